@@ -1,0 +1,33 @@
+# Set-up and test entry points. `make test` is what CI runs.
+PACKAGES := cmake g++ make pkg-config libicu-dev libpugixml-dev libsqlite3-dev qt6-base-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev gettext xvfb xauth fonts-dejavu-core
+JOBS ?= $(shell nproc)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: deps configure build test bench clean
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  $(SUDO) apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+configure: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DVOCARY_SANITIZE=ON
+
+build: configure
+	cmake --build build -j $(JOBS)
+
+test: build
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVOCARY_TESTS=OFF -DVOCARY_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	bash bench/run build-bench
+
+clean:
+	rm -rf build build-bench
