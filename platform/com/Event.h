@@ -1,0 +1,148 @@
+// Events (the stand-in for connection points): synchronous, subscribers called in the order they connected.
+// A raise walks a snapshot, so a handler may connect, disconnect or destroy objects (the source included)
+// while the event is raised; a subscriber that left before its turn is skipped.
+#pragma once
+
+#include "platform/com/Convert.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace com {
+
+namespace detail {
+
+struct SlotBase {
+    bool connected = true;
+};
+
+template <class Fn>
+struct Slot : SlotBase {
+    explicit Slot(Fn f) : fn(std::move(f)) {}
+    Fn fn;
+};
+
+template <class Fn>
+struct SlotList {
+    std::vector<std::shared_ptr<Slot<Fn>>> slots;
+};
+
+} // namespace detail
+
+// A handle on one subscription; disconnecting twice or after the source died is harmless.
+class Connection {
+public:
+    Connection() = default;
+    template <class Fn>
+    Connection(std::weak_ptr<detail::SlotList<Fn>> list, std::weak_ptr<detail::Slot<Fn>> slot)
+        : disconnect_([list, slot] {
+              auto l = list.lock();
+              auto s = slot.lock();
+              if (!s)
+                  return;
+              s->connected = false;
+              if (!l)
+                  return;
+              auto& v = l->slots;
+              for (auto it = v.begin(); it != v.end(); ++it)
+                  if (*it == s) {
+                      v.erase(it);
+                      break;
+                  }
+          })
+    {
+    }
+    void disconnect()
+    {
+        if (disconnect_)
+            std::exchange(disconnect_, nullptr)();
+    }
+    explicit operator bool() const { return bool(disconnect_); }
+
+private:
+    std::function<void()> disconnect_;
+};
+
+// Disconnects when it goes out of scope (for GUI code and tests).
+class ScopedConnection {
+public:
+    ScopedConnection() = default;
+    ScopedConnection(Connection c) : c_(std::move(c)) {}
+    ScopedConnection(ScopedConnection&&) = default;
+    ScopedConnection& operator=(ScopedConnection&& o)
+    {
+        if (this != &o) {
+            c_.disconnect();
+            c_ = std::move(o.c_);
+        }
+        return *this;
+    }
+    ~ScopedConnection() { c_.disconnect(); }
+    void disconnect() { c_.disconnect(); }
+
+private:
+    Connection c_;
+};
+
+// Late-bound subscribers of one object: they receive every event as its dispatch id and its arguments.
+class EventHub {
+public:
+    using Sink = std::function<void(int32_t dispid, std::vector<Variant>& args)>;
+    Connection connect(Sink sink);
+    void raise(int32_t dispid, std::vector<Variant>& args) const;
+    bool empty() const { return list_->slots.empty(); }
+
+private:
+    std::shared_ptr<detail::SlotList<Sink>> list_ = std::make_shared<detail::SlotList<Sink>>();
+};
+
+
+template <class... Args>
+class Event {
+public:
+    using Fn = std::function<void(Args...)>;
+
+    Event() = default;
+    // An event that late-bound subscribers of `owner` also hear, under `dispid`.
+    Event(Object* owner, int32_t dispid) : owner_(owner), dispid_(dispid) {}
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    Connection connect(Fn fn)
+    {
+        auto slot = std::make_shared<detail::Slot<Fn>>(std::move(fn));
+        list_->slots.push_back(slot);
+        return Connection(std::weak_ptr<detail::SlotList<Fn>>(list_), std::weak_ptr<detail::Slot<Fn>>(slot));
+    }
+
+    void raise(Args... args) const
+    {
+        // Everything the walk needs is held locally: a handler may destroy the source and this event.
+        auto list = list_;
+        auto snapshot = list->slots;
+        Object* owner = owner_;
+        int32_t dispid = dispid_;
+        for (auto& slot : snapshot)
+            if (slot->connected)
+                slot->fn(args...);
+        // The event (and so its owner) still lives while its list is shared with it.
+        if (!owner || list.use_count() < 2)
+            return;
+        EventHub* hub = owner->eventHubIfAny();
+        if (hub && !hub->empty()) {
+            std::vector<Variant> vargs{toVariant(args)...};
+            hub->raise(dispid, vargs);
+        }
+    }
+
+    bool empty() const { return list_->slots.empty(); }
+    int32_t dispid() const { return dispid_; }
+
+private:
+    std::shared_ptr<detail::SlotList<Fn>> list_ = std::make_shared<detail::SlotList<Fn>>();
+    Object* owner_ = nullptr;
+    int32_t dispid_ = 0;
+};
+
+} // namespace com

@@ -1,0 +1,55 @@
+#include "platform/com/Object.h"
+
+#include "platform/com/Event.h"
+
+namespace com {
+
+Object::~Object()
+{
+    if (weak_) {
+        weak_->alive.store(false);
+        WeakAccess::drop(weak_);
+    }
+    delete hub_;
+}
+
+EventHub& Object::eventHub()
+{
+    if (!hub_)
+        hub_ = new EventHub();
+    return *hub_;
+}
+
+bool Object::tryAddRef() const noexcept
+{
+    long n = refs_.load();
+    while (n > 0)
+        if (refs_.compare_exchange_weak(n, n + 1))
+            return true;
+    return false;
+}
+
+Object::WeakBlock* Object::weakBlock() const
+{
+    if (!weak_)
+        weak_ = new WeakBlock();
+    return weak_;
+}
+
+Connection EventHub::connect(Sink sink)
+{
+    auto slot = std::make_shared<detail::Slot<Sink>>(std::move(sink));
+    list_->slots.push_back(slot);
+    return Connection(std::weak_ptr<detail::SlotList<Sink>>(list_), std::weak_ptr<detail::Slot<Sink>>(slot));
+}
+
+void EventHub::raise(int32_t dispid, std::vector<Variant>& args) const
+{
+    auto list = list_;
+    auto snapshot = list->slots;
+    for (auto& slot : snapshot)
+        if (slot->connected)
+            slot->fn(dispid, args);
+}
+
+} // namespace com

@@ -1,0 +1,170 @@
+// Reference-counted objects: the base of every automation object, strong `Ref<T>` and weak `WeakRef<T>`.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+
+namespace com {
+
+class MemberTable;
+class EventHub;
+
+class Object {
+public:
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    void AddRef() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
+    void Release() const noexcept
+    {
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+    long refCount() const noexcept { return refs_.load(); }
+
+    // The members that late-bound callers reach by name or dispatch id; null when the class has none.
+    virtual const MemberTable* members() const { return nullptr; }
+
+    // Late-bound subscribers to this object's events (created on first use).
+    EventHub& eventHub();
+    EventHub* eventHubIfAny() const noexcept { return hub_; }
+
+    struct WeakBlock {
+        std::atomic<long> count{1};   // one for the object itself while it lives
+        std::atomic<bool> alive{true};
+    };
+
+private:
+    friend struct WeakAccess;
+    bool tryAddRef() const noexcept;
+    WeakBlock* weakBlock() const;
+
+    mutable std::atomic<long> refs_{0};
+    mutable WeakBlock* weak_ = nullptr;
+    EventHub* hub_ = nullptr;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() noexcept = default;
+    Ref(std::nullptr_t) noexcept {}
+    Ref(T* p) noexcept : p_(p)
+    {
+        if (p_)
+            p_->AddRef();
+    }
+    Ref(const Ref& o) noexcept : Ref(o.p_) {}
+    Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& o) noexcept : Ref(static_cast<T*>(o.get()))
+    {
+    }
+    ~Ref()
+    {
+        if (p_)
+            p_->Release();
+    }
+    Ref& operator=(Ref o) noexcept
+    {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+
+    T* get() const noexcept { return p_; }
+    T* operator->() const noexcept { return p_; }
+    T& operator*() const noexcept { return *p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    void reset() noexcept { Ref().swapWith(*this); }
+
+    // Takes over a reference that the caller already owns.
+    static Ref adopt(T* p) noexcept
+    {
+        Ref r;
+        r.p_ = p;
+        return r;
+    }
+    T* detach() noexcept { return std::exchange(p_, nullptr); }
+
+    template <class U>
+    friend bool operator==(const Ref& a, const Ref<U>& b) noexcept
+    {
+        return static_cast<const Object*>(a.get()) == static_cast<const Object*>(b.get());
+    }
+    friend bool operator==(const Ref& a, std::nullptr_t) noexcept { return a.p_ == nullptr; }
+
+private:
+    void swapWith(Ref& o) noexcept { std::swap(p_, o.p_); }
+    T* p_ = nullptr;
+};
+
+template <class T, class... Args>
+Ref<T> make(Args&&... args)
+{
+    return Ref<T>(new T(std::forward<Args>(args)...));
+}
+
+template <class T, class U>
+Ref<T> cast(const Ref<U>& r)
+{
+    return Ref<T>(dynamic_cast<T*>(r.get()));
+}
+
+struct WeakAccess {
+    static Object::WeakBlock* block(const Object* o) { return o->weakBlock(); }
+    static bool tryAddRef(const Object* o) { return o->tryAddRef(); }
+    static void drop(Object::WeakBlock* b) noexcept
+    {
+        if (b && b->count.fetch_sub(1) == 1)
+            delete b;
+    }
+};
+
+// A back link that does not keep its target alive (a member to its collection, a language to its set).
+template <class T>
+class WeakRef {
+public:
+    WeakRef() noexcept = default;
+    WeakRef(T* p) { assign(p); }
+    WeakRef(const Ref<T>& r) { assign(r.get()); }
+    WeakRef(const WeakRef& o) : p_(o.p_), b_(o.b_)
+    {
+        if (b_)
+            b_->count.fetch_add(1);
+    }
+    WeakRef& operator=(const WeakRef& o)
+    {
+        WeakRef tmp(o);
+        std::swap(p_, tmp.p_);
+        std::swap(b_, tmp.b_);
+        return *this;
+    }
+    ~WeakRef() { WeakAccess::drop(b_); }
+
+    Ref<T> lock() const
+    {
+        if (!b_ || !b_->alive.load() || !WeakAccess::tryAddRef(p_))
+            return {};
+        return Ref<T>::adopt(p_);
+    }
+    bool expired() const noexcept { return !b_ || !b_->alive.load(); }
+    // The raw pointer for identity comparisons only; never dereference it.
+    const T* peek() const noexcept { return expired() ? nullptr : p_; }
+
+private:
+    void assign(T* p)
+    {
+        if (!p)
+            return;
+        p_ = p;
+        b_ = WeakAccess::block(p);
+        b_->count.fetch_add(1);
+    }
+    T* p_ = nullptr;
+    Object::WeakBlock* b_ = nullptr;
+};
+
+} // namespace com

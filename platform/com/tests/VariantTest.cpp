@@ -1,0 +1,132 @@
+#include "platform/com/Error.h"
+#include "platform/com/Variant.h"
+
+#include <gtest/gtest.h>
+
+using com::Variant;
+
+namespace {
+
+int32_t errorOf(auto&& fn)
+{
+    try {
+        fn();
+    } catch (const com::Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+struct ToStringCase {
+    Variant in;
+    std::u16string out;
+};
+
+TEST(Variant, ToStringTable)
+{
+    const ToStringCase cases[] = {
+        {Variant(), u""},
+        {Variant(true), u"True"},
+        {Variant(false), u"False"},
+        {Variant(uint8_t(200)), u"200"},
+        {Variant(int16_t(-3)), u"-3"},
+        {Variant(int32_t(1033)), u"1033"},
+        {Variant(1.5), u"1.5"},
+        {Variant(0.1), u"0.1"},
+        {Variant(-2.0), u"-2"},
+        {Variant(1e20), u"1E+20"},
+        {Variant(1e-5), u"1E-05"},
+        {Variant(u"text"), u"text"},
+        {Variant::date(2.5), u"1900-01-01 12:00:00"},
+        {Variant::date(45000.0), u"2023-03-15 00:00:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.in.toString(), c.out);
+}
+
+struct ToI4Case {
+    Variant in;
+    int32_t out;  // or the error number when err is set
+    int32_t err;
+};
+
+TEST(Variant, ToI4Table)
+{
+    const ToI4Case cases[] = {
+        {Variant(), 0, 0},
+        {Variant(true), -1, 0},
+        {Variant(false), 0, 0},
+        {Variant(uint8_t(9)), 9, 0},
+        {Variant(2.5), 2, 0},   // ties round to even
+        {Variant(3.5), 4, 0},
+        {Variant(-2.5), -2, 0},
+        {Variant(u" 42 "), 42, 0},
+        {Variant(u"&HFFFF"), -1, 0},
+        {Variant(u"&H409"), 1033, 0},
+        {Variant(u"1.5e3"), 1500, 0},
+        {Variant(u"True"), -1, 0},
+        {Variant(u"abc"), 0, com::err::TypeMismatch},
+        {Variant(u""), 0, com::err::TypeMismatch},
+        {Variant(1e12), 0, com::err::Overflow},
+        {Variant::null(), 0, com::err::InvalidUseOfNull},
+    };
+    for (const auto& c : cases) {
+        if (c.err) {
+            EXPECT_EQ(errorOf([&] { c.in.toI4(); }), c.err) << com::toUtf8(c.in.toString());
+        } else {
+            EXPECT_EQ(c.in.toI4(), c.out);
+        }
+    }
+}
+
+TEST(Variant, NarrowIntegerRanges)
+{
+    EXPECT_EQ(Variant(int32_t(255)).toUI1(), 255);
+    EXPECT_EQ(errorOf([] { Variant(int32_t(256)).toUI1(); }), com::err::Overflow);
+    EXPECT_EQ(errorOf([] { Variant(int32_t(-1)).toUI1(); }), com::err::Overflow);
+    EXPECT_EQ(Variant(int32_t(-32768)).toI2(), -32768);
+    EXPECT_EQ(errorOf([] { Variant(int32_t(40000)).toI2(); }), com::err::Overflow);
+}
+
+TEST(Variant, KeepsTypesDistinct)
+{
+    EXPECT_EQ(Variant(uint8_t(9)).type(), com::VarType::UI1);
+    EXPECT_EQ(Variant(int16_t(9)).type(), com::VarType::I2);
+    EXPECT_EQ(Variant(int32_t(9)).type(), com::VarType::I4);
+    EXPECT_FALSE(Variant(uint8_t(9)) == Variant(int32_t(9)));
+    EXPECT_TRUE(Variant::missing().isMissing());
+    EXPECT_FALSE(Variant().isMissing());
+    EXPECT_TRUE(Variant::null().isNull());
+}
+
+TEST(Variant, BoolCoercion)
+{
+    EXPECT_TRUE(Variant(int32_t(5)).toBool());
+    EXPECT_FALSE(Variant().toBool());
+    EXPECT_TRUE(Variant(u"true").toBool());
+    EXPECT_FALSE(Variant(u"0").toBool());
+    EXPECT_EQ(errorOf([] { Variant(u"maybe").toBool(); }), com::err::TypeMismatch);
+}
+
+TEST(Variant, ArraysCopyDeeplyAndByRefWritesBack)
+{
+    Variant a(com::Array{Variant(int32_t(1)), Variant(u"x")});
+    Variant b = a;
+    b.array()[0] = Variant(int32_t(2));
+    EXPECT_EQ(a.array()[0].toI4(), 1);
+    EXPECT_EQ(b.array()[0].toI4(), 2);
+
+    Variant target(int32_t(1));
+    Variant ref = Variant::byRef(&target);
+    ref.deref() = Variant(u"written");
+    EXPECT_EQ(target.toString(), u"written");
+    EXPECT_EQ(ref.toString(), u"written");
+}
+
+TEST(Variant, Utf8RoundTrip)
+{
+    const std::u16string s = u"Gr\u00fc\u00dfe \u4e2d\U0001F600";
+    EXPECT_EQ(com::fromUtf8(com::toUtf8(s)), s);
+}
+
+} // namespace
