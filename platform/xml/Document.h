@@ -35,9 +35,11 @@ public:
   // document (one root element) leaves the document empty and gives false.
   bool loadXML(std::u16string_view text);
 
-  // Replaces the content by the parsed file ("/" or "\" separators; the file's
-  // encoding from its byte-order mark or declaration, else UTF-8). A missing,
-  // unreadable or malformed file leaves the document empty and gives false.
+  // Replaces the content by the parsed file ("/" or "\" separators). UTF-16 and
+  // UTF-32 are recognised by their byte-order mark or first bytes, Latin-1 by its
+  // declaration; anything else is read as UTF-8. A missing, unreadable or
+  // malformed file, or one that is no regular file, leaves the document empty
+  // and gives false.
   bool load(std::u16string_view path);
 
   // Writes the document to `path` in UTF-8, replacing a file of that name.
