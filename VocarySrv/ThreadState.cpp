@@ -1,0 +1,32 @@
+#include "VocarySrv/ThreadState.h"
+
+#include "KelbVocary/KelbVocaryHelper.h"
+#include "KelbVocary/ThreadState.h"
+#include "VocarySrv/Volumes.h"
+
+#include <memory>
+
+namespace VocarySrv {
+
+ThreadState::ThreadState()
+    : connection_(com::make<db::Connection>()), systemVolumes_(com::make<Volumes>())
+{
+}
+
+ThreadState::~ThreadState() = default;
+
+std::unique_ptr<ThreadState> ThreadState::make()
+{
+    // Thread-local objects end in the reverse order of their making: the text objects that this state holds
+    // must find their own library's state still there when they go.
+    KelbVocary::GetVocaryHelper();
+    return std::unique_ptr<ThreadState>(new ThreadState());
+}
+
+ThreadState& ThreadState::current()
+{
+    thread_local std::unique_ptr<ThreadState> state = make();
+    return *state;
+}
+
+} // namespace VocarySrv

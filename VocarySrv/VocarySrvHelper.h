@@ -1,0 +1,33 @@
+// The entry point to the service's state on the calling thread: the studio hands it the connection string
+// at start-up and afterwards reads the system collections from it. It has no state of its own; every
+// instance on a thread works on that thread's state.
+#pragma once
+
+#include "VocarySrv/ServiceObject.h"
+#include "VocarySrv/Volumes.h"
+#include "interfaces/VocarySrv.h"
+#include "platform/com/Dispatch.h"
+
+#include <string>
+
+namespace VocarySrv {
+
+class VocarySrvHelper : public ServiceObject {
+public:
+    // Opens the thread's connection (a Jet-style "key=value;" text whose "Data Source" names the database
+    // file) and loads the system volumes. The provider's error reaches the caller and nothing is loaded; a
+    // password in the text is passed on and never appears in an error. Setting it again raises, because the
+    // connection is open already.
+    void put_ConnectionString(const std::u16string& connectionString);
+    // The thread's system volumes themselves, never a copy.
+    com::Ref<Volumes> get_SystemVolumes() const;
+    // True for a GUID text in either letter case, with or without spaces around it.
+    bool IsValidGUID(const std::u16string& s) const;
+    // The system volume whose GUID is s (spaces around it and letter case do not matter); null when there
+    // is none or s is no GUID text. Projects are searched after volumes once they join the library.
+    com::Ref<com::Object> SearchGUID(const std::u16string& s) const;
+
+    const com::MemberTable* members() const override;
+};
+
+} // namespace VocarySrv
