@@ -1,0 +1,23 @@
+#include "platform/db/Names.h"
+
+namespace db {
+
+namespace {
+char16_t fold(char16_t c) noexcept
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
+}
+} // namespace
+
+bool sameName(std::u16string_view a, std::u16string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace db
