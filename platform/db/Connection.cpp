@@ -46,23 +46,43 @@ void Connection::Open(std::u16string_view connectionString)
     std::u16string source = settings.value(u"Data Source");
     if (source.empty())
         raiseError(err::ProviderFailure, u"The connection string names no data source.");
+    try {
+        openFile(std::move(source));
+    } catch (const com::Error& e) {
+        // Error texts name the file. Should the password also occur in the file name, it is masked
+        // there, so no error text ever carries it.
+        std::u16string description = e.description();
+        for (const auto& secret : settings.secrets()) {
+            for (size_t at = description.find(secret); at != std::u16string::npos;
+                 at = description.find(secret, at + 3))
+                description.replace(at, secret.size(), u"***");
+        }
+        throw com::Error(e.number(), std::move(description), e.source());
+    }
+}
 
-    std::string path = com::toUtf8(source);
+void Connection::openFile(std::u16string source)
+{
     std::error_code ec;
-    auto status = std::filesystem::status(path, ec);
+    std::filesystem::path file = com::toUtf8(source);
+    auto status = std::filesystem::status(file, ec);
     if (!std::filesystem::exists(status))
         raiseError(err::ProviderFailure, u"Could not find file " + quotedPath(source) + u".");
     if (!std::filesystem::is_regular_file(status))
         raiseError(err::ProviderFailure, u"The file " + quotedPath(source) + u" is not a database file.");
 
-    // No SQLITE_OPEN_CREATE: a deliverable never makes the database. No SQLITE_OPEN_URI either, so the
-    // data source is always a plain file name.
+    // An absolute name never starts with "file:", which the engine would otherwise read as a URI whose
+    // options could create a file. No SQLITE_OPEN_CREATE: a deliverable never makes the database.
+    std::string path = std::filesystem::absolute(file, ec).string();
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         failOpen(handle, err::ProviderFailure,
                  u"Cannot open the database file " + quotedPath(source) + u": " +
                      com::fromUtf8(handle ? sqlite3_errmsg(handle) : "out of memory"));
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    // ATTACH would open (and create) other files; statements here only ever need this one.
+    sqlite3_limit(handle, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 
     // The engine reads the file lazily; read its schema now so that a file that is not a database
     // fails here rather than at the first statement.

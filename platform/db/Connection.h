@@ -49,6 +49,7 @@ public:
     sqlite3* handle() const;
 
 private:
+    void openFile(std::u16string source);
     void runFixed(const char16_t* text);
 
     sqlite3* handle_ = nullptr;

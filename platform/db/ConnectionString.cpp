@@ -128,6 +128,20 @@ std::u16string ConnectionString::value(std::u16string_view key) const
     return pair ? pair->second : std::u16string();
 }
 
+std::vector<std::u16string> ConnectionString::secrets() const
+{
+    std::vector<std::u16string> out;
+    for (const auto& [key, value] : pairs_) {
+        std::u16string folded;
+        for (char16_t c : key)
+            folded += (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
+        bool secret = folded.find(u"password") != std::u16string::npos || folded == u"pwd";
+        if (secret && !value.empty())
+            out.push_back(value);
+    }
+    return out;
+}
+
 std::u16string ConnectionString::quote(std::u16string_view value)
 {
     // A leading "=" would read as the doubled "=" of a key.

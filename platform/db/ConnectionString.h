@@ -21,6 +21,9 @@ public:
     // The value of `key`, empty when the key is absent.
     std::u16string value(std::u16string_view key) const;
 
+    // The values of keys that name a password ("Password", "Pwd", "Jet OLEDB:Database Password", ...).
+    std::vector<std::u16string> secrets() const;
+
     // `value` written so that parse() gives it back unchanged (quoted only when it has to be).
     static std::u16string quote(std::u16string_view value);
 

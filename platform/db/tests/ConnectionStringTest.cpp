@@ -63,6 +63,14 @@ TEST(ConnectionString, MalformedTextIsRefusedWithoutRepeatingIt)
     }
 }
 
+TEST(ConnectionString, SecretsAreThePasswordValues)
+{
+    ConnectionString s = ConnectionString::parse(
+        u"Provider=p;Data Source=d;User ID=admin;Password=one;PWD=two;Jet OLEDB:Database Password='th;ree';"
+        u"Jet OLEDB:New Database Password=;Persist Security Info=False");
+    EXPECT_EQ(s.secrets(), (std::vector<std::u16string>{u"one", u"two", u"th;ree"}));
+}
+
 TEST(ConnectionString, QuotedValuesReadBackUnchanged)
 {
     const std::u16string values[] = {

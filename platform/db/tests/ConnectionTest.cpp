@@ -59,6 +59,8 @@ TEST(ConnectionOpen, BadSourcesFailWithoutCreatingAnythingOrShowingThePassword)
              std::ofstream(f / "text.db") << "This is a plain text file and no database at all, secret or not.\n";
              return connectionStringFor(f / "text.db", u"Password=secret");
          }},
+        {"password also in the file name",
+         [](const auto& f) { return connectionStringFor(f / "secret.db", u"PWD=secret"); }},
         {"no data source", [](const auto&) { return std::u16string(u"Provider=x;Password=secret"); }},
         {"malformed", [](const auto& f) { return connectionStringFor(f / "x.db", u"Password='secret"); }},
     };
@@ -103,6 +105,32 @@ TEST(ConnectionOpen, AcceptsTheStudioFormAndIgnoresProviderAndPassword)
                      u"Persist Security Info=False;Jet OLEDB:Database Password=abcdefg");
     EXPECT_EQ(connection->get_State(), db::ObjectState::Open);
     EXPECT_EQ(connection->get_DataSource(), com::fromUtf8(file.string()));
+}
+
+TEST(ConnectionOpen, AFileNameIsNeverReadAsAUri)
+{
+    // The engine reads names starting with "file:" as URIs, whose "mode=rwc" would create "made.db".
+    dbtest::TempFolder folder;
+    folder.emptyDatabase("file:made.db?mode=rwc");
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    auto connection = com::make<Connection>();
+    int32_t number = errorOf([&] { connection->Open(u"Data Source=file:made.db?mode=rwc"); });
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(number, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "made.db"));
+    connection->Execute(u"CREATE TABLE t (x)");
+    EXPECT_GT(std::filesystem::file_size(folder / "file:made.db?mode=rwc"), 0u);
+}
+
+TEST(ConnectionOpen, OtherFilesCannotBeAttached)
+{
+    dbtest::TempFolder folder;
+    auto connection = com::make<Connection>();
+    connection->Open(connectionStringFor(folder.emptyDatabase()));
+    EXPECT_EQ(errorOf([&] { connection->Execute(u"ATTACH DATABASE ? AS other", {Variant(u"other.db")}); }),
+              db::err::ProviderFailure);
+    EXPECT_FALSE(std::filesystem::exists(folder / "other.db"));
 }
 
 TEST(ConnectionOpen, ReadOnlyFileIsRefused)
