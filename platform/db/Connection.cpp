@@ -149,8 +149,17 @@ void Connection::runFixed(const char16_t* text)
     }
 }
 
+void Connection::forgetEndedTransaction()
+{
+    // The engine ends a transaction by itself after some failures (a full disk, an interrupted write), and
+    // a COMMIT or ROLLBACK may have come through Execute; start counting again then.
+    if (sqlite3_get_autocommit(handle()) != 0)
+        transactionLevel_ = 0;
+}
+
 int32_t Connection::BeginTrans()
 {
+    forgetEndedTransaction();
     if (transactionLevel_ == 0)
         runFixed(u"BEGIN");
     else
@@ -160,6 +169,7 @@ int32_t Connection::BeginTrans()
 
 void Connection::CommitTrans()
 {
+    forgetEndedTransaction();
     if (transactionLevel_ == 0)
         raiseError(err::NoTransaction, u"No transaction is active.");
     if (transactionLevel_ == 1)
@@ -171,6 +181,7 @@ void Connection::CommitTrans()
 
 void Connection::RollbackTrans()
 {
+    forgetEndedTransaction();
     if (transactionLevel_ == 0)
         raiseError(err::NoTransaction, u"No transaction is active.");
     if (transactionLevel_ == 1) {

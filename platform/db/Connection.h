@@ -51,6 +51,7 @@ public:
 private:
     void openFile(std::u16string source);
     void runFixed(const char16_t* text);
+    void forgetEndedTransaction();
 
     sqlite3* handle_ = nullptr;
     std::u16string dataSource_;

@@ -323,6 +323,18 @@ TEST_F(ConnectionTest, ClosingRollsBackAnUnfinishedTransaction)
     connection_->CommitTrans();
 }
 
+TEST_F(ConnectionTest, ATransactionEndedByAStatementIsForgotten)
+{
+    connection_->BeginTrans();
+    connection_->Execute(u"INSERT INTO t (k) VALUES (1)");
+    connection_->Execute(u"COMMIT");
+    EXPECT_EQ(errorOf([&] { connection_->CommitTrans(); }), db::err::NoTransaction);
+    EXPECT_EQ(connection_->BeginTrans(), 1);
+    connection_->Execute(u"INSERT INTO t (k) VALUES (2)");
+    connection_->RollbackTrans();
+    EXPECT_EQ(count(), 1);
+}
+
 TEST_F(ConnectionTest, TwoConnectionsSeeEachOthersCommittedRows)
 {
     auto second = com::make<Connection>();
