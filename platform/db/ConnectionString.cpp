@@ -7,20 +7,6 @@ namespace db {
 
 namespace {
 
-bool isBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-std::u16string_view trim(std::u16string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 [[noreturn]] void raiseMalformed()
 {
     raiseError(err::ProviderFailure, u"Format of the initialization string does not conform to specification.");
@@ -41,7 +27,7 @@ std::u16string readKey(std::u16string_view text, size_t& pos)
                 continue;
             }
             ++pos;
-            return std::u16string(trim(key));
+            return std::u16string(trimBlanks(key));
         }
         key += c;
         ++pos;
@@ -82,7 +68,7 @@ std::u16string readValue(std::u16string_view text, size_t& pos)
     size_t end = text.find(u';', pos);
     if (end == std::u16string_view::npos)
         end = text.size();
-    std::u16string value(trim(text.substr(pos, end - pos)));
+    std::u16string value(trimBlanks(text.substr(pos, end - pos)));
     pos = end + 1;
     return value;
 }

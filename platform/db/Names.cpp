@@ -20,4 +20,18 @@ bool sameName(std::u16string_view a, std::u16string_view b) noexcept
     return true;
 }
 
+bool isBlank(char16_t c) noexcept
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+std::u16string_view trimBlanks(std::u16string_view s) noexcept
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
 } // namespace db

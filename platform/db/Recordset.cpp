@@ -12,20 +12,6 @@ namespace db {
 
 namespace {
 
-bool isBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-std::u16string_view trim(std::u16string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool isTableName(std::u16string_view s)
 {
     if (s.empty())
@@ -90,7 +76,7 @@ void Recordset::Open(const com::Ref<Connection>& connection, std::u16string_view
     if (!connection)
         raiseError(err::ObjectClosed, u"Operation is not allowed when the object is closed.");
 
-    std::u16string text(trim(source));
+    std::u16string text(trimBlanks(source));
     if (isTableName(text))
         text = u"SELECT * FROM " + quoteIdentifier(text);
 
