@@ -80,10 +80,12 @@ TEST_F(WinTest, LiveWindowsAndMenusHaveDistinctLowWords)
     std::vector<uint32_t> gone;
     for (int step = 0; step < 150000; ++step) {
         switch (random() % 4) {
-        case 0:
-            if (win::HWND h = ws.createWindow(windows.empty() || random() % 2 ? 0 : windows[random() % windows.size()]))
+        case 0: {
+            win::HWND parent = windows.empty() || random() % 2 ? 0 : windows[random() % windows.size()];
+            if (win::HWND h = ws.createWindow(parent))
                 windows.push_back(h);
             break;
+        }
         case 1:
             if (win::HMENU m = win::CreatePopupMenu())
                 menus.push_back(m);

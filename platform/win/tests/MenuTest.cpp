@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Open#1", "Save#2", "Exit#3", "Close#4"}},
         EditCase{"AppendSeparator", [](HMENU m, HMENU) { return AppendMenu(m, MF_SEPARATOR, 0); },
                  {"Open#1", "Save#2", "Exit#3", "-"}},
-        EditCase{"AppendPopup", [](HMENU m, HMENU s) { return AppendMenu(m, MF_POPUP | MF_STRING, s, "Languages"); },
+        EditCase{"AppendPopup",
+                 [](HMENU m, HMENU s) { return AppendMenu(m, MF_POPUP | MF_STRING, s, "Languages"); },
                  {"Open#1", "Save#2", "Exit#3", "Languages>"}},
         EditCase{"InsertFirst",
                  [](HMENU m, HMENU) { return InsertMenu(m, 0, MF_BYPOSITION | MF_STRING, 9, "New"); },
@@ -68,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](HMENU m, HMENU) { return InsertMenu(m, 2, MF_BYPOSITION | MF_SEPARATOR, 0); },
                  {"Open#1", "Save#2", "-", "Exit#3"}},
         EditCase{"InsertAtEndMarker",
-                 [](HMENU m, HMENU s) { return InsertMenu(m, kAppendPosition, MF_BYPOSITION | MF_POPUP, s, "Languages"); },
+                 [](HMENU m, HMENU s) {
+                     return InsertMenu(m, kAppendPosition, MF_BYPOSITION | MF_POPUP, s, "Languages");
+                 },
                  {"Open#1", "Save#2", "Exit#3", "Languages>"}},
         EditCase{"InsertPastEnd",
                  [](HMENU m, HMENU) { return InsertMenu(m, 17, MF_BYPOSITION | MF_STRING, 9, "New"); },
@@ -209,7 +212,8 @@ TEST_P(TextChangeKeeps, IdentifierStateAndSubmenu)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextChangeKeeps,
-                         ::testing::Values(KeepCase{"Plain", 0, 5, false}, KeepCase{"Checked", MF_CHECKED, 6, false},
+                         ::testing::Values(KeepCase{"Plain", 0, 5, false},
+                                           KeepCase{"Checked", MF_CHECKED, 6, false},
                                            KeepCase{"Grayed", MF_GRAYED, 7, false},
                                            KeepCase{"DisabledChecked", MF_DISABLED | MF_CHECKED, 8, false},
                                            KeepCase{"HighId", 0, 0x12345, false},

@@ -147,7 +147,8 @@ TEST_F(Descendants, DestroyingSendsNcDestroyToChildrenBeforeTheirParentWhileThey
     }
     ASSERT_TRUE(DestroyWindow(byName["Frame1"]));
     EXPECT_EQ(order, (std::vector<std::string>{"Option1", "Option2", "Frame1"}));
-    EXPECT_EQ(walk(byName["Form1"]), (std::vector<std::string>{"Command1", "Picture1", "Inner", "Deep", "Label1"}));
+    EXPECT_EQ(walk(byName["Form1"]),
+              (std::vector<std::string>{"Command1", "Picture1", "Inner", "Deep", "Label1"}));
 
     order.clear();
     ASSERT_TRUE(DestroyWindow(byName["Form1"]));
@@ -217,6 +218,30 @@ TEST_F(WinTest, MenuBarIsReportedOnlyWhileItIsAMenu)
     EXPECT_FALSE(ws.setMenu(form, 0x12345));
     DestroyMenu(bar);
     EXPECT_EQ(GetMenu(form), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CurrentSystem, ScopeMakesASystemCurrentAndPutsTheEarlierOneBack)
+{
+    win::WindowSystem& builtIn = win::system();
+    win::MemoryWindowSystem a, b;
+    {
+        win::ScopedWindowSystem useA(a);
+        win::HWND inA = a.createWindow(0, "in a");
+        EXPECT_EQ(&win::system(), &a);
+        {
+            win::ScopedWindowSystem useB(b);
+            EXPECT_EQ(&win::system(), &b);
+            EXPECT_FALSE(win::IsWindow(inA)) << "the calls go to the current system only";
+        }
+        EXPECT_EQ(&win::system(), &a);
+        EXPECT_EQ(win::GetWindowText(inA), "in a");
+    }
+    EXPECT_EQ(&win::system(), &builtIn);
+    EXPECT_EQ(win::setSystem(nullptr), nullptr) << "the built-in system was current";
 }
 
 } // namespace
