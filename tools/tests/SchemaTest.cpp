@@ -6,12 +6,14 @@
 #include "platform/db/Recordset.h"
 
 #include "platform/com/Error.h"
+#include "platform/com/testing/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using com::Variant;
+using com::testing::errorOf;
 using db::LockType;
 
 namespace {
@@ -20,16 +22,6 @@ constexpr char16_t kUpper[] = u"{6F9619FF-8B86-D011-B42D-00C04FC964FF}";
 constexpr char16_t kLower[] = u"{6f9619ff-8b86-d011-b42d-00c04fc964ff}";
 constexpr char16_t kMixed[] = u"{6f9619FF-8b86-D011-b42d-00C04fc964ff}";
 constexpr char16_t kOther[] = u"{11111111-2222-3333-4444-555555555555}";
-
-int32_t errorOf(auto&& fn)
-{
-    try {
-        fn();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class SchemaTest : public ::testing::Test {
 protected:

@@ -2,11 +2,12 @@
 #include "platform/db/Errors.h"
 
 #include "TempFolder.h"
+#include "platform/com/testing/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
 using db::ConnectionString;
-using dbtest::errorOf;
+using com::testing::errorOf;
 
 namespace {
 
@@ -56,8 +57,8 @@ TEST(ConnectionString, MalformedTextIsRefusedWithoutRepeatingIt)
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(com::toUtf8(text));
-        std::u16string description;
-        EXPECT_EQ(errorOf([&] { ConnectionString::parse(text); }, &description), db::err::ProviderFailure);
+        EXPECT_EQ(errorOf([&] { ConnectionString::parse(text); }), db::err::ProviderFailure);
+        std::u16string description = dbtest::descriptionOf([&] { ConnectionString::parse(text); });
         EXPECT_EQ(description.find(u"secret"), std::u16string::npos);
         EXPECT_FALSE(description.empty());
     }

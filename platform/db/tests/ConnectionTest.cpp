@@ -3,6 +3,7 @@
 #include "platform/db/Recordset.h"
 
 #include "TempFolder.h"
+#include "platform/com/testing/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 using com::Variant;
 using db::Connection;
 using dbtest::connectionStringFor;
-using dbtest::errorOf;
+using com::testing::errorOf;
 
 namespace {
 
@@ -91,8 +92,8 @@ TEST(ConnectionOpen, BadSourcesFailWithoutCreatingAnythingOrShowingThePassword)
 TEST(ConnectionOpen, MissingFileErrorNamesTheFile)
 {
     dbtest::TempFolder folder;
-    std::u16string description;
-    errorOf([&] { com::make<Connection>()->Open(connectionStringFor(folder / "gone.db")); }, &description);
+    std::u16string description =
+        dbtest::descriptionOf([&] { com::make<Connection>()->Open(connectionStringFor(folder / "gone.db")); });
     EXPECT_NE(description.find(u"gone.db"), std::u16string::npos);
 }
 
@@ -242,9 +243,9 @@ TEST_F(ConnectionTest, OnlyOneStatementPerText)
 
 TEST_F(ConnectionTest, EngineErrorsReachTheCaller)
 {
-    std::u16string description;
-    EXPECT_EQ(errorOf([&] { connection_->Execute(u"SELECT * FROM nosuchtable"); }, &description),
-              db::err::ProviderFailure);
+    auto select = [&] { connection_->Execute(u"SELECT * FROM nosuchtable"); };
+    EXPECT_EQ(errorOf(select), db::err::ProviderFailure);
+    std::u16string description = dbtest::descriptionOf(select);
     EXPECT_NE(description.find(u"nosuchtable"), std::u16string::npos);
 }
 

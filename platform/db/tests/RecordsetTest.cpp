@@ -3,6 +3,7 @@
 #include "platform/db/Recordset.h"
 
 #include "TempFolder.h"
+#include "platform/com/testing/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using db::Connection;
 using db::LockType;
 using db::Recordset;
 using dbtest::connectionStringFor;
-using dbtest::errorOf;
+using com::testing::errorOf;
 
 namespace {
 

@@ -47,18 +47,16 @@ inline std::u16string connectionStringFor(const std::filesystem::path& file, std
     return u"Data Source=" + db::ConnectionString::quote(com::fromUtf8(file.string())) + u";" + std::u16string(rest);
 }
 
-// The error number a call raises, 0 when it raises none; the description goes to `description`.
+// The description of the error a call raises, empty when it raises none.
 template <class F>
-int32_t errorOf(F&& fn, std::u16string* description = nullptr)
+std::u16string descriptionOf(F&& fn)
 {
     try {
         fn();
     } catch (const com::Error& e) {
-        if (description)
-            *description = e.description();
-        return e.number();
+        return e.description();
     }
-    return 0;
+    return {};
 }
 
 } // namespace dbtest
