@@ -175,7 +175,8 @@ TEST_F(ProjectDatabaseTest, ProjectRowsMembersAndPackages)
 {
     ASSERT_TRUE(statements().projectInsert(kProject, u"Studio", u"The studio").commit());
     ASSERT_TRUE(statements().projectInsert(kOtherProject, u"Demo", u"").commit());
-    EXPECT_EQ(statements().projectList(), (std::vector<com::Variant>{com::Variant(kProject), com::Variant(kOtherProject)}));
+    EXPECT_EQ(statements().projectList(),
+              (std::vector<com::Variant>{com::Variant(kProject), com::Variant(kOtherProject)}));
 
     statements().memberInsert(kProject, kVolume);
     statements().memberInsert(kProject, kOtherVolume);

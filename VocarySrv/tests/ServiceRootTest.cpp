@@ -154,8 +154,8 @@ TEST_F(Registration, ClassesAreCreatedByProgIDAndDrivenByName)
         EXPECT_EQ(com::getProperty(*vol, u"GUID").toString(), u"{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE}");
 
         com::Ref<com::Object> volumes = com::getProperty(*helper, u"SystemVolumes").toObject();
-        com::Ref<com::Object> found = com::getProperty(*volumes, u"Item", {com::Variant(u"{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE}")}).toObject();
-        EXPECT_EQ(found, vol);
+        com::Variant key(u"{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE}");
+        EXPECT_EQ(com::getProperty(*volumes, u"Item", {key}).toObject(), vol);
 
         com::Ref<com::Object> table = com::getProperty(*vol, u"TranslationTable").toObject();
         com::Ref<com::Object> s = com::createObject(u"VocarySrv.TranslateString");

@@ -17,11 +17,13 @@ class Listener {
 public:
     Listener(const com::Ref<VocarySrv::Volume>& vol, const com::Ref<VocarySrv::Volumes>& volumes)
     {
-        connections_.emplace_back(vol->Changed.connect([this](std::u16string m) { log("volume Changed " + text(m)); }));
-        connections_.emplace_back(vol->LanguageChanged.connect([this](com::Ref<KelbVocary::Language> l, std::u16string m) {
-            log("volume LanguageChanged " + (l ? std::to_string(l->get_LangID()) : std::string("null")) + " " +
-                text(m));
-        }));
+        connections_.emplace_back(
+            vol->Changed.connect([this](std::u16string m) { log("volume Changed " + text(m)); }));
+        connections_.emplace_back(
+            vol->LanguageChanged.connect([this](com::Ref<KelbVocary::Language> l, std::u16string m) {
+                std::string id = l ? std::to_string(l->get_LangID()) : std::string("null");
+                log("volume LanguageChanged " + id + " " + text(m));
+            }));
         connections_.emplace_back(vol->ResetStringTable.connect([this] { log("volume ResetStringTable"); }));
         connections_.emplace_back(volumes->Changed.connect([this](com::Ref<VocarySrv::Volume> v, std::u16string m) {
             log("volumes Changed " + text(v->get_Name()) + " " + text(m));
@@ -105,7 +107,8 @@ TEST(VolumeEvents, StringTableEventsMarkTheVolumeChangedBeforeOthersHearThem)
 
         auto s = com::make<VocarySrv::TranslateString>();
         s->put_NativeString(u"Open");
-        com::ScopedConnection own = s->Changed.connect([&](std::u16string m) { listener.log("string Changed " + text(m)); });
+        com::ScopedConnection own =
+            s->Changed.connect([&](std::u16string m) { listener.log("string Changed " + text(m)); });
         ASSERT_TRUE(vol->get_TranslationTable()->Add(s));
         EXPECT_EQ(listener.take(), (EventLog{"string Changed INSERT", "table Changed Open INSERT (changed)"}));
         vol->Save();
@@ -130,8 +133,9 @@ TEST(VolumeEvents, LoadingAndInsertingIntoTheSystemVolumes)
     onFreshThread([&] {
         com::Ref<VocarySrv::Volumes> volumes = systemVolumes();
         EventLog log;
-        com::ScopedConnection c = volumes->Changed.connect(
-            [&](com::Ref<VocarySrv::Volume> v, std::u16string m) { log.push_back(text(v->get_Name()) + " " + text(m)); });
+        com::ScopedConnection c = volumes->Changed.connect([&](com::Ref<VocarySrv::Volume> v, std::u16string m) {
+            log.push_back(text(v->get_Name()) + " " + text(m));
+        });
         // Late-bound listeners hear the same events under their dispatch ids.
         std::vector<int32_t> dispids;
         com::Connection late = volumes->eventHub().connect(
@@ -164,8 +168,9 @@ TEST(VolumeEvents, PlainInsertDeleteAndAssignOfACollection)
         c->put_Name(u"C");
         auto volumes = com::make<VocarySrv::Volumes>();
         EventLog log;
-        com::ScopedConnection conn = volumes->Changed.connect(
-            [&](com::Ref<VocarySrv::Volume> v, std::u16string m) { log.push_back(text(v->get_Name()) + " " + text(m)); });
+        com::ScopedConnection conn = volumes->Changed.connect([&](com::Ref<VocarySrv::Volume> v, std::u16string m) {
+            log.push_back(text(v->get_Name()) + " " + text(m));
+        });
 
         volumes->Insert(a);
         volumes->Insert(b);
