@@ -3,7 +3,9 @@
 // program with a Qt main loop answers incoming calls while it waits for the user.
 //
 // The callback is not entered again while it runs (a nested event loop inside it, such as a call that
-// waits for its answer, does not start a second dispatch), and it may destroy the pump.
+// waits for its answer, does not start a second dispatch), and it may destroy the pump. A descriptor
+// whose peer has gone stays readable: the callback that sees the end pauses or destroys the pump, else
+// it runs on every turn of the loop.
 #pragma once
 
 #include <functional>

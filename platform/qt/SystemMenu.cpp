@@ -21,10 +21,12 @@ constexpr char kObjectName[] = "vocary_systemMenu";
 SystemMenu::SystemMenu(QWidget* window) : QObject(window), window_(window)
 {
     setObjectName(kObjectName);
-    shortcut_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), window);
+    // A form inside another window (an MDI child) takes Alt+Minus while it has the focus, as an MDI child
+    // does on Windows, and leaves Alt+Space to the window around it: one key for both would open neither.
+    bool topLevel = window->isWindow();
+    shortcut_ = new QShortcut(QKeySequence(Qt::ALT | (topLevel ? Qt::Key_Space : Qt::Key_Minus)), window);
     shortcut_->setObjectName("vocary_systemMenuShortcut");
-    // A form inside another window (an MDI child) opens its own menu while it has the focus.
-    shortcut_->setContext(window->isWindow() ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+    shortcut_->setContext(topLevel ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
     connect(shortcut_, &QShortcut::activated, this, [this] { open(window_->mapToGlobal(QPoint(0, 0))); });
 }
 

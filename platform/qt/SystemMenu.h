@@ -1,8 +1,9 @@
 // The "system menu" stand-in of one window.
 //
 // Qt leaves the window menu to the window manager, so each window that asks for its system menu gets a
-// QMenu of its own with the standard items and their SC_ identifiers. Alt+Space opens it, and so does a
-// button in the top-left corner of the window's menu bar. The stand-in lives as a child of its window and
+// QMenu of its own with the standard items and their SC_ identifiers. Alt+Space opens it (Alt+Minus for
+// a form inside another window, such as an MDI child), and so does a button in the top-left corner of
+// the window's menu bar. The stand-in lives as a child of its window and
 // goes with it; the menu can be thrown away (revert) and made afresh with the standard items.
 #pragma once
 

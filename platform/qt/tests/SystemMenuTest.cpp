@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -158,6 +161,33 @@ TEST_F(QtTest, AltSpaceOpensTheSystemMenu)
     QTest::keyClick(&form, Qt::Key_Space, Qt::AltModifier);
     EXPECT_TRUE(sys->isVisible());
     sys->hide();
+}
+
+TEST_F(QtTest, AnMdiChildTakesAltMinusAndLeavesAltSpaceToItsFrameWindow)
+{
+    QMainWindow frameWindow;
+    auto* area = new QMdiArea;
+    frameWindow.setCentralWidget(area);
+    auto* form = new QWidget;
+    auto* command = new QPushButton("Command1", form);
+    area->addSubWindow(form);
+    frameWindow.show();
+    QApplication::setActiveWindow(&frameWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frameWindow));
+    command->setFocus();
+
+    QMenu* outer = popupOf(ws, GetSystemMenu(ws.handleOf(&frameWindow), false));
+    QMenu* inner = popupOf(ws, GetSystemMenu(ws.handleOf(form), false));
+    ASSERT_NE(outer, inner);
+    QTest::keyClick(command, Qt::Key_Minus, Qt::AltModifier);
+    EXPECT_TRUE(inner->isVisible());
+    EXPECT_FALSE(outer->isVisible());
+    inner->hide();
+    command->setFocus();
+    QTest::keyClick(command, Qt::Key_Space, Qt::AltModifier);
+    EXPECT_TRUE(outer->isVisible());
+    EXPECT_FALSE(inner->isVisible());
+    outer->hide();
 }
 
 } // namespace
