@@ -14,7 +14,7 @@ namespace KelbVocary {
 class DomElement : public com::Object {
 public:
     explicit DomElement(xml::Element element) : element_(std::move(element)) {}
-    const xml::Element& element() const { return element_; }
+    xml::Element element() const { return element_; }
 
 private:
     xml::Element element_;

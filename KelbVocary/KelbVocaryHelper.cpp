@@ -7,9 +7,9 @@
 
 namespace KelbVocary {
 
-void ApplyNameSpace(const xml::Element& element) { AddNameSpaceAttribute(element, kVocaryPrefix, kVocaryURI); }
+void ApplyNameSpace(xml::Element element) { AddNameSpaceAttribute(element, kVocaryPrefix, kVocaryURI); }
 
-void KelbVocaryHelper::ApplyVocaryNameSpace(const xml::Element& e) const { ApplyNameSpace(e); }
+void KelbVocaryHelper::ApplyVocaryNameSpace(xml::Element e) const { ApplyNameSpace(e); }
 
 const com::MemberTable* KelbVocaryHelper::members() const
 {

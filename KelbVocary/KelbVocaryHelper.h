@@ -15,7 +15,7 @@ class KelbVocaryHelper : public com::Object {
 public:
     com::Ref<Languages> get_SystemLanguages() const { return SystemLanguages(); }
     // Puts the declaration xmlns:VOCARY="urn:quorvane:kelbvocary" on e. DOM failures reach the caller.
-    void ApplyVocaryNameSpace(const xml::Element& e) const;
+    void ApplyVocaryNameSpace(xml::Element e) const;
     com::Ref<KelbVocaryHelper> get_GetVocaryHelper() const { return GetVocaryHelper(); }
 
     const com::MemberTable* members() const override;
@@ -25,6 +25,6 @@ private:
 };
 
 // The same declaration, for code inside the library.
-void ApplyNameSpace(const xml::Element& element);
+void ApplyNameSpace(xml::Element element);
 
 } // namespace KelbVocary

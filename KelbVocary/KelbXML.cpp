@@ -6,14 +6,14 @@
 
 namespace KelbVocary {
 
-void setAttribute(const xml::Element& element, std::u16string_view name, std::u16string_view value)
+void setAttribute(xml::Element element, std::u16string_view name, std::u16string_view value)
 {
     xml::Attribute attribute = element.get_ownerDocument().createAttribute(name);
     attribute.put_value(value);
     element.get_attributes().setNamedItem(attribute);
 }
 
-std::optional<std::u16string> attributeText(const xml::Element& element, std::u16string_view name)
+std::optional<std::u16string> attributeText(xml::Element element, std::u16string_view name)
 {
     xml::Attribute attribute = element.get_attributes().getNamedItem(name);
     if (!attribute)
@@ -21,7 +21,7 @@ std::optional<std::u16string> attributeText(const xml::Element& element, std::u1
     return attribute.get_value();
 }
 
-void AddNameSpaceAttribute(const xml::Element& element, std::u16string_view prefix, std::u16string_view uri)
+void AddNameSpaceAttribute(xml::Element element, std::u16string_view prefix, std::u16string_view uri)
 {
     std::u16string name = u"xmlns";
     if (!prefix.empty()) {

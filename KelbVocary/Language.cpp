@@ -71,7 +71,7 @@ void Language::notifyData()
         set->RaiseDataChanged(com::Ref<Language>(this), data_);
 }
 
-bool Language::TransformNode(const xml::Element& n) const
+bool Language::TransformNode(xml::Element n) const
 {
     setAttribute(n, kLangIDAttribute, com::fromUtf8(std::to_string(get_LangID())));
     if (default_)
@@ -79,7 +79,7 @@ bool Language::TransformNode(const xml::Element& n) const
     return true;
 }
 
-bool Language::TransformFromNode(const xml::Element& n)
+bool Language::TransformFromNode(xml::Element n)
 {
     try {
         std::optional<std::u16string> idText = attributeText(n, kLangIDAttribute);

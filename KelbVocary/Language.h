@@ -45,9 +45,9 @@ public:
 
     // Writes the attributes "LangID" and, when the default flag is set, "Default" = "True" onto n.
     // DOM failures reach the caller.
-    bool TransformNode(const xml::Element& n) const;
+    bool TransformNode(xml::Element n) const;
     // Reads them back; false for a missing or unknown id or a "Default" that is no Boolean.
-    bool TransformFromNode(const xml::Element& n);
+    bool TransformFromNode(xml::Element n);
 
     // Inside the library.
     void SetStub(StubRef stub) { stub_ = std::move(stub); }

@@ -287,7 +287,7 @@ void Languages::RaiseLanguageChanged(const com::Ref<Language>& lang, const std::
     LanguageChanged.raise(lang, method);
 }
 
-bool Languages::TransformNode(const xml::Element& n) const
+bool Languages::TransformNode(xml::Element n) const
 {
     xml::Document document = n.get_ownerDocument();
     for (const com::Ref<Language>& m : snapshot()) {
@@ -298,7 +298,7 @@ bool Languages::TransformNode(const xml::Element& n) const
     return true;
 }
 
-bool Languages::TransformFromNode(const xml::Element& n)
+bool Languages::TransformFromNode(xml::Element n)
 {
     ReadingFlag flag(reading_);
     try {
@@ -307,7 +307,7 @@ bool Languages::TransformFromNode(const xml::Element& n)
             Clear();
             return false;
         }
-        for (const xml::Element& element : nodes) {
+        for (xml::Element element : nodes) {
             com::Ref<Language> read = com::make<Language>();
             if (!read->TransformFromNode(element))
                 continue;

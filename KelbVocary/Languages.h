@@ -60,10 +60,10 @@ public:
     void RaiseDataChanged(const com::Ref<Language>& lang, const com::Variant& vData);
 
     // Appends one "VOCARY:Language" element per member to n. DOM failures reach the caller.
-    bool TransformNode(const xml::Element& n) const;
+    bool TransformNode(xml::Element n) const;
     // Adds the languages of n's "VOCARY:Language" children, silently. False, and the set emptied, when there
     // are none or more than 255, or when n cannot be read.
-    bool TransformFromNode(const xml::Element& n);
+    bool TransformFromNode(xml::Element n);
     // The languages file: root "Languages" holding the language fragment and the namespace declaration.
     bool Load(std::u16string_view path);
     bool Save(std::u16string_view path) const;

@@ -37,9 +37,9 @@ void VocaryOwner::RaiseLanguageChanged(const com::Ref<Language>& lang, const std
     LanguageChanged.raise(lang, method);
 }
 
-bool VocaryOwner::TransformNode(const xml::Element& n) const { return languages_->TransformNode(n); }
+bool VocaryOwner::TransformNode(xml::Element n) const { return languages_->TransformNode(n); }
 
-bool VocaryOwner::TransformFromNode(const xml::Element& n)
+bool VocaryOwner::TransformFromNode(xml::Element n)
 {
     ReadingFlag flag(reading_);
     com::Ref<Languages> read = com::make<Languages>();

@@ -31,10 +31,10 @@ public:
     com::Ref<Languages> get_Languages() const { return languages_; }
 
     // The language fragment of the set. DOM failures reach the caller.
-    bool TransformNode(const xml::Element& n) const;
+    bool TransformNode(xml::Element n) const;
     // Reads a language fragment and, when it reads, assigns it to the set, silently; bound texts do not
     // follow what the read changes. False, and the set unchanged, when n holds no readable fragment.
-    bool TransformFromNode(const xml::Element& n);
+    bool TransformFromNode(xml::Element n);
 
     // Raises DefaultChanged unless the owner is reading.
     void RaiseDefaultChanged(const com::Ref<Language>& def, const com::Ref<Language>& pre);

@@ -171,7 +171,7 @@ com::Ref<VocaryText> VocaryText::Clone() const
     return copy;
 }
 
-bool VocaryText::TransformNode(const xml::Element& n) const
+bool VocaryText::TransformNode(xml::Element n) const
 {
     xml::Document document = n.get_ownerDocument();
     for (const com::Ref<Language>& l : languages_->snapshot()) {
@@ -186,7 +186,7 @@ bool VocaryText::TransformNode(const xml::Element& n) const
     return true;
 }
 
-bool VocaryText::TransformFromNode(const xml::Element& n)
+bool VocaryText::TransformFromNode(xml::Element n)
 {
     ReadingFlag flag(reading_);
     com::Ref<Languages> fresh = com::make<Languages>();
@@ -199,7 +199,7 @@ bool VocaryText::TransformFromNode(const xml::Element& n)
     fresh->put_Default(com::Variant(owner_->get_Default()));
     SetLanguages(fresh);
     try {
-        for (const xml::Element& element : n.selectNodes(kTextElement)) {
+        for (xml::Element element : n.selectNodes(kTextElement)) {
             std::optional<std::u16string> idText = attributeText(element, kLangIDAttribute);
             std::optional<int32_t> id = idText ? parseLong(*idText) : std::nullopt;
             com::Ref<Language> lang = id ? languages_->ItemByID(*id) : nullptr;

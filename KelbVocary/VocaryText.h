@@ -44,10 +44,10 @@ public:
     com::Ref<Language> get_DefaultLanguage() const { return languages_->get_DefaultLanguage(); }
 
     // One "VOCARY:Text" element per language whose text is not empty. DOM failures reach the caller.
-    bool TransformNode(const xml::Element& n) const;
+    bool TransformNode(xml::Element n) const;
     // Starts again from the owner's languages (raises 91 without owner, leaving the set empty), then takes the
     // "VOCARY:Text" children in order; false at the first one it cannot take. Silent while it reads.
-    bool TransformFromNode(const xml::Element& n);
+    bool TransformFromNode(xml::Element n);
     // True when that language's text is empty or the set lacks the language.
     bool IsEmpty(const com::Variant& vI) const;
     // A text bound to the same owner with a copy of this text's set; raises 91 for an unbound text.
