@@ -55,5 +55,7 @@ private:
 
 // The text form of a key that lookups compare: letters a to z upper-cased, as the collection compares keys.
 std::u16string foldKey(std::u16string_view key);
+// Two keys compared that way.
+bool sameKey(std::u16string_view a, std::u16string_view b);
 
 } // namespace KelbVocary

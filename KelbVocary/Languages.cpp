@@ -44,10 +44,12 @@ void Languages::unlink(const com::Ref<Language>& member)
 
 std::optional<size_t> Languages::indexOfKey(std::u16string_view key) const
 {
-    const std::u16string folded = foldKey(key);
-    for (size_t i = 0; i < members_.size(); ++i)
-        if (foldKey(members_[i]->get_Key()) == folded)
+    for (size_t i = 0; i < members_.size(); ++i) {
+        // A member whose entry was taken away by Assign has no key and matches nothing.
+        const StubRef& stub = members_[i]->GetStub();
+        if (stub && sameKey(stub->Key, key))
             return i;
+    }
     return std::nullopt;
 }
 

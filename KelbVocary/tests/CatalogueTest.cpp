@@ -126,7 +126,7 @@ TEST(Catalogue, NamesAndCodePagesComeFromTheLocaleService)
         EXPECT_LE(catalogue.IndexItem(i)->NativeName.size(), 49u);
 }
 
-TEST(Language, CatalogueProperiesNeedAnEntry)
+TEST(Language, CataloguePropertiesNeedAnEntry)
 {
     com::Ref<Language> l = com::make<Language>();
     EXPECT_EQ(l->get_Index(), 0);

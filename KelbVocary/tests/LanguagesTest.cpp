@@ -236,6 +236,34 @@ TEST(Languages, MemberDefaultFlag)
     EXPECT_FALSE(english->get_Default());
 }
 
+TEST(Languages, AMemberWithoutEntryMatchesNothing)
+{
+    com::Ref<Languages> set = setOf({9, 7});
+    // Assign takes the entry of its argument, even none.
+    set->ItemByID(7)->Assign(com::make<Language>(), false);
+    EXPECT_EQ(set->get_Count(), 2);
+    EXPECT_EQ(keyOf(set->Item(com::Variant(u"L9"))), "L9");
+    EXPECT_FALSE(set->Item(com::Variant(int32_t(7))));
+    EXPECT_FALSE(set->Remove(com::Variant(int32_t(7))));
+    EXPECT_TRUE(set->Add(catalogueLanguage(7)));
+}
+
+TEST(Languages, LateBoundSubscribersHearEveryEventByItsDispatchId)
+{
+    com::Ref<Languages> set = setOf({9});
+    Lines heard;
+    com::ScopedConnection c = set->eventHub().connect([&heard](int32_t dispid, std::vector<com::Variant>& args) {
+        std::string line = std::to_string(dispid);
+        for (const com::Variant& a : args)
+            line += " " + (a.isObject() ? keyOf(a.toObjectOf<Language>()) : com::toUtf8(a.toString()));
+        heard.push_back(line);
+    });
+    set->Add(catalogueLanguage(7));
+    set->put_Default(com::Variant(int32_t(7)));
+    set->ItemByID(9)->LetData(com::Variant(u"Hello"));
+    EXPECT_EQ(heard, (Lines{"2 L7 INSERT", "1 L7 L9", "3 L9 Hello"}));
+}
+
 TEST(Languages, MemberDataChangesAreAnnounced)
 {
     com::Ref<Languages> set = setOf({9, 12});
