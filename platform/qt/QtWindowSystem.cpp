@@ -75,8 +75,15 @@ uint32_t QtWindowSystem::handleOf(QWidget* widget) const
 {
     if (!widget)
         return 0;
-    if (auto it = handles_.find(widget); it != handles_.end())
-        return it->second;
+    if (auto it = handles_.find(widget); it != handles_.end()) {
+        if (find(it->second))
+            return it->second;
+        // Made for a widget already on its way out (its going was announced before): a new widget at
+        // the same address must not inherit that handle.
+        entries_.erase(it->second);
+        table_.release(it->second);
+        handles_.erase(it);
+    }
     uint32_t handle = table_.allocate();
     if (handle == 0)
         return 0;
@@ -119,13 +126,17 @@ void QtWindowSystem::onDestroyed(QObject* object)
 {
     if (closing_)
         return;
-    auto it = handles_.find(object);
-    if (it == handles_.end())
+    // A widget says it is going before its children go (and after its own subclass has gone).
+    retireTree(object);
+}
+
+void QtWindowSystem::retireTree(QObject* root)
+{
+    if (handles_.find(root) == handles_.end())
         return;
-    // A widget says it is going before its children go. Windows tells the children first, so the
-    // children hear WM_NCDESTROY now, deepest first, while they still are whole widgets.
+    // Windows tells the children first: they hear WM_NCDESTROY deepest first, and their parent last.
     std::vector<uint32_t> order;
-    std::vector<QObject*> pending{object};
+    std::vector<QObject*> pending{root};
     while (!pending.empty()) {
         QObject* next = pending.back();
         pending.pop_back();
@@ -206,12 +217,15 @@ bool QtWindowSystem::destroyWindow(HWND hWnd)
     const Entry* entry = find(hWnd);
     if (!entry || entry->isMenu || entry->dying)
         return false;
-    QWidget* target = entry->object;
     // The form of an MDI child goes with its frame, as the child window is the frame on Windows.
+    QPointer<QWidget> target = entry->object.data();
+    QPointer<QWidget> doomed = target.data();
     if (QMdiSubWindow* frame = mdiFrameOf(target))
-        delete frame;
-    else
-        delete target;
+        doomed = frame;
+    // The windows hear WM_NCDESTROY while they are still whole widgets of their own kind, which they
+    // are no longer once their destruction has begun; host code they run may destroy them itself.
+    retireTree(doomed);
+    delete doomed.data();
     return true;
 }
 

@@ -46,7 +46,8 @@ public:
     QWidget* menuWidget(win::HMENU hMenu) const;
 
     // The procedure of a window that nobody subclassed: on the system commands it closes, minimises,
-    // maximises or restores the window; everything else it leaves alone.
+    // maximises or restores the window; everything else it leaves alone. Like every procedure this
+    // system hands out, it is not to be called after the system is gone.
     const win::WndProc& defaultWindowProc() const noexcept { return defaultProc_; }
 
     bool isWindow(win::HWND hWnd) const override;
@@ -89,6 +90,8 @@ private:
     void watchAction(QAction* action) const;
     void onActionTriggered();
     void onDestroyed(QObject* object);
+    // Every window of root's tree hears WM_NCDESTROY, children first, and loses its handle.
+    void retireTree(QObject* root);
     void retire(uint32_t handle);
     // The window whose menu bar or system menu leads to menu; 0 for none.
     win::HWND ownerOf(QWidget* menu, bool& fromSystemMenu, std::vector<QWidget*>& seen) const;

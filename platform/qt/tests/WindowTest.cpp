@@ -166,6 +166,38 @@ TEST_F(QtTest, DestroyedWindowsHearNcDestroyChildrenFirst)
     }
 }
 
+TEST_F(QtTest, AWindowDestroyedThroughTheServicesKeepsItsTextWhileItHearsNcDestroy)
+{
+    QWidget form;
+    auto* command = new QPushButton("Command1", &form);
+    HWND hCommand = ws.handleOf(command);
+    std::string text;
+    SetWindowProc(hCommand, WndProc([&](HWND h, UINT msg, WPARAM, LPARAM) -> LRESULT {
+                      if (msg == WM_NCDESTROY)
+                          text = GetWindowText(h);
+                      return 0;
+                  }));
+    ASSERT_TRUE(DestroyWindow(hCommand));
+    EXPECT_EQ(text, "Command1");
+    EXPECT_TRUE(form.findChildren<QPushButton*>().isEmpty());
+}
+
+TEST_F(QtTest, AProcedureMayDestroyItsWindowsParentWhileItHearsNcDestroy)
+{
+    QPointer<QWidget> form = new QWidget;
+    auto* command = new QPushButton("Command1", form);
+    HWND hForm = ws.handleOf(form), hCommand = ws.handleOf(command);
+    SetWindowProc(hCommand, WndProc([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+                      if (msg == WM_NCDESTROY)
+                          DestroyWindow(hForm);
+                      return 0;
+                  }));
+    Recorder formRecorder(hForm);
+    ASSERT_TRUE(DestroyWindow(hCommand));
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(formRecorder.messages(), (std::vector<Message>{{hForm, WM_NCDESTROY, 0}}));
+}
+
 TEST_F(QtTest, DestroyingTheFormOfAnMdiChildTakesItsFrame)
 {
     QMdiArea area;
