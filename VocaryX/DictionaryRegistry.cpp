@@ -1,0 +1,30 @@
+#include "VocaryX/DictionaryRegistry.h"
+
+#include "VocaryX/Dictionary.h"
+
+namespace VocaryX {
+
+void DictionaryRegistry::ReloadAllDictionaries()
+{
+    live_.forEach([](Dictionary& dictionary) { dictionary.Load(); });
+}
+
+void DictionaryRegistry::RefreshAllDictionaries()
+{
+    live_.forEach([](Dictionary& dictionary) {
+        dictionary.put_DictionaryFile(dictionary.get_DictionaryFile());
+        dictionary.Load();
+    });
+}
+
+void DictionaryRegistry::copyDebugSwitch(bool on)
+{
+    live_.forEach([on](Dictionary& dictionary) { dictionary.setDebugSwitch(on); });
+}
+
+void DictionaryRegistry::copyRemoteControlSwitch(bool on)
+{
+    live_.forEach([on](Dictionary& dictionary) { dictionary.setRemoteControlSwitch(on); });
+}
+
+} // namespace VocaryX

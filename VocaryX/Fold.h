@@ -1,0 +1,51 @@
+// The fold of dictionary keys and section names: the letters a to z become upper case and nothing else
+// changes, so accented letters and every other byte of the system ANSI code page must match exactly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace VocaryX {
+
+constexpr char foldChar(char c) noexcept { return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c; }
+
+inline std::string folded(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = foldChar(c);
+    return out;
+}
+
+inline bool equalFolded(std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (foldChar(a[i]) != foldChar(b[i]))
+            return false;
+    return true;
+}
+
+// Hash and equality that see keys through the fold, so a lookup needs no folded copy of its key.
+struct FoldedHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const noexcept
+    {
+        uint64_t h = 14695981039346656037ull;  // FNV-1a
+        for (char c : text) {
+            h ^= static_cast<unsigned char>(foldChar(c));
+            h *= 1099511628211ull;
+        }
+        return size_t(h);
+    }
+};
+
+struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return equalFolded(a, b); }
+};
+
+} // namespace VocaryX

@@ -1,0 +1,27 @@
+#include "VocaryX/TranslatorRegistry.h"
+
+#include "VocaryX/Translator.h"
+
+namespace VocaryX {
+
+void TranslatorRegistry::RefreshTranslators(std::optional<uint16_t> loadedDefault)
+{
+    live_.forEach([loadedDefault](Translator& translator) { translator.RefreshTranslator(loadedDefault); });
+}
+
+void TranslatorRegistry::FireTranslateAll()
+{
+    live_.forEach([](Translator& translator) { translator.FireTranslate(); });
+}
+
+void TranslatorRegistry::copyDebugSwitch(bool on)
+{
+    live_.forEach([on](Translator& translator) { translator.setDebugSwitch(on); });
+}
+
+void TranslatorRegistry::copyRemoteControlSwitch(bool on)
+{
+    live_.forEach([on](Translator& translator) { translator.setRemoteControlSwitch(on); });
+}
+
+} // namespace VocaryX
