@@ -4,6 +4,10 @@
 
 namespace VocaryX {
 
+uint32_t DictionaryRegistry::add(Dictionary& dictionary) { return live_.add(dictionary); }
+
+void DictionaryRegistry::remove(uint32_t instance) { live_.remove(instance); }
+
 void DictionaryRegistry::ReloadAllDictionaries()
 {
     live_.forEach([](Dictionary& dictionary) { dictionary.Load(); });

@@ -11,8 +11,8 @@ class Dictionary;
 
 class DictionaryRegistry {
 public:
-    uint32_t add(Dictionary& dictionary) { return live_.add(dictionary); }
-    void remove(uint32_t instance) { live_.remove(instance); }
+    uint32_t add(Dictionary& dictionary);
+    void remove(uint32_t instance);
     size_t count() const { return live_.count(); }
 
     TextStore& store() { return store_; }

@@ -4,6 +4,10 @@
 
 namespace VocaryX {
 
+uint32_t TranslatorRegistry::add(Translator& translator) { return live_.add(translator); }
+
+void TranslatorRegistry::remove(uint32_t number) { live_.remove(number); }
+
 void TranslatorRegistry::RefreshTranslators(std::optional<uint16_t> loadedDefault)
 {
     live_.forEach([loadedDefault](Translator& translator) { translator.RefreshTranslator(loadedDefault); });

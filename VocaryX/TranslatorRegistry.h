@@ -11,8 +11,8 @@ class Translator;
 
 class TranslatorRegistry {
 public:
-    uint32_t add(Translator& translator) { return live_.add(translator); }
-    void remove(uint32_t number) { live_.remove(number); }
+    uint32_t add(Translator& translator);
+    void remove(uint32_t number);
     size_t count() const { return live_.count(); }
 
     // After every Load of any dictionary: each translator follows the user language and binds its volume
