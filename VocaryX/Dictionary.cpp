@@ -1,9 +1,10 @@
 #include "VocaryX/Dictionary.h"
 
+#include "VocaryX/AnsiText.h"
 #include "VocaryX/DictionaryFileReader.h"
+#include "VocaryX/Fold.h"
 #include "VocaryX/ProcessState.h"
 #include "interfaces/VocaryX.h"
-#include "platform/locale/AnsiText.h"
 #include "platform/locale/CaseMapping.h"
 #include "platform/locale/LangID.h"
 
@@ -53,7 +54,7 @@ void Dictionary::put_Description(const std::u16string& value)
     SpyLink::post(spy_, debug_, SpyCode::ProjectName, [&] { return com::Variant(value); });
 }
 
-PathTemplate Dictionary::pathTemplate() const { return PathTemplate(locale::toAnsi(get_DictionaryFile())); }
+PathTemplate Dictionary::pathTemplate() const { return PathTemplate(narrow(get_DictionaryFile())); }
 
 void Dictionary::ScanDictionaryFiles()
 {
@@ -83,7 +84,7 @@ bool Dictionary::LoadLanguageFile(uint16_t langID)
     });
     if (!read)
         return false;
-    SpyLink::post(spy_, debug_, SpyCode::Load, [&] { return com::Variant(locale::fromAnsi(path)); });
+    SpyLink::post(spy_, debug_, SpyCode::Load, [&] { return com::Variant(widen(path)); });
     return true;
 }
 
@@ -120,25 +121,25 @@ void Dictionary::Load()
 
 std::u16string Dictionary::get_Text(const std::u16string& key, const std::u16string& guid, int32_t langID)
 {
-    const SectionTable* table = index_.FindSection(folded(locale::toAnsi(guid)), uint16_t(langID));
-    const std::string* text = table ? table->FindKey(locale::toAnsi(key)) : nullptr;
-    std::u16string result = text ? locale::fromAnsi(*text) : std::u16string();
+    const SectionTable* table = index_.FindSection(folded(narrow(guid)), uint16_t(langID));
+    const std::optional<std::string_view> text = table ? table->FindKey(narrow(key)) : std::nullopt;
+    std::u16string result = text ? widen(*text) : std::u16string();
     SpyLink::post(spy_, debug_, SpyCode::DictionaryRead,
-                  [&] { return SpyLink::lookupRecord(key, guid, langID, text != nullptr, result); });
+                  [&] { return SpyLink::lookupRecord(key, guid, langID, text.has_value(), result); });
     return result;
 }
 
 void Dictionary::put_Text(const std::u16string& key, const std::u16string& guid, int32_t langID,
                           const std::u16string& text)
 {
-    const std::string name = folded(locale::toAnsi(guid));
+    const std::string name = folded(narrow(guid));
     const uint16_t language = uint16_t(langID);
     SectionTable* table = index_.FindSection(name, language);
     if (!table) {
         table = &ProcessState::instance().textStore().GetOrCreateSection(name, language);
         index_.AddSection(*table);
     }
-    const bool existed = table->SetKey(locale::toAnsi(key), locale::toAnsi(text));
+    const bool existed = table->SetKey(narrow(key), narrow(text));
     SpyLink::post(spy_, debug_, SpyCode::DictionaryWrite,
                   [&] { return SpyLink::lookupRecord(key, guid, langID, existed, text); });
 }

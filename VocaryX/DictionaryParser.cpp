@@ -1,5 +1,7 @@
 #include "VocaryX/DictionaryParser.h"
 
+#include "VocaryX/Fold.h"
+
 namespace VocaryX {
 
 namespace {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,24 +27,5 @@ inline bool equalFolded(std::string_view a, std::string_view b) noexcept
             return false;
     return true;
 }
-
-// Hash and equality that see keys through the fold, so a lookup needs no folded copy of its key.
-struct FoldedHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const noexcept
-    {
-        uint64_t h = 14695981039346656037ull;  // FNV-1a
-        for (char c : text) {
-            h ^= static_cast<unsigned char>(foldChar(c));
-            h *= 1099511628211ull;
-        }
-        return size_t(h);
-    }
-};
-
-struct FoldedEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept { return equalFolded(a, b); }
-};
 
 } // namespace VocaryX

@@ -85,7 +85,7 @@ std::vector<DictionaryFileEntry> PathTemplate::scan() const
     std::string pattern(name);
     size_t prefixSize = 0, suffixSize = 0;
     if (hasPlaceholder) {
-        pattern.replace(at, placeholderSize, "*");
+        pattern = std::string(name.substr(0, at)) + "*" + std::string(name.substr(at + placeholderSize));
         prefixSize = folder.size() + at;
         suffixSize = name.size() - at - placeholderSize;
     }

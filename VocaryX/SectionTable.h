@@ -2,12 +2,11 @@
 // the system ANSI code page. Keys are held folded; values as read.
 #pragma once
 
-#include "VocaryX/Fold.h"
+#include "VocaryX/FoldedTextMap.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace VocaryX {
 
@@ -23,20 +22,15 @@ public:
 
     // The stored text of a key (compared through the fold), or null when the key is missing. An entry
     // with an empty text is found.
-    const std::string* FindKey(std::string_view key) const
-    {
-        auto it = entries_.find(key);
-        return it == entries_.end() ? nullptr : &it->second;
-    }
+    std::optional<std::string_view> FindKey(std::string_view key) const { return entries_.find(key); }
 
     // Inserts the pair or overwrites the text of an existing key; true when the key existed.
-    bool SetKey(std::string_view key, std::string_view value);
+    bool SetKey(std::string_view key, std::string_view value) { return entries_.set(key, value); }
 
 private:
     std::string name_;
     uint16_t langID_;
-    // Nothing walks the entries in order, so a hash map serves lookups, which every translated text costs.
-    std::unordered_map<std::string, std::string, FoldedHash, FoldedEqual> entries_;
+    FoldedTextMap entries_;
 };
 
 } // namespace VocaryX

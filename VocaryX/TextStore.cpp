@@ -50,7 +50,7 @@ bool TextStore::FindText(uint16_t langID, std::string_view key, std::string& tex
         return false;
     }
     for (const auto& [name, table] : language->second.tables) {
-        if (const std::string* found = table->FindKey(key)) {
+        if (const std::optional<std::string_view> found = table->FindKey(key)) {
             text = *found;
             return true;
         }

@@ -1,8 +1,9 @@
 #include "VocaryX/Translator.h"
 
+#include "VocaryX/AnsiText.h"
+#include "VocaryX/Fold.h"
 #include "VocaryX/ProcessState.h"
 #include "interfaces/VocaryX.h"
-#include "platform/locale/AnsiText.h"
 #include "platform/locale/CaseMapping.h"
 #include "platform/locale/LangID.h"
 
@@ -60,8 +61,8 @@ void Translator::put_LangID(int32_t value)
 void Translator::BindVolume(const std::u16string& value)
 {
     // Upper-cased in its narrow form, as the store holds its names, so what reads back is what is looked up.
-    const std::string upper = locale::toUpperAnsi(locale::toAnsi(value));
-    volumeGUID_ = locale::fromAnsi(upper);
+    const std::string upper = locale::toUpperAnsi(narrow(value));
+    volumeGUID_ = widen(upper);
     sectionName_ = folded(upper);
     volume_ = volumeGUID_.empty() ? nullptr : ProcessState::instance().textStore().FindVolume(sectionName_);
     ChooseLanguageTable(langID_);
@@ -113,19 +114,18 @@ void Translator::FireTranslate()
 
 bool Translator::lookup(const std::u16string& key, std::u16string& result)
 {
-    const std::string narrowKey = locale::toAnsi(key);
-    const std::string* text = table_ ? table_->FindKey(narrowKey) : nullptr;
+    const std::string narrowKey = narrow(key);
+    const std::optional<std::string_view> text = table_ ? table_->FindKey(narrowKey) : std::nullopt;
     SpyLink::post(spy_, debug_, SpyCode::TranslatorRead, [&] {
-        return SpyLink::lookupRecord(key, volumeGUID_, langID_, text != nullptr,
-                                     text ? locale::fromAnsi(*text) : key);
+        return SpyLink::lookupRecord(key, volumeGUID_, langID_, text.has_value(), text ? widen(*text) : key);
     });
     if (text) {
-        result = locale::fromAnsi(*text);
+        result = widen(*text);
         return true;
     }
     std::string fallback;
     if (ProcessState::instance().textStore().FindText(langID_, narrowKey, fallback))
-        result = locale::fromAnsi(fallback);
+        result = widen(fallback);
     else
         result = key;
     return false;

@@ -21,6 +21,8 @@ struct GrammarCase {
     std::vector<Entry> expected;  // every entry the store must hold, and nothing else
 };
 
+void PrintTo(const GrammarCase& c, std::ostream* out) { *out << c.name; }
+
 const GrammarCase kGrammarCases[] = {
     {"PlainEntry", {"{FORM1}", "Caption=Open"}, {{"{FORM1}", "CAPTION", "Open"}}},
     {"BlanksAreKept", {"{F}", "Caption = Open"}, {{"{F}", "CAPTION ", " Open"}}},
@@ -74,8 +76,8 @@ TEST_P(Grammar, ReadsEntriesAsWritten)
     for (const Entry& e : c.expected) {
         const SectionTable* table = store.FindSection(e.section, 1033);
         ASSERT_NE(table, nullptr) << e.section;
-        const std::string* value = table->FindKey(e.key);
-        ASSERT_NE(value, nullptr) << "[" << e.key << "]";
+        const std::optional<std::string_view> value = table->FindKey(e.key);
+        ASSERT_TRUE(value.has_value()) << "[" << e.key << "]";
         EXPECT_EQ(*value, e.value) << "[" << e.key << "]";
     }
     for (const char* section : {"{F}", "{S}", "{FORM1}", "{OTHER}", "{}", "{T}"})
@@ -102,7 +104,7 @@ TEST_F(FileReading, ReadsInTextMode)
     EXPECT_EQ(*table->FindKey("K"), "a\r\nb");
     EXPECT_EQ(*table->FindKey("CR"), "x\ry");
     EXPECT_EQ(*table->FindKey("Z"), "1");
-    EXPECT_EQ(table->FindKey("Q"), nullptr);
+    EXPECT_FALSE(table->FindKey("Q"));
     EXPECT_EQ(table->size(), 3u);
 }
 

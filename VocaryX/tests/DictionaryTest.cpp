@@ -49,6 +49,8 @@ struct LoadCase {
     int32_t translatorLangID;  // of a translator of {FORM1} that started in 1033; bound when a file of it was read
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
 // The user's default language is 1031 (German, Germany), the system's 1036 (French, France).
 const LoadCase kLoadCases[] = {
     {"UserLanguageExact", 0x0407, {1031, 7, 0}, {1031}, 1031},

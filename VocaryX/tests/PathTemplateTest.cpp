@@ -65,6 +65,8 @@ struct ScanCase {
     std::vector<std::pair<uint16_t, const char*>> entries;  // in any order; "$" as above
 };
 
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
+
 const ScanCase kScanCases[] = {
     {"Decimal",
      "$/Demo[LangID].txt",

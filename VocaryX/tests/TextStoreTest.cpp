@@ -1,3 +1,4 @@
+#include "VocaryX/FoldedTextMap.h"
 #include "VocaryX/TextStore.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,13 @@ TEST(SectionTable, KeysFoldAtoZOnlyAndReportWhetherTheyExisted)
     EXPECT_FALSE(table.SetKey("\xC3\x89T\xC3\x89", "capital"));  // "ÉTÉ"
     EXPECT_FALSE(table.SetKey("\xC3\xA9t\xC3\xA9", "small"));    // "été": a different key
     EXPECT_EQ(table.size(), 3u);
-    ASSERT_NE(table.FindKey("oPeN"), nullptr);
+    ASSERT_TRUE(table.FindKey("oPeN"));
     EXPECT_EQ(*table.FindKey("oPeN"), "3");
     EXPECT_EQ(*table.FindKey("\xC3\xA9T\xC3\xA9"), "small");
-    EXPECT_EQ(table.FindKey("\xC3\x89t\xC3\xA9x"), nullptr);
+    EXPECT_FALSE(table.FindKey("\xC3\x89t\xC3\xA9x"));
 
     EXPECT_FALSE(table.SetKey("Empty", ""));
-    ASSERT_NE(table.FindKey("EMPTY"), nullptr);
+    ASSERT_TRUE(table.FindKey("EMPTY"));
     EXPECT_EQ(*table.FindKey("EMPTY"), "");
 }
 
@@ -83,6 +84,55 @@ TEST(TextStore, IndexSharesTheTablesOfTheProcessStore)
     EXPECT_EQ(process.languageCount(), 2u);
     EXPECT_EQ(index.tableCount(), 1u);
     EXPECT_EQ(index.languageCount(), 1u);
+}
+
+} // namespace
+} // namespace VocaryX
+
+namespace VocaryX {
+namespace {
+
+// Keys are folded eight bytes at a time: the fold must hold at every position, for every byte.
+TEST(FoldedTextMap, FoldsExactlyAtoZAtEveryPositionAndGrows)
+{
+    auto isSmall = [](unsigned char c) { return c >= 'a' && c <= 'z'; };
+    auto swapCase = [](std::string text) {
+        for (char& c : text)
+            c = (c >= 'A' && c <= 'Z') ? char(c + 32) : (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+        return text;
+    };
+    // Every byte at every position from 0 to 20, after a run of "k".
+    FoldedTextMap map;
+    std::vector<std::string> keys;
+    for (int length = 0; length <= 20; ++length)
+        for (int byte = 0; byte < 256; ++byte)
+            keys.push_back(std::string(size_t(length), 'k') + char(byte));
+    for (size_t n = 0; n < keys.size(); ++n) {
+        // A small letter meets its capital, set 32 positions before.
+        EXPECT_EQ(map.set(keys[n], std::to_string(n)), isSmall(keys[n].back())) << n;
+    }
+    EXPECT_EQ(map.size(), keys.size() - 21 * 26);
+
+    for (size_t n = 0; n < keys.size(); ++n) {
+        const std::optional<std::string_view> found = map.find(swapCase(keys[n]));
+        ASSERT_TRUE(found) << n;
+        const unsigned char last = static_cast<unsigned char>(keys[n].back());
+        const size_t winner = (last >= 'A' && last <= 'Z') ? n + 32 : n;
+        EXPECT_EQ(*found, std::to_string(winner)) << n;
+    }
+    EXPECT_FALSE(map.find(std::string(21, 'k') + "x"));
+    EXPECT_FALSE(map.find("k\xE1"  "x"));
+}
+
+TEST(FoldedTextMap, OverwritesTheTextOfAKey)
+{
+    FoldedTextMap map;
+    EXPECT_FALSE(map.set("Caption of the main window", "short"));
+    EXPECT_TRUE(map.set("CAPTION OF THE MAIN WINDOW", "a text much longer than the one it replaces"));
+    EXPECT_EQ(*map.find("caption of the main window"), "a text much longer than the one it replaces");
+    EXPECT_TRUE(map.set("caption of the MAIN window", ""));
+    EXPECT_EQ(*map.find("Caption of the main window"), "");
+    EXPECT_EQ(map.size(), 1u);
 }
 
 } // namespace

@@ -75,6 +75,8 @@ struct LookupCase {
     bool found;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
+
 // {FORM1} is bound in 1033; {A} and {B} are other sections of 1033, {C} one of 7.
 const LookupCase kLookupCases[] = {
     {"InTheBoundTable", u"open", u"\u00D6ffnen", true},
