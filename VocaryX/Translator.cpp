@@ -37,8 +37,17 @@ Translator::~Translator()
     ProcessState::instance().translators().remove(number_);
 }
 
+namespace {
+
+// Upper-cased in its narrow form, as the store names its sections, so that what reads back is what is
+// looked up.
+std::string upperNarrow(const std::u16string& value) { return locale::toUpperAnsi(narrow(value)); }
+
+} // namespace
+
 void Translator::put_VolumeGUID(const std::u16string& value)
 {
+    volumeGUID_ = widen(upperNarrow(value));
     SpyLink::mirror(spy_, u"VolumeGUID", com::Variant(value));
     SpyLink::post(spy_, debug_, SpyCode::VolumeGUID, [&] { return com::Variant(value); });
     BindVolume(value);
@@ -60,8 +69,7 @@ void Translator::put_LangID(int32_t value)
 
 void Translator::BindVolume(const std::u16string& value)
 {
-    // Upper-cased in its narrow form, as the store holds its names, so what reads back is what is looked up.
-    const std::string upper = locale::toUpperAnsi(narrow(value));
+    const std::string upper = upperNarrow(value);
     volumeGUID_ = widen(upper);
     sectionName_ = folded(upper);
     volume_ = volumeGUID_.empty() ? nullptr : ProcessState::instance().textStore().FindVolume(sectionName_);
@@ -114,7 +122,7 @@ void Translator::FireTranslate()
 
 bool Translator::lookup(const std::u16string& key, std::u16string& result)
 {
-    const std::string narrowKey = narrow(key);
+    const NarrowText narrowKey(key);
     const std::optional<std::string_view> text = table_ ? table_->FindKey(narrowKey) : std::nullopt;
     SpyLink::post(spy_, debug_, SpyCode::TranslatorRead, [&] {
         return SpyLink::lookupRecord(key, volumeGUID_, langID_, text.has_value(), text ? widen(*text) : key);
