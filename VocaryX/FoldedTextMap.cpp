@@ -106,7 +106,8 @@ bool FoldedTextMap::set(std::string_view key, std::string_view text)
             entry.textRoom = uint32_t(text.size());
             bytes_.append(text);
         } else {
-            bytes_.replace(entry.text, text.size(), text);
+            if (!text.empty())
+                std::memcpy(bytes_.data() + entry.text, text.data(), text.size());
         }
         entry.textSize = uint32_t(text.size());
         return true;
