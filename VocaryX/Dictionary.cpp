@@ -15,7 +15,7 @@ namespace VocaryX {
 Dictionary::Dictionary()
 {
     ProcessState& state = ProcessState::instance();
-    state.languageList();
+    state.languageList();  // the list exists once any component object does
     state.spy().EnsureSpyConnection();
     instance_ = state.dictionaries().add(*this);
     if (state.remoteControl())
