@@ -17,7 +17,7 @@ namespace {
 constexpr std::u16string_view kFolder = u"Folder";
 constexpr std::u16string_view kItem = u"Item";
 
-void writeChildren(const SetFolder& folder, xml::Document& document, const xml::Element& element)
+void writeChildren(const SetFolder& folder, xml::Document& document, xml::Element element)
 {
     for (const com::Ref<SetNode>& node : folder.snapshot()) {
         if (com::Ref<SetFolder> sub = com::cast<SetFolder>(node)) {

@@ -50,6 +50,11 @@ bool SetFolder::isWithin(const SetFolder& folder) const
     return false;
 }
 
+bool SetFolder::holds(const SetNode& node) const
+{
+    return node.parent_.peek() == this;
+}
+
 std::vector<com::Ref<SetNode>> SetFolder::snapshot() const
 {
     std::vector<com::Ref<SetNode>> nodes;
@@ -143,7 +148,7 @@ void SetFolder::Remove(const std::u16string& s)
 {
     com::Ref<SetFolder> self(this);
     for (const com::Ref<SetNode>& node : snapshot()) {
-        if (node->get_Parent().get() == this && sameKey(node->get_UniqueID(), s))
+        if (holds(*node) && sameKey(node->get_UniqueID(), s))
             takeOut(node);
     }
 }
@@ -185,8 +190,10 @@ void SetFolder::put_Checked(bool checked)
         return;
     com::Ref<SetFolder> self(this);
     checked_ = checked;
-    for (const com::Ref<SetNode>& node : snapshot())
-        node->put_Checked(checked);
+    for (const com::Ref<SetNode>& node : snapshot()) {
+        if (holds(*node))
+            node->put_Checked(checked);
+    }
     root()->raiseCheck(self, checked);
 }
 
@@ -204,6 +211,8 @@ void SetFolder::markItems(const std::u16string& s, bool checked)
 {
     com::Ref<SetFolder> self(this);
     for (const com::Ref<SetNode>& node : snapshot()) {
+        if (!holds(*node))
+            continue;
         if (com::Ref<SetFolder> folder = com::cast<SetFolder>(node))
             folder->markItems(s, checked);
         else if (node->get_UniqueID() == s)
@@ -227,6 +236,8 @@ void SetFolder::Purge()
     com::Ref<SetFolder> self(this);
     com::Ref<SetFolder> top = root();
     for (const com::Ref<SetNode>& node : snapshot()) {
+        if (!holds(*node))
+            continue;
         if (com::Ref<SetFolder> folder = com::cast<SetFolder>(node))
             folder->Purge();
         else

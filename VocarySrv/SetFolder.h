@@ -65,6 +65,9 @@ public:
     com::Ref<SetFolder> root() const override;
     // The children in order, as a copy that stays valid while handlers change the folder.
     std::vector<com::Ref<SetNode>> snapshot() const;
+    // True while node is a child of this folder. Walks over a snapshot skip the children that handlers took
+    // away meanwhile.
+    bool holds(const SetNode& node) const;
     // The child held under key, ignoring letter case; null when there is none.
     com::Ref<SetNode> find(std::u16string_view key) const;
     // Moves node (a child of some folder) into this folder: false, and nothing changes, when this folder
