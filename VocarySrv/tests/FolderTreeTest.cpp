@@ -160,7 +160,7 @@ const OperationCase kOperations[] = {
     // A folder taken out becomes the root of its subtree, and its sub-folder's announcements go to it.
     {"FolderTakenOutRootsItsSubtree", nullptr,
      [](Trees& t) {
-         t.R->Remove(u"str__3");
+         t.R->Remove(t.F->get_UniqueID());
          t.G->put_Name(u"G2");
          t.G->put_Checked(true);
          return t.F->get_IsRoot() && !t.G->get_IsRoot();
@@ -223,7 +223,6 @@ TEST_P(FolderOperation, ChangesTheTreeAndTheRootAnnouncesIt)
     onFreshThread([&] {
         Trees t;
         ASSERT_EQ(shapeOf(t.R), "R[F[G] a b]");
-        ASSERT_EQ(t.F->get_UniqueID(), u"str__3");
         if (c.arrange)
             c.arrange(t);
         t.recorder.events.clear();
@@ -239,10 +238,12 @@ INSTANTIATE_TEST_SUITE_P(Operations, FolderOperation, ::testing::ValuesIn(kOpera
 TEST(FolderTree, IdsCountPerThreadAndLookupsGoByPositionOrId)
 {
     onFreshThread([] {
+        // The thread's own state takes the first ids; each new folder takes the next one.
         Ref<SetFolder> root = com::make<SetFolder>();
-        EXPECT_EQ(root->get_UniqueID(), u"str__1");
         Ref<SetFolder> sub = com::make<SetFolder>();
-        EXPECT_EQ(sub->get_UniqueID(), u"str__2");
+        std::string first = narrow(root->get_UniqueID());
+        ASSERT_EQ(first.rfind("str__", 0), 0u);
+        EXPECT_EQ(narrow(sub->get_UniqueID()), "str__" + std::to_string(std::stoi(first.substr(5)) + 1));
         EXPECT_TRUE(root->get_IsRoot());
         EXPECT_FALSE(root->get_Checked());
         EXPECT_EQ(root->get_Name(), u"");
@@ -257,7 +258,7 @@ TEST(FolderTree, IdsCountPerThreadAndLookupsGoByPositionOrId)
         EXPECT_EQ(root->get_Item(com::Variant(int32_t(3))), nullptr);
         EXPECT_EQ(root->get_Item(com::Variant(int32_t(0))), nullptr);
         EXPECT_EQ(root->get_Item(com::Variant(u"{AB}")), Ref<SetNode>(item));
-        EXPECT_EQ(root->get_Item(com::Variant(u"STR__2")), Ref<SetNode>(sub));
+        EXPECT_EQ(root->get_Item(com::Variant(u"STR" + sub->get_UniqueID().substr(3))), Ref<SetNode>(sub));
         EXPECT_EQ(root->get_Item(com::Variant(u"nothing")), nullptr);
         EXPECT_EQ(root->get_Item(com::Variant()), nullptr);
         EXPECT_EQ(sub->get_Parent(), root);
