@@ -1,5 +1,6 @@
 #include "VocarySrv/VocarySrvHelper.h"
 
+#include "VocarySrv/BackupFile.h"
 #include "VocarySrv/ThreadState.h"
 #include "common/KelbID/KelbID.h"
 
@@ -46,6 +47,23 @@ com::Ref<com::Object> VocarySrvHelper::SearchGUID(const std::u16string& s) const
     return ThreadState::current().systemVolumes()->find(t);
 }
 
+bool VocarySrvHelper::GetBackupInfo(const std::u16string& fileName, VocaryBackupInfo& info,
+                                    com::Ref<Volumes>& volumes) const
+{
+    return BackupFile::readInfo(fileName, info, volumes);
+}
+
+bool VocarySrvHelper::Backup(const com::Ref<Volumes>& selectedVolumes, const std::u16string& fileName,
+                             const VocaryBackupInfo& backupInfo) const
+{
+    return BackupFile::write(selectedVolumes, fileName, backupInfo);
+}
+
+bool VocarySrvHelper::Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks) const
+{
+    return BackupFile::restore(fileName, pks);
+}
+
 const com::MemberTable* VocarySrvHelper::members() const
 {
     static const com::MemberTable table = com::MemberTableBuilder<VocarySrvHelper>(&tlb::kVocarySrvHelper)
@@ -53,6 +71,9 @@ const com::MemberTable* VocarySrvHelper::members() const
                                               .get("SystemVolumes", &VocarySrvHelper::get_SystemVolumes)
                                               .method("IsValidGUID", &VocarySrvHelper::IsValidGUID)
                                               .method("SearchGUID", &VocarySrvHelper::SearchGUID)
+                                              .method("GetBackupInfo", &BackupFile::lateGetBackupInfo)
+                                              .method("Backup", &BackupFile::lateBackup)
+                                              .method("Restore", &BackupFile::lateRestore)
                                               .build();
     return &table;
 }
