@@ -47,6 +47,26 @@ com::Ref<com::Object> VocarySrvHelper::SearchGUID(const std::u16string& s) const
     return ThreadState::current().systemVolumes()->find(t);
 }
 
+com::Ref<SetFolder> VocarySrvHelper::get_SystemVolumesFolder() const
+{
+    return ThreadState::current().volumesFolder();
+}
+
+com::Ref<SetFolder> VocarySrvHelper::get_SystemProjectsFolder() const
+{
+    return ThreadState::current().projectsFolder();
+}
+
+void VocarySrvHelper::put_VolumesProfile(const std::u16string& file)
+{
+    ThreadState::current().volumesFolder()->Load(file);
+}
+
+void VocarySrvHelper::put_ProjectsProfile(const std::u16string& file)
+{
+    ThreadState::current().projectsFolder()->Load(file);
+}
+
 bool VocarySrvHelper::GetBackupInfo(const std::u16string& fileName, VocaryBackupInfo& info,
                                     com::Ref<Volumes>& volumes) const
 {
@@ -71,6 +91,10 @@ const com::MemberTable* VocarySrvHelper::members() const
                                               .get("SystemVolumes", &VocarySrvHelper::get_SystemVolumes)
                                               .method("IsValidGUID", &VocarySrvHelper::IsValidGUID)
                                               .method("SearchGUID", &VocarySrvHelper::SearchGUID)
+                                              .put("ProjectsProfile", &VocarySrvHelper::put_ProjectsProfile)
+                                              .put("VolumesProfile", &VocarySrvHelper::put_VolumesProfile)
+                                              .get("SystemVolumesFolder", &VocarySrvHelper::get_SystemVolumesFolder)
+                                              .get("SystemProjectsFolder", &VocarySrvHelper::get_SystemProjectsFolder)
                                               .method("GetBackupInfo", &BackupFile::lateGetBackupInfo)
                                               .method("Backup", &BackupFile::lateBackup)
                                               .method("Restore", &BackupFile::lateRestore)

@@ -2,6 +2,7 @@
 // files that keep an arrangement. Every test runs on a fresh thread, so the id counter starts clean.
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
+#include "VocarySrv/VocarySrvHelper.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/testing/ErrorOf.h"
 #include "platform/fs/tests/TempFolder.h"
@@ -584,6 +585,31 @@ TEST(FolderProfile, AProfileThatCannotBeWrittenIsReported)
         EXPECT_EQ(errorOf([&] { root->Save(wide(temp.file("no-such-folder/Volumes.cfg"))); }), 75);
         EXPECT_EQ(errorOf([&] { root->Save(wide(temp.path())); }), 75);
         EXPECT_EQ(errorOf([&] { root->Save(wide(temp.file("ok.cfg"))); }), 0);
+    });
+}
+
+TEST(FolderProfile, TheServiceRootKeepsTheThreadsTwoTreesAndLoadsTheirProfiles)
+{
+    TempFolder temp;
+    writeFile(temp.file("Volumes.cfg"),
+              "<SetFolder Name=\"Volumes\"><Folder Name=\"F\"><Item Key=\"{V}\"/></Folder></SetFolder>");
+    writeFile(temp.file("Projects.cfg"), "<SetFolder Name=\"Projects\"><Item Key=\"{P}\"/></SetFolder>");
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = com::make<VocarySrvHelper>();
+        Ref<SetFolder> volumes = helper->get_SystemVolumesFolder();
+        Ref<SetFolder> projects = helper->get_SystemProjectsFolder();
+        ASSERT_TRUE(volumes && projects);
+        EXPECT_NE(volumes, projects);
+        EXPECT_EQ(com::make<VocarySrvHelper>()->get_SystemVolumesFolder(), volumes);
+        EXPECT_EQ(com::getProperty(*helper, u"SystemProjectsFolder").obj(), Ref<com::Object>(projects));
+        EXPECT_TRUE(volumes->get_IsRoot());
+
+        volumes->Add(itemWithId(u"{V}"));
+        projects->Add(itemWithId(u"{P}"));
+        helper->put_VolumesProfile(wide(temp.file("Volumes.cfg")));
+        com::putProperty(*helper, u"ProjectsProfile", com::Variant(wide(temp.file("Projects.cfg"))));
+        EXPECT_EQ(shapeOf(volumes), "Volumes[F[{V}]]");
+        EXPECT_EQ(shapeOf(projects), "Projects[{P}]");
     });
 }
 
