@@ -1,5 +1,7 @@
 // Backup files: what a backup writes, what GetBackupInfo reads back, and what Restore brings back into the
 // database and the system volumes. Every test runs on fresh threads over databases of its own.
+#include "TestDatabase.h"
+
 #include "KelbVocary/Languages.h"
 #include "KelbVocary/ThreadState.h"
 #include "VocarySrv/BackupTime.h"
@@ -11,7 +13,6 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/testing/ErrorOf.h"
 #include "platform/fs/tests/TempFolder.h"
-#include "platform/locale/LangID.h"
 #include "tools/MakeDatabase.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace VocarySrv {
 namespace {
 
 using com::Ref;
+using srvtest::onFreshThread;
 
 constexpr int32_t kGerman = 7;
 constexpr int32_t kFrench = 12;
@@ -46,21 +47,6 @@ std::string narrow(const std::u16string& s)
 std::u16string wide(const std::string& s)
 {
     return com::fromUtf8(s);
-}
-
-// Runs body on a thread of its own, so that the service's state starts clean, with English (United States)
-// as the system's default language.
-void onFreshThread(const std::function<void()>& body)
-{
-    locale::setSystemDefaultLangID(locale::kEnglishUnitedStates);
-    std::thread worker([&] {
-        try {
-            body();
-        } catch (const com::Error& e) {
-            ADD_FAILURE() << "error " << e.number() << ": " << e.what();
-        }
-    });
-    worker.join();
 }
 
 // A folder with an empty project database in it, and the files a test writes beside it.

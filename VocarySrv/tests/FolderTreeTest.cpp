@@ -1,5 +1,7 @@
 // Folder trees: what each operation changes and the exact announcements the roots make, and the profile
 // files that keep an arrangement. Every test runs on a fresh thread, so the id counter starts clean.
+#include "TestDatabase.h"
+
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
 #include "VocarySrv/VocarySrvHelper.h"
@@ -15,7 +17,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace VocarySrv {
@@ -23,14 +24,8 @@ namespace {
 
 using com::Ref;
 using com::testing::errorOf;
+using srvtest::onFreshThread;
 using Events = std::vector<std::string>;
-
-template <class Fn>
-void onFreshThread(Fn&& fn)
-{
-    std::thread worker([&fn] { fn(); });
-    worker.join();
-}
 
 std::string narrow(const std::u16string& s)
 {
@@ -603,6 +598,9 @@ TEST(FolderProfile, TheServiceRootKeepsTheThreadsTwoTreesAndLoadsTheirProfiles)
         EXPECT_EQ(com::make<VocarySrvHelper>()->get_SystemVolumesFolder(), volumes);
         EXPECT_EQ(com::getProperty(*helper, u"SystemProjectsFolder").obj(), Ref<com::Object>(projects));
         EXPECT_TRUE(volumes->get_IsRoot());
+        // Made with the thread's state, after the system volumes.
+        EXPECT_EQ(projects->get_UniqueID(), u"str__2");
+        EXPECT_EQ(volumes->get_UniqueID(), u"str__3");
 
         volumes->Add(itemWithId(u"{V}"));
         projects->Add(itemWithId(u"{P}"));
