@@ -8,6 +8,7 @@
 #include "KelbVocary/VocaryOwner.h"
 #include "KelbVocary/VocaryText.h"
 #include "platform/com/Error.h"
+#include "platform/com/testing/ErrorOf.h"
 #include "platform/locale/LangID.h"
 
 #include <cstdint>
@@ -17,17 +18,7 @@
 
 namespace KelbVocary::test {
 
-// The error number fn raises, 0 when it raises none.
-template <class Fn>
-int32_t errorOf(Fn&& fn)
-{
-    try {
-        fn();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
+using com::testing::errorOf;
 
 // Runs fn on a thread of its own, whose per-thread state (catalogue, system languages, id counter) starts
 // clean, with the given system default language.
