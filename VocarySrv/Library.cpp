@@ -1,5 +1,7 @@
 // The library's entry points: self-registration of its classes and their class factories.
 #include "VocarySrv/ServiceObject.h"
+#include "VocarySrv/SetFolder.h"
+#include "VocarySrv/SetItem.h"
 #include "VocarySrv/TranslateString.h"
 #include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/VocarySrvHelper.h"
@@ -19,6 +21,7 @@ using namespace VocarySrv;
 constexpr typelib::ClassDef kServedClasses[] = {
     tlb::kVocarySrvHelperClass, tlb::kVolumeClass,          tlb::kVolumesClass,
     tlb::kTranslationTableClass, tlb::kTranslateStringClass,
+    tlb::kSetFolderClass, tlb::kSetItemClass,
 };
 constexpr typelib::LibraryDef kServedLibrary{tlb::kLibrary.name,         tlb::kLibrary.progIdPrefix,
                                              tlb::kLibrary.libid,        tlb::kLibrary.majorVersion,
@@ -45,6 +48,8 @@ Maker makerOf(std::u16string_view clsid)
         {tlb::kVolumesClass, &makeOne<Volumes>},
         {tlb::kTranslationTableClass, &makeOne<TranslationTable>},
         {tlb::kTranslateStringClass, &makeOne<TranslateString>},
+        {tlb::kSetFolderClass, &makeOne<SetFolder>},
+        {tlb::kSetItemClass, &makeOne<SetItem>},
     };
     for (const Entry& e : entries) {
         if (com::fromUtf8(e.cls.clsid) == clsid)

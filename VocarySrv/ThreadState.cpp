@@ -2,6 +2,7 @@
 
 #include "KelbVocary/KelbVocaryHelper.h"
 #include "KelbVocary/ThreadState.h"
+#include "VocarySrv/SetFolder.h"
 #include "VocarySrv/Volumes.h"
 
 #include <memory>
@@ -22,7 +23,8 @@ public:
 } // namespace
 
 ThreadState::ThreadState()
-    : connection_(com::make<db::Connection>()), systemVolumes_(com::make<Volumes>())
+    : connection_(com::make<db::Connection>()), systemVolumes_(com::make<Volumes>()),
+      projectsFolder_(com::make<SetFolder>()), volumesFolder_(com::make<SetFolder>())
 {
 }
 

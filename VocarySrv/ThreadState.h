@@ -15,6 +15,7 @@
 
 namespace VocarySrv {
 
+class SetFolder;
 class Volumes;
 
 class ThreadState {
@@ -31,6 +32,8 @@ public:
 
     const com::Ref<db::Connection>& connection() const { return connection_; }
     const com::Ref<Volumes>& systemVolumes() const { return systemVolumes_; }
+    const com::Ref<SetFolder>& projectsFolder() const { return projectsFolder_; }
+    const com::Ref<SetFolder>& volumesFolder() const { return volumesFolder_; }
 
 private:
     ThreadState();
@@ -38,6 +41,8 @@ private:
 
     com::Ref<db::Connection> connection_;
     com::Ref<Volumes> systemVolumes_;
+    com::Ref<SetFolder> projectsFolder_;
+    com::Ref<SetFolder> volumesFolder_;
 };
 
 } // namespace VocarySrv

@@ -33,8 +33,9 @@ TEST(ServiceRoot, EveryHelperOfAThreadSeesTheSameStateAndIdsStartAtOne)
             EXPECT_EQ(volumes->get_UniqueID(), u"str__1");
             EXPECT_EQ(volumes->get_Count(), 0);
             EXPECT_EQ(second->get_SystemVolumes(), volumes);
+            // The projects folder and the volumes folder of the state take the next two ids.
             auto vol = com::make<VocarySrv::Volume>();
-            EXPECT_EQ(vol->get_UniqueID(), u"str__2");
+            EXPECT_EQ(vol->get_UniqueID(), u"str__4");
 
             second->put_ConnectionString(database.connectionString());
             EXPECT_EQ(first->get_SystemVolumes()->get_Count(), 1);
