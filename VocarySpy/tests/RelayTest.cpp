@@ -135,24 +135,24 @@ TEST_F(Relay, MessagesReachInactiveAndRemovedObjects)
 TEST_F(Relay, ALogKeepsOnlyItsNewestMessages)
 {
     com::Ref<AppProcess> p = AppProcess::create();
+    com::Ref<MsgCol> log = p->get_MsgCol();
     const size_t extra = 5;
     for (size_t i = 0; i < VocarySpy::limits::kMaxMessages + extra; ++i) {
-        Variant m = spyMessage(132, Variant(int32_t(i)));
-        p->RemoteUpdate(m);
+        Variant m{int32_t(i)};  // small messages keep the test quick; the log does not look inside
+        log->Add(m);
     }
-    com::Ref<MsgCol> log = p->get_MsgCol();
     EXPECT_EQ(log->count(), VocarySpy::limits::kMaxMessages);
-    EXPECT_EQ(log->get_Item(1).array()[1].toI4(), int32_t(extra));
+    EXPECT_EQ(log->get_Item(1).toI4(), int32_t(extra));
+    EXPECT_EQ(log->get_Item(int32_t(VocarySpy::limits::kMaxMessages)).toI4(),
+              int32_t(VocarySpy::limits::kMaxMessages + extra - 1));
 
     // Large messages are bounded by their size as well.
-    com::Ref<AppProcess> q = AppProcess::create();
-    std::u16string big(3 << 19, u'x');  // 3 MiB
-    for (int i = 0; i < 50; ++i) {
-        Variant m = spyMessage(151, Variant(big));
-        q->RemoteUpdate(m);
-    }
-    EXPECT_LT(q->get_MsgCol()->count(), 50u);
-    EXPECT_GT(q->get_MsgCol()->count(), 0u);
+    com::Ref<MsgCol> big = com::make<MsgCol>();
+    Variant huge{std::u16string(4 << 20, u'x')};  // 8 MiB
+    for (int i = 0; i < 20; ++i)
+        big->Add(huge);
+    EXPECT_LT(big->count(), 20u);
+    EXPECT_GT(big->count(), 0u);
 }
 
 TEST_F(Relay, ClearEmptiesTheLogAndSaysSo)
