@@ -1,5 +1,7 @@
 #include "platform/com/Dispatch.h"
 
+#include "platform/com/testing/ErrorOf.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,15 +49,7 @@ private:
     com::Ref<Sample> child_;
 };
 
-int32_t errorOf(auto&& fn)
-{
-    try {
-        fn();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
+using com::testing::errorOf;
 
 TEST(Dispatch, ByNameWithoutRegardToCaseAndByDispatchId)
 {

@@ -1,21 +1,15 @@
 #include "platform/com/Error.h"
 #include "platform/com/Variant.h"
 
+#include "platform/com/testing/ErrorOf.h"
+
 #include <gtest/gtest.h>
 
 using com::Variant;
 
 namespace {
 
-int32_t errorOf(auto&& fn)
-{
-    try {
-        fn();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
+using com::testing::errorOf;
 
 struct ToStringCase {
     Variant in;

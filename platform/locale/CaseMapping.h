@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Upper-casing by locale rules: Unicode's full case mapping with no language-specific tailoring, so the
+// result does not depend on the user's language ("i" gives "I" also for Turkish users; "ß" gives "SS").
+namespace locale {
+
+std::u16string toUpper(std::u16string_view text);
+
+// Upper-cases narrow text of the code page (0: the system ANSI code page) character by character. A
+// character whose upper-case form the code page cannot hold, and a byte sequence that is not a valid
+// character, stay as they are.
+std::string toUpperAnsi(std::string_view text, uint32_t codePage = 0);
+
+} // namespace locale

@@ -1,0 +1,164 @@
+#include "platform/xml/Document.h"
+
+#include "platform/fs/Path.h"
+#include "platform/xml/detail/Checks.h"
+#include "platform/xml/detail/Store.h"
+#include "platform/xml/detail/Utf.h"
+#include "platform/xml/detail/Writer.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace xml {
+
+namespace {
+
+// No line-end normalisation (parse_eol) and no blanks for tabs and line ends in
+// attribute values (parse_wconv_attribute): texts stay exactly as written.
+// Whitespace-only text is kept. Fragment mode shows top-level text, so that
+// stray characters outside the root element can be refused.
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_ws_pcdata |
+                                   pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_doctype | pugi::parse_fragment;
+
+bool isBlank(const char* text) {
+  for (; *text; ++text) {
+    if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n')
+      return false;
+  }
+  return true;
+}
+
+// Checks that the parsed fragment is one document: optional declaration first,
+// exactly one element, a document type only before it, no text outside it.
+// Blanks between top-level nodes are dropped (the writer puts its own line ends).
+bool makeDocument(pugi::xml_document& doc) {
+  int elements = 0;
+  bool first = true;
+  for (pugi::xml_node node = doc.first_child(); node;) {
+    pugi::xml_node next = node.next_sibling();
+    switch (node.type()) {
+      case pugi::node_pcdata:
+        if (!isBlank(node.value()))
+          return false;
+        doc.remove_child(node);
+        break;
+      case pugi::node_cdata:
+        return false;
+      case pugi::node_element:
+        ++elements;
+        break;
+      case pugi::node_declaration:
+        if (!first)
+          return false;
+        break;
+      case pugi::node_doctype:
+        if (elements > 0)
+          return false;
+        break;
+      default:
+        break;
+    }
+    first = false;
+    node = next;
+  }
+  return elements == 1;
+}
+
+// Loading never reuses the old store: handles into it stay valid.
+bool adopt(detail::DocumentState& state, std::shared_ptr<detail::Store> store, bool parsed) {
+  if (!parsed || !makeDocument(store->doc))
+    store = std::make_shared<detail::Store>();
+  store->attachLimbo();
+  state.store = std::move(store);
+  return parsed && state.store->documentElement();
+}
+
+std::string nativeFileName(std::u16string_view path) { return fs::nativePath(detail::toUtf8(path)); }
+
+// The whole content of a regular file. pugixml's own file reading sizes its
+// buffer with ftell, which gives nonsense for a folder or a pipe.
+bool readFile(const std::string& fileName, std::string& bytes) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
+  if (!file)
+    return false;
+  struct stat info;
+  if (::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
+    return false;
+  bytes.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
+  if (std::ferror(file.get()))
+    return false;
+  bytes.resize(read);  // the file may have shrunk meanwhile
+  return true;
+}
+
+}  // namespace
+
+Document::Document() : state_(std::make_shared<detail::DocumentState>()) {
+  state_->store = std::make_shared<detail::Store>();
+  state_->store->attachLimbo();
+}
+
+Document::Document(std::shared_ptr<detail::DocumentState> state) : state_(std::move(state)) {}
+
+bool Document::loadXML(std::u16string_view text) {
+  auto store = std::make_shared<detail::Store>();
+  std::string utf8 = detail::toUtf8(text);
+  pugi::xml_parse_result result = store->doc.load_buffer(utf8.data(), utf8.size(), kParseOptions, pugi::encoding_utf8);
+  return adopt(*state_, std::move(store), static_cast<bool>(result));
+}
+
+bool Document::load(std::u16string_view path) {
+  auto store = std::make_shared<detail::Store>();
+  std::string fileName = nativeFileName(path);
+  std::string bytes;
+  if (!readFile(fileName, bytes))
+    return adopt(*state_, std::move(store), false);
+  pugi::xml_parse_result result = store->doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
+  return adopt(*state_, std::move(store), static_cast<bool>(result));
+}
+
+bool Document::save(std::u16string_view path) const {
+  const detail::Store& store = *state_->store;
+  if (!store.documentElement())
+    return false;
+  std::string text = detail::writeDocument(store, detail::Target::File);
+  std::ofstream out(nativeFileName(path), std::ios::binary | std::ios::trunc);
+  if (!out)
+    return false;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  return !out.fail();
+}
+
+std::u16string Document::get_xml() const {
+  return detail::toUtf16(detail::writeDocument(*state_->store, detail::Target::Text));
+}
+
+Element Document::get_documentElement() const {
+  pugi::xml_node root = state_->store->documentElement();
+  if (!root)
+    return {};
+  return Element(state_, state_->store, root);
+}
+
+Element Document::createElement(std::u16string_view tagName) {
+  std::string name = detail::checkedName(tagName);
+  detail::Store& store = *state_->store;
+  pugi::xml_node node = store.limbo.append_child(pugi::node_element);
+  node.set_name(name.c_str());
+  return Element(state_, state_->store, node);
+}
+
+Attribute Document::createAttribute(std::u16string_view name) {
+  std::string utf8 = detail::checkedName(name);
+  // An attribute cannot exist on its own in pugixml: give it a holder of its own.
+  pugi::xml_node holder = state_->store->limbo.append_child(pugi::node_element);
+  return Attribute(state_->store, holder.append_attribute(utf8.c_str()));
+}
+
+}  // namespace xml

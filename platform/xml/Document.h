@@ -1,0 +1,69 @@
+#pragma once
+
+// An XML document shaped like the MSXML DOM document the components were
+// written against. A Document is a handle: copies share one document.
+//
+// Reading keeps every text as written: whitespace-only text stays, line ends
+// are not normalised (CR LF inside a text survives) and attribute values keep
+// their tabs and line ends. Comments, processing instructions, the declaration
+// and the document type are kept and written back.
+//
+// Writing: UTF-8, nothing indented, every top-level node followed by LF. A
+// declaration is written only when the document has one (loaded with it); a
+// document made from "<Root/>" is saved without one. CR in text and CR, LF and
+// TAB in attribute values are written as character references.
+
+#include "platform/xml/Attribute.h"
+#include "platform/xml/Element.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace xml {
+
+namespace detail {
+struct DocumentState;
+}
+
+class Document {
+public:
+  // An empty document: no document element.
+  Document();
+
+  // Replaces the content by the parsed text. A text that is not one well-formed
+  // document (one root element) leaves the document empty and gives false.
+  bool loadXML(std::u16string_view text);
+
+  // Replaces the content by the parsed file ("/" or "\" separators). UTF-16 and
+  // UTF-32 are recognised by their byte-order mark or first bytes, Latin-1 by its
+  // declaration; anything else is read as UTF-8. A missing, unreadable or
+  // malformed file, or one that is no regular file, leaves the document empty
+  // and gives false.
+  bool load(std::u16string_view path);
+
+  // Writes the document to `path` in UTF-8, replacing a file of that name.
+  // False when the file cannot be written or the document has no element.
+  [[nodiscard]] bool save(std::u16string_view path) const;
+
+  // The serialised text (empty for an empty document).
+  std::u16string get_xml() const;
+
+  // The root element, or a null element when the document is empty.
+  Element get_documentElement() const;
+
+  // A new element or attribute of this document, not yet in its tree. Throws
+  // xml::Error for a name that cannot be written as an XML name.
+  Element createElement(std::u16string_view tagName);
+  Attribute createAttribute(std::u16string_view name);
+
+  friend bool operator==(const Document& a, const Document& b) { return a.state_ == b.state_; }
+
+private:
+  friend class Element;
+  explicit Document(std::shared_ptr<detail::DocumentState> state);
+
+  std::shared_ptr<detail::DocumentState> state_;
+};
+
+}  // namespace xml
