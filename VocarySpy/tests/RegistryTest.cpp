@@ -2,6 +2,7 @@
 #include "VocarySpy/Limits.h"
 
 #include "VocarySpy/tests/SpyFixture.h"
+#include "platform/com/testing/ErrorOf.h"
 
 #include <functional>
 #include <sys/wait.h>
@@ -10,21 +11,12 @@
 namespace {
 
 using com::Variant;
+using com::testing::errorOf;
 using VocarySpy::AppDictionary;
 using VocarySpy::AppProcess;
 using VocarySpy::AppProcesses;
 using VocarySpy::AppTranslator;
 using Lines = std::vector<std::string>;
-
-int32_t errorOf(auto&& fn)
-{
-    try {
-        fn();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class Registry : public VocarySpy::testing::SpyTest {
 public:

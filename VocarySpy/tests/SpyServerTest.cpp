@@ -5,6 +5,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Registry.h"
+#include "platform/com/testing/ErrorOf.h"
 #include "platform/rpc/Channel.h"
 #include "platform/rpc/Launcher.h"
 #include "platform/rpc/Proxy.h"
@@ -21,20 +22,11 @@
 namespace {
 
 using com::Variant;
+using com::testing::errorOf;
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
 const std::string kProgram = SPY_PROGRAM_PATH;
-
-int32_t errorOf(auto&& fn)
-{
-    try {
-        fn();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 pid_t serverOf(const com::Ref<com::Object>& o)
 {

@@ -1,6 +1,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Registry.h"
+#include "platform/com/testing/ErrorOf.h"
 #include "platform/rpc/Channel.h"
 #include "platform/rpc/Errors.h"
 #include "platform/rpc/Launcher.h"
@@ -23,20 +24,11 @@
 namespace {
 
 using com::Variant;
+using com::testing::errorOf;
 using namespace std::chrono_literals;
 
 const std::u16string kCounter = u"{3E0C1B52-7A51-4F0C-9D7E-2A1B3C4D5E02}";
 const std::string kProgram = TEST_SERVER_PATH;
-
-int32_t errorOf(auto&& fn)
-{
-    try {
-        fn();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 pid_t serverOf(const com::Ref<com::Object>& o)
 {
