@@ -2,7 +2,6 @@
 
 #include "VocarySpy/Access.h"
 #include "VocarySpy/Limits.h"
-#include "VocarySpy/SpyObject.h"
 
 namespace VocarySpy {
 
@@ -23,13 +22,6 @@ size_t approximateSize(const com::Variant& value)
 }
 
 MsgCol::MsgCol(com::Object* sender) : sender_(sender) {}
-
-uint64_t MsgCol::ownerConnection() const
-{
-    com::Ref<com::Object> sender = sender_.lock();
-    auto* spy = dynamic_cast<SpyObject*>(sender.get());
-    return spy ? spy->owner() : 0;
-}
 
 void MsgCol::Add(com::Variant& v)
 {

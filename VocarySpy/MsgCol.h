@@ -28,7 +28,6 @@ public:
     void Clear();
 
     size_t count() const { return entries_.size(); }
-    uint64_t ownerConnection() const;
     const com::MemberTable* members() const override;
 
 private:

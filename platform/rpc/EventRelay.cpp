@@ -64,7 +64,7 @@ void EventRelay::advance(std::unique_ptr<Batch> batch)
     while (!batch->queue.empty()) {
         Batch::Delivery& d = batch->queue.front();
         com::Ref<ServerConnection> to = d.to.lock();
-        if (!to || !to->isOpen() || to->broken() || !to->hasSubscription(d.subscription)) {
+        if (!to || !to->isOpen() || to->broken() || to->unresponsive() || !to->hasSubscription(d.subscription)) {
             batch->queue.pop_front();
             continue;
         }
@@ -223,9 +223,10 @@ void EventRelay::onTimeouts(Clock::time_point now)
         }
     }
     for (auto& batch : late) {
-        // A subscriber that does not answer hears nothing more, so it cannot hold up everyone else again.
+        // A subscriber that does not answer hears nothing more until it is heard from again, so it cannot
+        // hold up everyone else once more.
         if (batch->waitingOn)
-            batch->waitingOn->removeAllSubscriptions();
+            batch->waitingOn->setUnresponsive(true);
         batch->waitingOn.reset();
         batch->queue.pop_front();
         advance(std::move(batch));

@@ -3,7 +3,7 @@
 // subscribers in subscription order), and the call is answered once the last has been answered. A
 // subscriber's answers to by-reference arguments flow into the call's own arguments, and so to the next
 // subscriber and back to the caller. A subscriber that has gone is skipped; one that does not answer in
-// time loses its subscriptions.
+// time is passed over until it sends anything again (its late answer, typically).
 #pragma once
 
 #include "platform/rpc/Peer.h"

@@ -232,6 +232,7 @@ void Server::State::serve(ServerConnection& c)
 
 void Server::State::handleFrame(ServerConnection& c, std::string_view payload)
 {
+    c.setUnresponsive(false);
     Reader r(payload);
     switch (r.u8()) {
     case proto::Request:

@@ -28,6 +28,9 @@ public:
     FrameBuffer& input() { return in_; }
     bool broken() const { return broken_; }
     void markBroken() { broken_ = true; }
+    // A client that let an event go unanswered is passed over until it is heard from again.
+    bool unresponsive() const { return unresponsive_; }
+    void setUnresponsive(bool v) { unresponsive_ = v; }
 
     // Subscriptions of this client, by the id it chose.
     bool hasSubscription(uint32_t id) const { return subscriptions_.count(id) != 0; }
@@ -58,6 +61,7 @@ private:
     std::string out_;
     size_t outPos_ = 0;
     bool broken_ = false;
+    bool unresponsive_ = false;
     std::map<uint32_t, Subscription> subscriptions_;
 };
 

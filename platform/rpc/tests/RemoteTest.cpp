@@ -279,13 +279,13 @@ TEST_F(Remote, ADeadSubscriberIsSkipped)
     EXPECT_EQ(com::callMethod(*shared, u"Add", {Variant(int32_t(1))}).toI4(), 1);
 }
 
-TEST_F(Remote, ASubscriberThatDoesNotAnswerIsDropped)
+TEST_F(Remote, ASubscriberThatDoesNotAnswerIsPassedOverUntilItIsBack)
 {
     com::Ref<com::Object> o = create();
     com::Ref<com::Object> shared = com::getProperty(*o, u"Shared").toObject();
 
     std::atomic<int> heard{0};
-    std::atomic<bool> subscribed{false}, resume{false};
+    std::atomic<bool> subscribed{false}, resume{false}, back{false}, done{false};
     std::thread hung([&] {
         com::Ref<com::Object> mine = com::createObject(kCounter);
         com::Ref<com::Object> theirs = com::getProperty(*mine, u"Shared").toObject();
@@ -297,10 +297,13 @@ TEST_F(Remote, ASubscriberThatDoesNotAnswerIsDropped)
         // Hung: serves nothing until told to go on (bounded).
         for (int i = 0; i < 2000 && !resume; ++i)
             std::this_thread::sleep_for(5ms);
-        // Then it serves whatever reached it: only the event sent before it was dropped.
+        // Then it serves whatever reached it: only the event sent before it was passed over.
         auto until = std::chrono::steady_clock::now() + 300ms;
         while (std::chrono::steady_clock::now() < until)
             rpc::serveIncoming(20ms);
+        back = true;
+        // Heard from again, it hears the events that follow.
+        eventually([&] { return done.load(); }, 10s);
     });
     for (int i = 0; i < 2000 && !subscribed; ++i)
         std::this_thread::sleep_for(5ms);
@@ -309,8 +312,13 @@ TEST_F(Remote, ASubscriberThatDoesNotAnswerIsDropped)
     EXPECT_EQ(com::callMethod(*shared, u"Add", {Variant(int32_t(1))}).toI4(), 1);  // after the event timeout
     EXPECT_EQ(com::callMethod(*shared, u"Add", {Variant(int32_t(1))}).toI4(), 2);  // no longer waits for it
     resume = true;
-    hung.join();
+    for (int i = 0; i < 2000 && !back; ++i)
+        std::this_thread::sleep_for(5ms);
     EXPECT_EQ(heard, 1);
+    EXPECT_EQ(com::callMethod(*shared, u"Add", {Variant(int32_t(1))}).toI4(), 3);
+    EXPECT_EQ(heard, 2);  // answered within the call
+    done = true;
+    hung.join();
 }
 
 TEST_F(Remote, TheServerLeavesAfterItsLastClient)
