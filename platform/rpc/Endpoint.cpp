@@ -225,25 +225,25 @@ void Endpoint::writeObject(Writer& w, const com::Ref<com::Object>& object)
     ++exports_[id].sent;
     w.u8(SendersObject);
     w.u64(id);
-    bool fresh = false;
-    describe(w, object->members(), fresh);
+    describe(w, object->members());
 }
 
-uint32_t Endpoint::describe(Writer& w, const com::MemberTable* table, bool& fresh)
+// A member table goes to the peer once per connection; later references name it by its number. Tables are
+// the static tables of their classes, so a table's address names it for the life of the program.
+void Endpoint::describe(Writer& w, const com::MemberTable* table)
 {
     if (!table) {
         w.u32(0);
-        return 0;
+        return;
     }
     auto found = describedTables_.find(table);
     if (found != describedTables_.end()) {
         w.u32(found->second);
         w.u8(0);
-        return found->second;
+        return;
     }
     uint32_t id = uint32_t(describedTables_.size() + 1);
     describedTables_.emplace(table, id);
-    fresh = true;
     w.u32(id);
     w.u8(1);
     const auto& all = table->all();
@@ -255,7 +255,6 @@ uint32_t Endpoint::describe(Writer& w, const com::MemberTable* table, bool& fres
         w.i32(all[i].dispid);
         w.u8(all[i].kind);
     }
-    return id;
 }
 
 std::shared_ptr<const com::MemberTable> Endpoint::readTable(Reader& r)

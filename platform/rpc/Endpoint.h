@@ -59,7 +59,7 @@ protected:
 private:
     void writeObject(Writer& w, const com::Ref<com::Object>& object);
     com::Ref<com::Object> readObject(Reader& r);
-    uint32_t describe(Writer& w, const com::MemberTable* table, bool& fresh);
+    void describe(Writer& w, const com::MemberTable* table);
     std::shared_ptr<const com::MemberTable> readTable(Reader& r);
 
     struct Export {

@@ -41,9 +41,11 @@ void EventRelay::collect(const com::WeakRef<ServerConnection>& to, uint32_t subs
     const com::Variant* first = batch->holders.data();
     const com::Variant* last = first + batch->holders.size();
     for (com::Variant& a : args) {
-        const com::Variant* target = a.isByRef() ? &a.deref() : nullptr;
-        bool ours = target && target >= first && target < last;
-        d.holder.push_back(ours ? int(target - first) : -1);
+        // A by-reference argument that is one of the call's own is written back when subscribers answer;
+        // any other is taken by value now, as it may not outlive the raise.
+        const com::Variant* referred = a.isByRef() ? &a.deref() : nullptr;
+        bool ours = referred && referred >= first && referred < last;
+        d.holder.push_back(ours ? int(referred - first) : -1);
         d.values.push_back(ours ? com::Variant() : a.deref());
         d.byRef.push_back(a.isByRef());
     }
