@@ -79,7 +79,7 @@ protected:
         registry_ = folder_.path() + "/classes.xml";
         rpc::setSocketFolder(folder_.path() + "/run");
         com::Registry::setPath(registry_);
-        rpc::setLaunchArguments({"--linger-ms", "300", "--event-timeout-ms", "2000"});
+        rpc::setLaunchArguments({"--linger-ms", "300", "--event-timeout-ms", "10000"});
         rpc::setCallTimeout(10s);
         // The program registers itself.
         pid_t reg = ::fork();

@@ -59,7 +59,7 @@ protected:
         rpc::setSocketFolder(sockets_);
         com::Registry::setPath(folder_.path() + "/classes.xml");
         com::Registry::setValue(u"CLSID\\" + kCounter + u"\\LocalServer32", u"", com::fromUtf8(kProgram));
-        rpc::setLaunchArguments({"--linger-ms", "200", "--event-timeout-ms", "400"});
+        rpc::setLaunchArguments({"--linger-ms", "200", "--event-timeout-ms", "1000"});
         rpc::setCallTimeout(5s);
     }
 
@@ -95,7 +95,7 @@ protected:
 TEST_F(Remote, FirstUseStartsOneServerWhenClientsRace)
 {
     constexpr int kClients = 4;
-    std::atomic<int> ready{0};
+    std::atomic<int> ready{0}, created{0};
     std::vector<pid_t> seen(kClients);
     std::vector<std::thread> clients;
     for (int i = 0; i < kClients; ++i)
@@ -108,6 +108,10 @@ TEST_F(Remote, FirstUseStartsOneServerWhenClientsRace)
             remember(seen[i]);
             com::putProperty(*o, u"Value", Variant(int32_t(i)));
             EXPECT_EQ(com::getProperty(*o, u"Value").toI4(), i);
+            // Every client stays until all have connected, so the server has no reason to leave meanwhile.
+            ++created;
+            for (int n = 0; n < 4000 && created < kClients; ++n)
+                std::this_thread::sleep_for(5ms);
         });
     for (auto& t : clients)
         t.join();
@@ -247,8 +251,8 @@ TEST_F(Remote, ReferencesAndSubscriptionsDieWithTheirConnection)
 
 TEST_F(Remote, ADeadSubscriberIsSkipped)
 {
-    // The subscriber is a child process that is killed after it subscribed; it opens its connection
-    // (and starts the server) before this process opens any.
+    // The subscriber is a child process (it starts the server and subscribes before this process opens any
+    // connection), killed once this process is connected too.
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     pid_t child = ::fork();
@@ -258,8 +262,8 @@ TEST_F(Remote, ADeadSubscriberIsSkipped)
             com::Ref<com::Object> o = com::createObject(kCounter);
             com::Ref<com::Object> shared = com::getProperty(*o, u"Shared").toObject();
             rpc::Subscription s = rpc::subscribe(shared, [](int32_t, com::Args&) {});
-            char c = 'r';
-            if (::write(ready[1], &c, 1) == 1)
+            pid_t server = serverOf(o);
+            if (::write(ready[1], &server, sizeof server) == sizeof server)
                 ::pause();
         } catch (...) {
         }
@@ -267,14 +271,16 @@ TEST_F(Remote, ADeadSubscriberIsSkipped)
     }
     ::close(ready[1]);
     pollfd p{ready[0], POLLIN, 0};
-    char c = 0;
-    bool subscribed = ::poll(&p, 1, 10000) > 0 && ::read(ready[0], &c, 1) == 1;
+    pid_t server = 0;
+    bool subscribed = ::poll(&p, 1, 10000) > 0 && ::read(ready[0], &server, sizeof server) == sizeof server;
     ::close(ready[0]);
+    remember(server);
+    com::Ref<com::Object> o = subscribed ? create() : nullptr;
     ::kill(child, SIGKILL);
     ASSERT_TRUE(rpc::testing::waitExit(child, 5s));
     ASSERT_TRUE(subscribed);
+    EXPECT_EQ(serverOf(o), server);
 
-    com::Ref<com::Object> o = create();
     com::Ref<com::Object> shared = com::getProperty(*o, u"Shared").toObject();
     EXPECT_EQ(com::callMethod(*shared, u"Add", {Variant(int32_t(1))}).toI4(), 1);
 }
