@@ -1,0 +1,61 @@
+// An open database: the engine's handle, statements run on it, and its transactions.
+#pragma once
+
+#include "platform/com/Object.h"
+#include "platform/db/Statement.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace db {
+
+class Recordset;
+
+enum class ObjectState : int32_t { Closed = 0, Open = 1 };
+
+class Connection : public com::Object {
+public:
+    Connection() = default;
+    ~Connection() override;
+
+    // Opens the existing database file that the connection string's "Data Source" names, for reading and
+    // writing. The file is never created: a missing file is an error. "Provider" is not looked at.
+    // The engine has no password, so "Password" (or any other key) is accepted and dropped; it never
+    // appears in an error text. Raises err::ObjectOpen when the connection is already open.
+    void Open(std::u16string_view connectionString);
+    // Closes the connection, rolling back an unfinished transaction. Closing a closed connection does
+    // nothing.
+    void Close() noexcept;
+    ObjectState get_State() const noexcept { return handle_ ? ObjectState::Open : ObjectState::Closed; }
+    // The database file of the open connection.
+    const std::u16string& get_DataSource() const noexcept { return dataSource_; }
+
+    // Runs one statement with `params` bound to its "?" markers in order. A statement that yields rows
+    // gives an open read-only recordset holding all of them (and *recordsAffected = -1); any other
+    // gives a closed recordset and the number of rows it inserted, updated or deleted.
+    com::Ref<Recordset> Execute(std::u16string_view commandText, const Parameters& params = {},
+                                int32_t* recordsAffected = nullptr);
+
+    // Transactions nest; BeginTrans returns the new level (1 for the outermost). Committing or rolling
+    // back an inner level affects only the work done since its BeginTrans.
+    int32_t BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
+    // The engine's handle; raises err::ObjectClosed when the connection is closed.
+    sqlite3* handle() const;
+
+private:
+    void openFile(std::u16string source);
+    void runFixed(const char16_t* text);
+    void forgetEndedTransaction();
+
+    sqlite3* handle_ = nullptr;
+    std::u16string dataSource_;
+    int32_t transactionLevel_ = 0;
+};
+
+} // namespace db

@@ -1,0 +1,20 @@
+// One item of a menu as the window system keeps it.
+#pragma once
+
+#include "platform/win/Types.h"
+
+#include <string>
+
+namespace win {
+
+struct MenuItem {
+    std::string text;   // ANSI text; empty for a separator
+    UINT id = 0;        // command identifier; not reported for an item that opens a submenu
+    HMENU submenu = 0;  // the menu the item opens, 0 for none
+    UINT flags = 0;     // MF_SEPARATOR and the state bits MF_CHECKED, MF_GRAYED, MF_DISABLED
+
+    bool isSeparator() const noexcept { return (flags & MF_SEPARATOR) != 0; }
+    bool opensSubmenu() const noexcept { return submenu != 0; }
+};
+
+} // namespace win
