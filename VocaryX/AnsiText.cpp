@@ -37,6 +37,23 @@ std::string narrow(std::u16string_view text)
     return locale::toAnsi(text);
 }
 
+NarrowText::NarrowText(std::u16string_view text)
+{
+    if (text.size() <= sizeof inline_ && asciiCompatible(locale::systemAnsiCodePage())) {
+        char16_t seen = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            seen |= text[i];
+            inline_[i] = char(text[i]);
+        }
+        if (seen < 0x80) {
+            view_ = std::string_view(inline_, text.size());
+            return;
+        }
+    }
+    long_ = narrow(text);
+    view_ = long_;
+}
+
 std::u16string widen(std::string_view text)
 {
     if (isAscii(text) && asciiCompatible(locale::systemAnsiCodePage()))

@@ -11,4 +11,20 @@ namespace VocaryX {
 std::string narrow(std::u16string_view text);
 std::u16string widen(std::string_view text);
 
+// The narrow form of a text, kept on the stack when it is short ASCII: a lookup key costs no allocation.
+class NarrowText {
+public:
+    explicit NarrowText(std::u16string_view text);
+    NarrowText(const NarrowText&) = delete;
+    NarrowText& operator=(const NarrowText&) = delete;
+
+    std::string_view view() const noexcept { return view_; }
+    operator std::string_view() const noexcept { return view_; }
+
+private:
+    char inline_[128];
+    std::string long_;
+    std::string_view view_;
+};
+
 } // namespace VocaryX

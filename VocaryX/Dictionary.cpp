@@ -122,7 +122,7 @@ void Dictionary::Load()
 std::u16string Dictionary::get_Text(const std::u16string& key, const std::u16string& guid, int32_t langID)
 {
     const SectionTable* table = index_.FindSection(folded(narrow(guid)), uint16_t(langID));
-    const std::optional<std::string_view> text = table ? table->FindKey(narrow(key)) : std::nullopt;
+    const std::optional<std::string_view> text = table ? table->FindKey(NarrowText(key)) : std::nullopt;
     std::u16string result = text ? widen(*text) : std::u16string();
     SpyLink::post(spy_, debug_, SpyCode::DictionaryRead,
                   [&] { return SpyLink::lookupRecord(key, guid, langID, text.has_value(), result); });

@@ -2,7 +2,6 @@
 
 #include "VocaryX/Fold.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace VocaryX {
@@ -23,11 +22,18 @@ uint64_t foldWord(uint64_t w) noexcept
     return w ^ (isLetter >> 2);
 }
 
-// The word at position i of text; the bytes beyond its end read as zero.
-uint64_t wordAt(std::string_view text, size_t i) noexcept
+uint64_t wordAt(const char* p) noexcept
+{
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// The last bytes of a text, fewer than eight; the bytes beyond its end read as zero.
+uint64_t tailAt(const char* p, size_t n) noexcept
 {
     uint64_t w = 0;
-    std::memcpy(&w, text.data() + i, std::min<size_t>(8, text.size() - i));
+    std::memcpy(&w, p, n);
     return w;
 }
 
@@ -36,21 +42,31 @@ bool sameKey(std::string_view stored, std::string_view key) noexcept
 {
     if (stored.size() != key.size())
         return false;
-    for (size_t i = 0; i < key.size(); i += 8)
-        if (foldWord(wordAt(key, i)) != wordAt(stored, i))
+    const size_t n = key.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (foldWord(wordAt(key.data() + i)) != wordAt(stored.data() + i))
             return false;
-    return true;
+    return i == n || foldWord(tailAt(key.data() + i, n - i)) == tailAt(stored.data() + i, n - i);
+}
+
+uint64_t mix(uint64_t h, uint64_t word) noexcept
+{
+    h = (h ^ foldWord(word)) * 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 31);
 }
 
 } // namespace
 
 uint64_t FoldedTextMap::hashOf(std::string_view key) noexcept
 {
-    uint64_t h = key.size() * 0x9E3779B97F4A7C15ull;
-    for (size_t i = 0; i < key.size(); i += 8) {
-        h = (h ^ foldWord(wordAt(key, i))) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    }
+    const size_t n = key.size();
+    uint64_t h = n * 0x9E3779B97F4A7C15ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        h = mix(h, wordAt(key.data() + i));
+    if (i < n)
+        h = mix(h, tailAt(key.data() + i, n - i));
     return h ^ (h >> 29);
 }
 
@@ -62,7 +78,7 @@ size_t FoldedTextMap::slotOf(std::string_view key, uint64_t hash) const noexcept
         const Slot& slot = slots_[i];
         if (slot.entry == 0)
             return i;
-        if (slot.hash == tag && sameKey(entries_[slot.entry - 1].key(), key))
+        if (slot.hash == tag && sameKey(keyOf(entries_[slot.entry - 1]), key))
             return i;
     }
 }
@@ -74,7 +90,7 @@ std::optional<std::string_view> FoldedTextMap::find(std::string_view key) const
     const Slot& slot = slots_[slotOf(key, hashOf(key))];
     if (slot.entry == 0)
         return std::nullopt;
-    return entries_[slot.entry - 1].text();
+    return textOf(entries_[slot.entry - 1]);
 }
 
 bool FoldedTextMap::set(std::string_view key, std::string_view text)
@@ -85,17 +101,33 @@ bool FoldedTextMap::set(std::string_view key, std::string_view text)
     Slot& slot = slots_[slotOf(key, hash)];
     if (slot.entry != 0) {
         Entry& entry = entries_[slot.entry - 1];
-        entry.bytes.replace(entry.keySize, std::string::npos, text);
+        if (text.size() > entry.textRoom) {
+            entry.text = bytes_.size();
+            entry.textRoom = uint32_t(text.size());
+            bytes_.append(text);
+        } else {
+            bytes_.replace(entry.text, text.size(), text);
+        }
+        entry.textSize = uint32_t(text.size());
         return true;
     }
     Entry entry;
-    entry.bytes.reserve(key.size() + text.size());
-    for (char c : key)
-        entry.bytes.push_back(foldChar(c));
-    entry.bytes.append(text);
-    entry.keySize = uint32_t(key.size());
     entry.hash = hash;
-    entries_.push_back(std::move(entry));
+    entry.key = bytes_.size();
+    entry.keySize = uint32_t(key.size());
+    bytes_.append(key);
+    char* folding = bytes_.data() + entry.key;
+    size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        const uint64_t word = foldWord(wordAt(folding + i));
+        std::memcpy(folding + i, &word, 8);
+    }
+    for (; i < key.size(); ++i)
+        folding[i] = foldChar(folding[i]);
+    entry.text = bytes_.size();
+    entry.textSize = entry.textRoom = uint32_t(text.size());
+    bytes_.append(text);
+    entries_.push_back(entry);
     slot = {uint32_t(hash >> 32), uint32_t(entries_.size())};
     return false;
 }

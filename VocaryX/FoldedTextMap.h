@@ -2,8 +2,10 @@
 //
 // Every translated text costs one lookup here and every dictionary line one store, so the map is an
 // open-addressing table of small slots (a part of the key's hash and the entry's position) over a vector
-// of entries. Keys are hashed and compared eight bytes at a time, folding as they go; an entry is touched
-// only when its slot's hash part matches, and its key and text share one allocation.
+// of entries, whose keys and texts lie one after another in one block of bytes: no allocation per entry,
+// and entries read from one file sit together. Keys are hashed and compared eight bytes at a time, folding
+// as they go; an entry is touched only when its slot's hash part matches. A text that outgrows its place
+// moves to the end of the block; the place it leaves stays unused until the map goes.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,7 @@ public:
     // The text of the key, or nothing when the key is missing. The view lasts until the next set.
     std::optional<std::string_view> find(std::string_view key) const;
     // Stores the text under the key, folded; true when the key was there already (its text is replaced).
+    // Neither may be a view into this map.
     bool set(std::string_view key, std::string_view text);
 
     // The hash of a key as the map sees it (through the fold).
@@ -28,23 +31,27 @@ public:
 
 private:
     struct Entry {
-        std::string bytes;     // the folded key, then the text
-        uint32_t keySize = 0;
         uint64_t hash = 0;
-
-        std::string_view key() const noexcept { return std::string_view(bytes).substr(0, keySize); }
-        std::string_view text() const noexcept { return std::string_view(bytes).substr(keySize); }
+        size_t key = 0;  // where the folded key starts in bytes_
+        size_t text = 0; // where the text starts in bytes_
+        uint32_t keySize = 0;
+        uint32_t textSize = 0;
+        uint32_t textRoom = 0;  // bytes reserved for the text where it is
     };
     struct Slot {
         uint32_t hash = 0;
         uint32_t entry = 0;  // position + 1; 0 marks an empty slot
     };
 
+    std::string_view keyOf(const Entry& e) const noexcept { return std::string_view(bytes_).substr(e.key, e.keySize); }
+    std::string_view textOf(const Entry& e) const noexcept { return std::string_view(bytes_).substr(e.text, e.textSize); }
+
     // The slot that holds the key, or the empty slot where it would go.
     size_t slotOf(std::string_view key, uint64_t hash) const noexcept;
     void grow();
 
     std::vector<Entry> entries_;
+    std::string bytes_;
     std::vector<Slot> slots_;  // a power of two in size, at most three quarters full
 };
 

@@ -40,8 +40,17 @@ Translator::~Translator()
     ProcessState::instance().translators().remove(number_);
 }
 
+namespace {
+
+// Upper-cased in its narrow form, as the store names its sections, so that what reads back is what is
+// looked up.
+std::string upperNarrow(const std::u16string& value) { return locale::toUpperAnsi(narrow(value)); }
+
+} // namespace
+
 void Translator::put_VolumeGUID(const std::u16string& value)
 {
+    volumeGUID_ = widen(upperNarrow(value));
     SpyLink::mirror(spy_, u"VolumeGUID", com::Variant(value));
     SpyLink::post(spy_, debug_, SpyCode::VolumeGUID, [&] { return com::Variant(value); });
     BindVolume(value);
@@ -63,8 +72,7 @@ void Translator::put_LangID(int32_t value)
 
 void Translator::BindVolume(const std::u16string& value)
 {
-    // Upper-cased in its narrow form, as the store holds its names, so what reads back is what is looked up.
-    const std::string upper = locale::toUpperAnsi(narrow(value));
+    const std::string upper = upperNarrow(value);
     volumeGUID_ = widen(upper);
     sectionName_ = folded(upper);
     volume_ = volumeGUID_.empty() ? nullptr : ProcessState::instance().textStore().FindVolume(sectionName_);
@@ -115,39 +123,49 @@ void Translator::FireTranslate()
     Translate.raise();
 }
 
-Translator::Hit Translator::find(std::string_view key, std::string& result, const std::u16string* keyAsPassed)
+Translator::Hit Translator::find(std::string_view key, std::string_view& text, std::string& buffer) const
 {
-    Hit hit = Hit::None;
     if (table_) {
-        if (std::optional<std::string_view> text = table_->FindKey(key)) {
-            result.assign(*text);
-            hit = Hit::Bound;
+        if (std::optional<std::string_view> found = table_->FindKey(key)) {
+            text = *found;
+            return Hit::Bound;
         }
     }
-    // Told before the fallback runs: the record says what the bound table gave, its text or the key.
-    SpyLink::post(spy_, debug_, SpyCode::TranslatorRead, [&] {
-        std::u16string asked = keyAsPassed ? *keyAsPassed : widen(key);
-        std::u16string answer = hit == Hit::Bound ? widen(result) : asked;
-        return SpyLink::lookupRecord(asked, volumeGUID_, langID_, hit == Hit::Bound, answer);
-    });
-    if (hit == Hit::None && ProcessState::instance().textStore().FindText(langID_, key, result))
-        hit = Hit::Fallback;
-    return hit;
+    if (ProcessState::instance().textStore().FindText(langID_, key, buffer)) {
+        text = buffer;
+        return Hit::Fallback;
+    }
+    text = key;
+    return Hit::None;
 }
+
+// Each lookup is reported after its result was copied out of the store: whatever answers the report may
+// change the store. The record tells what the bound table gave, its text or the key.
 
 bool Translator::lookup(const std::u16string& key, std::u16string& result)
 {
-    std::string text;
-    const Hit hit = find(narrow(key), text, &key);
+    const NarrowText narrowKey(key);
+    std::string buffer;
+    std::string_view text;
+    const Hit hit = find(narrowKey, text, buffer);
     result = hit == Hit::None ? key : widen(text);
+    SpyLink::post(spy_, debug_, SpyCode::TranslatorRead, [&] {
+        return SpyLink::lookupRecord(key, volumeGUID_, langID_, hit == Hit::Bound, hit == Hit::Bound ? result : key);
+    });
     return hit == Hit::Bound;
 }
 
-bool Translator::lookupAnsi(std::string_view key, std::string& result, const std::u16string* keyAsPassed)
+bool Translator::lookupAnsi(std::string_view key, std::string& result)
 {
-    const Hit hit = find(key, result, keyAsPassed);
-    if (hit == Hit::None)
-        result.assign(key);
+    std::string_view text;
+    const Hit hit = find(key, text, result);
+    if (text.data() != result.data())
+        result.assign(text);
+    SpyLink::post(spy_, debug_, SpyCode::TranslatorRead, [&] {
+        const std::u16string asked = widen(key);
+        return SpyLink::lookupRecord(asked, volumeGUID_, langID_, hit == Hit::Bound,
+                                     hit == Hit::Bound ? widen(result) : asked);
+    });
     return hit == Hit::Bound;
 }
 

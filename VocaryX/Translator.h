@@ -64,9 +64,8 @@ public:
     // Raises Translate, holding a reference meanwhile.
     void FireTranslate();
 
-    // The lookup that translations use, on narrow text: like Text, without the round trip through UTF-16.
-    // keyAsPassed, when given, is what the spy server is told was asked.
-    bool lookupAnsi(std::string_view key, std::string& result, const std::u16string* keyAsPassed = nullptr);
+    // The lookup that translations use, on narrow text: like Find, without the round trip through UTF-16.
+    bool lookupAnsi(std::string_view key, std::string& result);
 
     size_t windowCount() const { return windows_.size(); }
     size_t menuCount() const { return menus_.size(); }
@@ -86,7 +85,9 @@ public:
 private:
     // Where a lookup found its text: the bound table, another section of the language, nowhere.
     enum class Hit { Bound, Fallback, None };
-    Hit find(std::string_view key, std::string& result, const std::u16string* keyAsPassed);
+    // text: the bound table's text, the fallback's (held in buffer) or the key; valid until the store
+    // changes.
+    Hit find(std::string_view key, std::string_view& text, std::string& buffer) const;
     bool lookup(const std::u16string& key, std::u16string& result);
     TranslationEntry::Lookup entryLookup();
     void translateMenuEntry(win::HMENU hMenu, const std::shared_ptr<TranslationEntry>& entry);

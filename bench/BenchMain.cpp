@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace bench {
@@ -20,21 +21,42 @@ std::vector<Ratio>& ratios()
     return list;
 }
 
-// Prints the usual table and keeps each benchmark's real time per iteration, in nanoseconds.
+// Prints the usual table and keeps each benchmark's real time per iteration, in nanoseconds: the median of
+// its repetitions when it has several (a figure that other work on the machine disturbs least).
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.error_occurred)
                 continue;
-            const double perIteration = run.real_accumulated_time / double(run.iterations);
-            times[run.benchmark_name()] = perIteration * 1e9;
+            const std::string name = run.run_name.function_name;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median)
+                continue;
+            if (!median && medians.count(name))
+                continue;
+            if (median)
+                medians.insert(name);
+            times[name] = run.GetAdjustedRealTime() * toNanoseconds(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     std::map<std::string, double> times;
+
+private:
+    static double toNanoseconds(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kSecond: return 1e9;
+        case benchmark::kMillisecond: return 1e6;
+        case benchmark::kMicrosecond: return 1e3;
+        default: return 1;
+        }
+    }
+
+    std::set<std::string> medians;
 };
 
 } // namespace

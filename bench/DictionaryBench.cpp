@@ -35,6 +35,7 @@ extern char** environ;
 namespace {
 
 constexpr int kEntriesPerSection = 1000;
+constexpr int kRepetitions = 5;
 constexpr uint16_t kLanguage = 7;
 constexpr const char* kDomain = "vocarybench";
 
@@ -302,16 +303,16 @@ int registerAll()
         const std::string tag = std::to_string(size.sections) + "x" + std::to_string(kEntriesPerSection);
         const int n = size.sections;
         benchmark::RegisterBenchmark(("ReadAndSplit/" + tag).c_str(), [n](benchmark::State& st) { readAndSplit(st, n); })
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("Load/" + tag).c_str(), [n](benchmark::State& st) { load(st, n); })
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("Reload/" + tag).c_str(), [n](benchmark::State& st) { reload(st, n); })
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("Gettext/" + tag).c_str(), [n](benchmark::State& st) { gettextLookup(st, n); })
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("TranslatorText/" + tag).c_str(),
                                      [n](benchmark::State& st) { translatorText(st, n); })
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
         bench::addRatio(std::string("dictionary-load") + size.suffix, "Load/" + tag, "ReadAndSplit/" + tag);
         bench::addRatio(std::string("lookup-vs-gettext") + size.suffix, "TranslatorText/" + tag, "Gettext/" + tag);
     }
