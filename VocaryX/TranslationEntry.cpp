@@ -3,6 +3,8 @@
 #include "platform/locale/AnsiText.h"
 #include "platform/win/WinApi.h"
 
+#include <algorithm>
+
 namespace VocaryX {
 
 namespace {
@@ -17,56 +19,63 @@ std::string_view cut(std::string_view text, size_t limit)
 // The text of a menu item as far as it is recorded and compared.
 std::string menuText(win::HMENU menu, int pos)
 {
-    const std::string whole = win::GetMenuString(menu, win::UINT(pos), win::MF_BYPOSITION);
-    return std::string(cut(whole, TranslationEntry::kMenuTextLimit));
+    std::string text = win::GetMenuString(menu, win::UINT(pos), win::MF_BYPOSITION);
+    text.resize(cut(text, TranslationEntry::kMenuTextLimit).size());
+    return text;
 }
 
 } // namespace
 
 size_t TranslationEntry::count(uint16_t id, std::string_view shown) const
 {
-    const std::pair<uint16_t, std::string_view> key(id, shown);
-    auto [first, last] = entries_.equal_range(key);
-    return size_t(std::distance(first, last));
+    auto it = records_.find(id);
+    if (it == records_.end())
+        return 0;
+    return size_t(std::count_if(it->second.begin(), it->second.end(),
+                                [shown](const Record& r) { return r.shown == shown; }));
 }
 
-bool TranslationEntry::retranslate(uint16_t id, std::string_view shown, size_t keyLimit, const Lookup& lookup,
-                                   std::string& text)
+template <class Show>
+void TranslationEntry::retranslate(uint16_t id, std::string_view shown, size_t keyLimit, const Lookup& lookup,
+                                   Show&& show)
 {
-    // The first text recorded under the key, so that items sharing a key are served in turn.
-    const std::pair<uint16_t, std::string_view> key(id, shown);
-    auto it = entries_.lower_bound(key);
-    if (it == entries_.end() || it->first.first != id || it->first.second != shown)
-        return false;
+    auto it = records_.find(id);
+    if (it == records_.end())
+        return;
+    // The first record under the key, so that items sharing a key are served in turn: once translated, a
+    // record is keyed by its new text and the next one is found.
+    std::vector<Record>& records = it->second;
+    auto found = std::find_if(records.begin(), records.end(), [shown](const Record& r) { return r.shown == shown; });
+    if (found == records.end())
+        return;
+    const size_t index = size_t(found - records.begin());
     // An empty text is never looked up: an empty key in a dictionary would otherwise fill every blank
     // text box and untitled frame with its text.
-    if (it->second.empty())
-        return false;
+    if (found->captured.empty())
+        return;
 
-    // Out of the map while the lookup runs: the lookup may report to the spy server, and whatever answers
-    // there may register, unregister or translate again.
-    Entries::node_type node = entries_.extract(it);
-    std::string result;
-    lookup(node.mapped(), result);
-    if (result.empty()) {
-        entries_.insert(std::move(node));
-        return false;
+    // The lookup may report to the spy server and the text may be shown through host code; whatever runs
+    // there may translate again, so the buffer is lent out and the record found again by its place.
+    std::string result = std::move(scratch_);
+    result.clear();
+    lookup(records[index].captured, result);
+    if (!result.empty()) {
+        records[index].shown.assign(cut(result, keyLimit));
+        show(result);
     }
-    text = result;
-    node.key().second = std::string(cut(result, keyLimit));
-    entries_.insert(std::move(node));
-    return true;
+    scratch_ = std::move(result);
 }
 
 // ---- windows ----
 
 void TranslationEntry::captureWindowText(win::HWND hWnd)
 {
-    Key key(uint16_t(hWnd), win::GetWindowText(hWnd));
-    if (entries_.find(key) == entries_.end()) {
-        std::string captured = key.second;
-        entries_.emplace(std::move(key), std::move(captured));
-    }
+    std::string text = win::GetWindowText(hWnd);
+    std::vector<Record>& records = records_[uint16_t(hWnd)];
+    if (std::any_of(records.begin(), records.end(), [&](const Record& r) { return r.shown == text; }))
+        return;
+    records.push_back({text, text});
+    ++size_;
 }
 
 void TranslationEntry::CaptureWindowTree(win::HWND root)
@@ -80,9 +89,8 @@ void TranslationEntry::CaptureWindowTree(win::HWND root)
 
 void TranslationEntry::translateWindowText(win::HWND hWnd, const Lookup& lookup)
 {
-    std::string text;
-    if (retranslate(uint16_t(hWnd), win::GetWindowText(hWnd), kNoLimit, lookup, text))
-        win::SetWindowText(hWnd, text);
+    retranslate(uint16_t(hWnd), win::GetWindowText(hWnd), kNoLimit, lookup,
+                [hWnd](const std::string& text) { win::SetWindowText(hWnd, text); });
 }
 
 void TranslationEntry::TranslateWindowTree(win::HWND root, const Lookup& lookup)
@@ -102,8 +110,8 @@ void TranslationEntry::CaptureMenuTexts(win::HMENU menu)
     for (int pos = 0; pos < count; ++pos) {
         // Every item is recorded, also one that repeats an identifier and text already seen.
         std::string text = menuText(menu, pos);
-        std::string captured = text;
-        entries_.emplace(Key(uint16_t(win::GetMenuItemID(menu, pos)), std::move(text)), std::move(captured));
+        records_[uint16_t(win::GetMenuItemID(menu, pos))].push_back({text, text});
+        ++size_;
         if (win::HMENU submenu = win::GetSubMenu(menu, pos))
             CaptureMenuTexts(submenu);
     }
@@ -116,9 +124,9 @@ void TranslationEntry::TranslateMenuItems(win::HMENU menu, const Lookup& lookup)
         const uint16_t id = uint16_t(win::GetMenuItemID(menu, pos));
         if (id == 0)
             continue;  // a separator, with whatever it might open
-        std::string text;
-        if (retranslate(id, menuText(menu, pos), kMenuTextLimit, lookup, text))
+        retranslate(id, menuText(menu, pos), kMenuTextLimit, lookup, [menu, pos](const std::string& text) {
             win::SetMenuItemText(menu, win::UINT(pos), win::MF_BYPOSITION, text);
+        });
         if (win::HMENU submenu = win::GetSubMenu(menu, pos))
             TranslateMenuItems(submenu, lookup);
     }

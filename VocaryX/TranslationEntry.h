@@ -7,24 +7,24 @@
 // shown text, so the entry keeps in step with the screen: a window whose text the host has changed since
 // matches no key and is left to the host.
 //
-// Several menu items may share a key (submenus all carry 0xFFFF; a menu may repeat an item), so a key
-// holds one captured text per item that showed it, and translating one of them leaves the others theirs.
+// Several menu items may share a key (submenus all carry 0xFFFF; a menu may repeat an item), so each item
+// keeps a record of its own, and translating one of them leaves the others to be found under the key.
 #pragma once
 
 #include "platform/win/Types.h"
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <unordered_map>
+#include <vector>
 
 namespace VocaryX {
 
 class TranslationEntry {
 public:
-    // Gives the translation of a captured text in result (which the caller reuses between calls).
+    // Gives the translation of a captured text in result (an emptied buffer, reused between calls).
     using Lookup = std::function<void(std::string_view captured, std::string& result)>;
 
     // Menu items are recorded and compared by their first bytes only, as far as a 255-character buffer
@@ -47,34 +47,31 @@ public:
     // Replaces the text of every recorded item of menu and of its submenus; separators are left alone.
     void TranslateMenuItems(win::HMENU menu, const Lookup& lookup);
 
-    size_t size() const noexcept { return entries_.size(); }
+    size_t size() const noexcept { return size_; }
     // The captured texts recorded under (id, shown text), for tests: one per item that showed it.
     size_t count(uint16_t id, std::string_view shown) const;
 
 private:
-    using Key = std::pair<uint16_t, std::string>;
-    struct KeyLess {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const
-        {
-            if (a.first != b.first)
-                return a.first < b.first;
-            return std::string_view(a.second) < std::string_view(b.second);
-        }
+    // One window or menu item as recorded: the text it shows now (the key) and the text captured.
+    struct Record {
+        std::string shown;
+        std::string captured;
     };
-    using Entries = std::multimap<Key, std::string, KeyLess>;
 
     void captureWindowText(win::HWND hWnd);
     void translateWindowText(win::HWND hWnd, const Lookup& lookup);
-    // Translates the captured text recorded under (id, shown) and re-keys it under the result (cut to
-    // keyLimit bytes). Gives the text to show, or false when the item is to be left alone: no such key,
-    // an empty captured text or an empty translation.
-    bool retranslate(uint16_t id, std::string_view shown, size_t keyLimit, const Lookup& lookup,
-                     std::string& text);
+    // Translates the captured text recorded under (id, shown), re-keys the record under the result (cut to
+    // keyLimit bytes) and hands the result to show. Nothing happens when there is no such record, when its
+    // captured text is empty or when the translation is.
+    template <class Show>
+    void retranslate(uint16_t id, std::string_view shown, size_t keyLimit, const Lookup& lookup, Show&& show);
 
     win::HWND owner_;
-    Entries entries_;
+    // By identifier, then in the order recorded. Records are only added, and only while the entry is
+    // captured, so a record stays where it is while host code runs during a translation.
+    std::unordered_map<uint16_t, std::vector<Record>> records_;
+    size_t size_ = 0;
+    std::string scratch_;  // the buffer of the lookups, lent out while one runs
 };
 
 } // namespace VocaryX
