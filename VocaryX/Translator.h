@@ -1,6 +1,7 @@
 // The translator of a host form (class "VocaryX.Translator"): bound to one volume, a section of the
-// dictionary files named by VolumeGUID, in one language, it looks texts up. Every live translator is known
-// to the process's translator registry, so that each dictionary load rebinds it.
+// dictionary files named by VolumeGUID, in one language, it looks texts up and translates the windows and
+// menus the form registers with it. Every live translator is known to the process's translator registry,
+// so that each dictionary load rebinds it and each language switch retranslates it.
 #pragma once
 
 #include "VocaryX/TextStore.h"
@@ -46,8 +47,8 @@ public:
     bool UnregisterWindow(int32_t hWnd);
     // False when hWnd is not registered.
     bool TranslateWindow(int32_t hWnd);
-    // hWnd is the window whose menu bar shows the menu (0 for none); its menu bar is redrawn after each
-    // translation but the first.
+    // hWnd is the window whose menu bar shows the menu (0 for none); TranslateMenu and TranslateAllMenu
+    // redraw its menu bar, a translation at registration does not.
     bool RegisterMenu(int32_t hMenu, int32_t hWnd, bool bTranslate);
     bool UnregisterMenu(int32_t hMenu);
     bool TranslateMenu(int32_t hMenu);
@@ -91,10 +92,6 @@ private:
     bool lookup(const std::u16string& key, std::u16string& result);
     TranslationEntry::Lookup entryLookup();
     void translateMenuEntry(win::HMENU hMenu, const std::shared_ptr<TranslationEntry>& entry);
-
-    // By handle, so that walks run in handle order. Entries are shared so that one stays alive while it is
-    // walked, whatever the host does meanwhile.
-    using Entries = std::map<win::HWND, std::shared_ptr<TranslationEntry>>;
     void BindVolume(const std::u16string& value);
     void ChooseLanguageTable(int32_t langID);
 
@@ -108,6 +105,9 @@ private:
     bool debug_ = true;
     bool remoteControl_ = true;
     com::Ref<com::Object> spy_;
+    // By handle, so that walks run in handle order. Entries are shared so that one stays alive while it is
+    // walked, whatever the host does meanwhile.
+    using Entries = std::map<win::HWND, std::shared_ptr<TranslationEntry>>;
     Entries windows_;
     Entries menus_;
 };
