@@ -15,7 +15,7 @@ namespace VocaryX {
 Dictionary::Dictionary()
 {
     ProcessState& state = ProcessState::instance();
-    state.languageList();
+    state.languageList();  // the list exists once any component object does
     state.spy().EnsureSpyConnection();
     instance_ = state.dictionaries().add(*this);
     if (state.remoteControl())
@@ -39,11 +39,16 @@ void Dictionary::put_ProjectGUID(const std::u16string& value)
     SpyLink::post(spy_, debug_, SpyCode::ProjectGUID, [&] { return com::Variant(value); });
 }
 
-void Dictionary::put_DictionaryFile(const std::u16string& value)
+void Dictionary::put_DictionaryFile(const std::u16string& value) { setDictionaryFile(value); }
+
+void Dictionary::RefreshDictionaryFile() { setDictionaryFile(std::optional<std::u16string>(dictionaryFile_)); }
+
+void Dictionary::setDictionaryFile(const std::optional<std::u16string>& value)
 {
     dictionaryFile_ = value;
-    SpyLink::mirror(spy_, u"DictionaryFile", com::Variant(value));
-    SpyLink::post(spy_, debug_, SpyCode::DictionaryFile, [&] { return com::Variant(value); });
+    const std::u16string text = value.value_or(u"");
+    SpyLink::mirror(spy_, u"DictionaryFile", com::Variant(text));
+    SpyLink::post(spy_, debug_, SpyCode::DictionaryFile, [&] { return com::Variant(text); });
     ScanDictionaryFiles();
 }
 

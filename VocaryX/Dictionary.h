@@ -39,6 +39,8 @@ public:
     com::Event<> Update{this, 1};
 
     // Inside the component.
+    // Sets the template again as it is stored (null included), which finds the files again.
+    void RefreshDictionaryFile();
     void ScanDictionaryFiles();
     std::string BuildLanguageFilePath(uint16_t langID) const;
     bool LoadLanguageFile(uint16_t langID);
@@ -63,6 +65,7 @@ private:
     // Runs the fallback chain of the user language; gives the language read for the user's default.
     std::optional<uint16_t> loadUserLanguage();
     PathTemplate pathTemplate() const;
+    void setDictionaryFile(const std::optional<std::u16string>& value);
 
     std::optional<std::u16string> projectGUID_;
     std::optional<std::u16string> dictionaryFile_;

@@ -16,7 +16,7 @@ void DictionaryRegistry::ReloadAllDictionaries()
 void DictionaryRegistry::RefreshAllDictionaries()
 {
     live_.forEach([](Dictionary& dictionary) {
-        dictionary.put_DictionaryFile(dictionary.get_DictionaryFile());
+        dictionary.RefreshDictionaryFile();
         dictionary.Load();
     });
 }

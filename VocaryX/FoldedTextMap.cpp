@@ -102,18 +102,19 @@ bool FoldedTextMap::set(std::string_view key, std::string_view text)
     if (slot.entry != 0) {
         Entry& entry = entries_[slot.entry - 1];
         if (text.size() > entry.textRoom) {
-            entry.text = bytes_.size();
+            entry.text = uint32_t(bytes_.size());
             entry.textRoom = uint32_t(text.size());
             bytes_.append(text);
         } else {
-            bytes_.replace(entry.text, text.size(), text);
+            if (!text.empty())
+                std::memcpy(bytes_.data() + entry.text, text.data(), text.size());
         }
         entry.textSize = uint32_t(text.size());
         return true;
     }
     Entry entry;
-    entry.hash = hash;
-    entry.key = bytes_.size();
+    entry.hashLow = uint32_t(hash);
+    entry.key = uint32_t(bytes_.size());
     entry.keySize = uint32_t(key.size());
     bytes_.append(key);
     char* folding = bytes_.data() + entry.key;
@@ -124,7 +125,7 @@ bool FoldedTextMap::set(std::string_view key, std::string_view text)
     }
     for (; i < key.size(); ++i)
         folding[i] = foldChar(folding[i]);
-    entry.text = bytes_.size();
+    entry.text = uint32_t(bytes_.size());
     entry.textSize = entry.textRoom = uint32_t(text.size());
     bytes_.append(text);
     entries_.push_back(entry);
@@ -136,12 +137,14 @@ void FoldedTextMap::grow()
 {
     std::vector<Slot> slots(slots_.empty() ? 16 : slots_.size() * 2);
     const size_t mask = slots.size() - 1;
-    for (uint32_t n = 0; n < entries_.size(); ++n) {
-        const uint64_t hash = entries_[n].hash;
+    for (const Slot& old : slots_) {
+        if (old.entry == 0)
+            continue;
+        const uint64_t hash = uint64_t(old.hash) << 32 | entries_[old.entry - 1].hashLow;
         size_t i = size_t(hash) & mask;
         while (slots[i].entry != 0)
             i = (i + 1) & mask;
-        slots[i] = {uint32_t(hash >> 32), n + 1};
+        slots[i] = old;
     }
     slots_.swap(slots);
 }

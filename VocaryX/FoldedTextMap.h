@@ -30,10 +30,11 @@ public:
     static uint64_t hashOf(std::string_view key) noexcept;
 
 private:
+    // Positions in bytes_ are 32-bit: one section of one language stays far below 4 GB.
     struct Entry {
-        uint64_t hash = 0;
-        size_t key = 0;  // where the folded key starts in bytes_
-        size_t text = 0; // where the text starts in bytes_
+        uint32_t hashLow = 0;   // the slot keeps the high half
+        uint32_t key = 0;       // where the folded key starts in bytes_
+        uint32_t text = 0;      // where the text starts in bytes_
         uint32_t keySize = 0;
         uint32_t textSize = 0;
         uint32_t textRoom = 0;  // bytes reserved for the text where it is

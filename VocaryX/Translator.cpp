@@ -16,12 +16,16 @@ namespace {
 
 bool followsUserLanguage(uint16_t user) { return user != kUserDefaultLanguage && user != kAllLanguages; }
 
+// Upper-cased in its narrow form, as the store names its sections, so that what reads back is what is
+// looked up.
+std::string upperNarrow(const std::u16string& value) { return locale::toUpperAnsi(narrow(value)); }
+
 } // namespace
 
 Translator::Translator()
 {
     ProcessState& state = ProcessState::instance();
-    state.languageList();
+    state.languageList();  // the list exists once any component object does
     state.spy().EnsureSpyConnection();
     number_ = state.translators().add(*this);
     if (state.remoteControl())
@@ -39,14 +43,6 @@ Translator::~Translator()
     spy_.reset();
     ProcessState::instance().translators().remove(number_);
 }
-
-namespace {
-
-// Upper-cased in its narrow form, as the store names its sections, so that what reads back is what is
-// looked up.
-std::string upperNarrow(const std::u16string& value) { return locale::toUpperAnsi(narrow(value)); }
-
-} // namespace
 
 void Translator::put_VolumeGUID(const std::u16string& value)
 {

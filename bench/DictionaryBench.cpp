@@ -70,8 +70,8 @@ Entry makeEntry(int s, int e)
                                           "L\xC3\xB6schen", "Umbenennen", "Exportieren", "Suchen"};
     static const char* const kNomen[] = {"Dokument", "Ordner", "Fenster", "Datensatz", "Seite", "Bild"};
     char key[128], text[128];
-    std::snprintf(key, sizeof key, "%s the %s %d of part %d", kVerbs[e % 8], kNouns[e % 6], e, s);
-    std::snprintf(text, sizeof text, "%s %d aus Teil %d %s", kNomen[e % 6], e, s, kVerben[e % 8]);
+    std::snprintf(key, sizeof key, "%s the %s %d of group %d", kVerbs[e % 8], kNouns[e % 6], e, s);
+    std::snprintf(text, sizeof text, "%s %d aus Gruppe %d %s", kNomen[e % 6], e, s, kVerben[e % 8]);
     return {sectionName(s), key, text};
 }
 
@@ -94,7 +94,7 @@ void writeDictionary(const Corpus& corpus)
     for (const Entry& entry : corpus.entries) {
         if (entry.section != current) {
             current = entry.section;
-            out << "\r\n" << rule << "\r\n// Generated From Volume: Part\r\n" << rule << "\r\n\r\n"
+            out << "\r\n" << rule << "\r\n// Generated From Volume: Group\r\n" << rule << "\r\n\r\n"
                 << current << "\r\n\r\n";
         }
         out << entry.key << "=" << entry.text << "\r\n";

@@ -195,6 +195,25 @@ TEST_F(DictionaryTest, WrittenTextIsSeenAtOnce)
     EXPECT_TRUE(waiting->Find(u"fresh", value));
 }
 
+TEST_F(DictionaryTest, RefreshFindsNewFilesAndReloads)
+{
+    writeDemo(7);
+    state().setUserLanguage(0x0407);
+    com::Ref<Dictionary> dictionary = demoDictionary();
+    com::Ref<Dictionary> unnamed = com::make<Dictionary>();
+    int updates = 0;
+    com::ScopedConnection connection = unnamed->Update.connect([&] { ++updates; });
+    dictionary->Load();
+    ASSERT_EQ(readLanguages(*dictionary, {1031, 7}), (std::set<uint16_t>{7}));
+
+    writeDemo(1031);
+    state().dictionaries().RefreshAllDictionaries();
+    EXPECT_EQ(readLanguages(*dictionary, {1031, 7}), (std::set<uint16_t>{1031, 7}));
+    EXPECT_EQ(updates, 1);
+    // A template never set stays unset (a saved control tells null from empty).
+    EXPECT_FALSE(unnamed->storedDictionaryFile().has_value());
+}
+
 TEST_F(DictionaryTest, ProjectGUIDIsStoredUpperCased)
 {
     com::Ref<Dictionary> dictionary = com::make<Dictionary>();

@@ -132,10 +132,12 @@ TEST_P(Pick, SwitchesOnlyInTheRangeAndAlwaysPassesOn)
         languages->AppendSystemMenu(h(form), true);
     if (c.menuPopup)
         languages->AppendMenu(h(form), h(bar), false);
-    if (c.systemPopup)
+    if (c.systemPopup) {
         EXPECT_EQ(win::GetMenuItemID(languagesPopup(win::GetSystemMenu(form, false)), 0), uint16_t(c.sysBase));
-    if (c.menuPopup)
+    }
+    if (c.menuPopup) {
         EXPECT_EQ(win::GetMenuItemID(languagesPopup(bar), 0), uint16_t(c.menuBase));
+    }
 
     EXPECT_EQ(win::SendMessage(form, c.msg, c.wParam, 0), 7);
     EXPECT_EQ(languages->get_UserLanguage(), c.userLanguage);
