@@ -1,6 +1,7 @@
 // Capture and translation of a form's windows and menus by a translator.
 #include "VocaryX/Translator.h"
 
+#include "FakeSpy.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,32 @@ TEST_F(WindowTranslation, TranslatedMenusRedrawTheirOwnersMenuBar)
     translator->TranslateMenu(h(loose));  // no owner: nothing to redraw
     translator->TranslateAllMenu();
     EXPECT_EQ(windows.menuBarRedraws(form), 2);
+}
+
+TEST_F(WindowTranslation, EachRetranslatedTextIsReportedAsALookup)
+{
+    com::Ref<FakeSpy> process = com::make<FakeSpy>();
+    state().spy().setConnector([&] { return com::Ref<com::Object>(process); });
+    text("{FORM1}", 7, "Open", "Offen");
+    const HWND form = windows.createWindow(0, "Open");
+    windows.createWindow(form, "");
+    windows.createWindow(form, "Missing");
+    com::Ref<Translator> translator = translatorIn(7);
+    FakeSpy& spy = *process->children.at(0);
+    spy.messages.clear();
+
+    ASSERT_TRUE(translator->RegisterWindow(h(form), true));
+    std::vector<std::pair<std::u16string, std::u16string>> reads;
+    for (const PostedMessage& m : spy.messages) {
+        ASSERT_EQ(m.code, int32_t(SpyCode::TranslatorRead));
+        const com::Array& record = m.data.array();
+        EXPECT_EQ(record[TextLookupField::VolumeGUID].str(), u"{FORM1}");
+        EXPECT_EQ(record[TextLookupField::LangID].toI4(), 7);
+        reads.emplace_back(record[TextLookupField::Key].str(), record[TextLookupField::String].str());
+    }
+    // The blank window is not looked up at all.
+    EXPECT_EQ(reads, (std::vector<std::pair<std::u16string, std::u16string>>{{u"Open", u"Offen"},
+                                                                             {u"Missing", u"Missing"}}));
 }
 
 // ---- host code running while a walk is under way ----
