@@ -2,7 +2,9 @@
 // switched between German and French through UserLanguage (every dictionary reloads the file of the new
 // language, the translator retranslates every window and menu item from its captured text, Translate is
 // raised), against setting the same texts directly through the window services.
-//   language-switch   the switch against the direct setting
+//   language-switch       the switch against the direct setting;
+//   language-retranslate  the retranslation alone (the translator changes its language and translates its
+//                         menu and windows again, both languages read already) against the same.
 #include "Ratios.h"
 
 #include "VocaryX/Dictionary.h"
@@ -73,6 +75,7 @@ struct Form {
         win::UINT position;
         std::string german, french;
     };
+    std::vector<Text> texts;  // every text of the form in the three languages
     std::vector<WindowText> windowTexts;
     std::vector<ItemText> itemTexts;
     std::string folder;
@@ -85,7 +88,6 @@ struct Form {
         std::filesystem::remove_all(folder, ignored);
     }
     void writeDictionary(uint16_t langID, std::string Text::*language) const;
-    std::vector<Text> texts;
 };
 
 Form::Form()
