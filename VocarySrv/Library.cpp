@@ -1,0 +1,94 @@
+// The library's entry points: self-registration of its classes and their class factories.
+#include "VocarySrv/ServiceObject.h"
+#include "VocarySrv/SetFolder.h"
+#include "VocarySrv/SetItem.h"
+#include "VocarySrv/TranslateString.h"
+#include "VocarySrv/TranslationTable.h"
+#include "VocarySrv/VocarySrvHelper.h"
+#include "VocarySrv/Volume.h"
+#include "VocarySrv/Volumes.h"
+#include "interfaces/VocarySrv.h"
+#include "platform/com/Activation.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace VocarySrv;
+
+// The classes this library serves so far; the type library names the rest, which join as they are built.
+constexpr typelib::ClassDef kServedClasses[] = {
+    tlb::kVocarySrvHelperClass, tlb::kVolumeClass,          tlb::kVolumesClass,
+    tlb::kTranslationTableClass, tlb::kTranslateStringClass,
+    tlb::kSetFolderClass, tlb::kSetItemClass,
+};
+constexpr typelib::LibraryDef kServedLibrary{tlb::kLibrary.name,         tlb::kLibrary.progIdPrefix,
+                                             tlb::kLibrary.libid,        tlb::kLibrary.majorVersion,
+                                             tlb::kLibrary.minorVersion, tlb::kLibrary.lcid,
+                                             tlb::kLibrary.interfaces,   kServedClasses};
+
+using Maker = com::Ref<com::Object> (*)();
+
+template <class T>
+com::Ref<com::Object> makeOne()
+{
+    return com::Ref<com::Object>(com::make<T>());
+}
+
+Maker makerOf(std::u16string_view clsid)
+{
+    struct Entry {
+        const typelib::ClassDef& cls;
+        Maker make;
+    };
+    static const Entry entries[] = {
+        {tlb::kVocarySrvHelperClass, &makeOne<VocarySrvHelper>},
+        {tlb::kVolumeClass, &makeOne<Volume>},
+        {tlb::kVolumesClass, &makeOne<Volumes>},
+        {tlb::kTranslationTableClass, &makeOne<TranslationTable>},
+        {tlb::kTranslateStringClass, &makeOne<TranslateString>},
+        {tlb::kSetFolderClass, &makeOne<SetFolder>},
+        {tlb::kSetItemClass, &makeOne<SetItem>},
+    };
+    for (const Entry& e : entries) {
+        if (com::fromUtf8(e.cls.clsid) == clsid)
+            return e.make;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) com::HRESULT DllRegisterServer()
+{
+    const void* self = reinterpret_cast<const void*>(&DllRegisterServer);
+    return com::registerLibrary(kServedLibrary, {com::modulePathOf(self)}) ? com::S_OK : com::SELFREG_E_CLASS;
+}
+
+__attribute__((visibility("default"))) com::HRESULT DllUnregisterServer()
+{
+    return com::unregisterLibrary(kServedLibrary) ? com::S_OK : com::E_FAIL;
+}
+
+__attribute__((visibility("default"))) com::HRESULT DllGetClassObject(const char16_t* clsid,
+                                                                      com::ClassFactory** out)
+{
+    if (!out)
+        return com::E_FAIL;
+    *out = nullptr;
+    Maker make = makerOf(clsid ? std::u16string_view(clsid) : std::u16string_view());
+    if (!make)
+        return com::CLASS_E_CLASSNOTAVAILABLE;
+    auto factory = com::make<com::FactoryFn<Maker>>(make);
+    *out = factory.detach();
+    return com::S_OK;
+}
+
+__attribute__((visibility("default"))) com::HRESULT DllCanUnloadNow()
+{
+    return ServiceObject::liveCount() == 0 ? com::S_OK : com::S_FALSE;
+}
+}

@@ -1,0 +1,281 @@
+#include "VocarySrv/ProjectDatabase.h"
+
+#include "VocarySrv/ThreadState.h"
+#include "platform/db/Recordset.h"
+
+#include <exception>
+
+namespace VocarySrv {
+
+namespace {
+
+using Params = std::vector<com::Variant>;
+
+com::Variant text(std::u16string_view s)
+{
+    return com::Variant(std::u16string(s));
+}
+
+com::Variant cut(std::u16string_view s)
+{
+    return com::Variant(ProjectDatabase::cutToLength(s));
+}
+
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+// Statement texts. GUID columns compare without letter case; the explicit collation keeps that true even
+// on a database whose columns were declared without it.
+constexpr char16_t kVolumeList[] = u"SELECT GUID FROM Volume ORDER BY _rowid_";
+constexpr char16_t kVolumeQuery[] =
+    u"SELECT GUID, Volume, Description, Languages FROM Volume WHERE GUID = ? COLLATE NOCASE";
+constexpr char16_t kVolumeDelete[] = u"DELETE FROM Volume WHERE GUID = ? COLLATE NOCASE";
+constexpr char16_t kStringTable[] = u"SELECT TranslationTable FROM Volume WHERE GUID = ? COLLATE NOCASE";
+
+constexpr char16_t kProjectList[] = u"SELECT GUID FROM project ORDER BY _rowid_";
+constexpr char16_t kProjectQuery[] = u"SELECT GUID, Project, Description FROM project WHERE GUID = ? COLLATE NOCASE";
+constexpr char16_t kProjectRow[] =
+    u"SELECT GUID, Project, Description, xml FROM project WHERE GUID = ? COLLATE NOCASE";
+constexpr char16_t kProjectPackages[] =
+    u"SELECT GUID FROM package WHERE projectGUID = ? COLLATE NOCASE ORDER BY _rowid_";
+constexpr char16_t kProjectDelete[] = u"DELETE FROM project WHERE GUID = ? COLLATE NOCASE";
+constexpr char16_t kMemberList[] =
+    u"SELECT project, Volume FROM projectVolume WHERE project = ? COLLATE NOCASE ORDER BY _rowid_";
+constexpr char16_t kMemberDelete[] =
+    u"DELETE FROM projectVolume WHERE project = ? COLLATE NOCASE AND Volume = ? COLLATE NOCASE";
+constexpr char16_t kMemberInsert[] = u"INSERT INTO projectVolume (project, Volume) VALUES (?, ?)";
+
+constexpr char16_t kPackageQuery[] =
+    u"SELECT GUID, Package, Description, projectguid, xml FROM package WHERE GUID = ? COLLATE NOCASE";
+constexpr char16_t kPackageDelete[] = u"DELETE FROM package WHERE GUID = ? COLLATE NOCASE";
+
+} // namespace
+
+ProjectDatabase ProjectDatabase::forThread()
+{
+    return ProjectDatabase(ThreadState::current().connection());
+}
+
+std::u16string ProjectDatabase::cutToLength(std::u16string_view s)
+{
+    if (s.size() <= kTextLength)
+        return std::u16string(s);
+    size_t length = kTextLength;
+    if (isHighSurrogate(s[length - 1]))
+        --length;
+    return std::u16string(s.substr(0, length));
+}
+
+// ---- helpers ---------------------------------------------------------------------------------------------
+
+std::vector<com::Variant> ProjectDatabase::firstColumn(std::u16string_view statement, const Params& params)
+{
+    com::Ref<db::Recordset> rs = connection_->Execute(statement, params);
+    std::vector<com::Variant> values;
+    for (; !rs->get_EOF(); rs->MoveNext())
+        values.push_back(rs->Field(0));
+    return values;
+}
+
+int32_t ProjectDatabase::execute(std::u16string_view statement, const Params& params)
+{
+    int32_t affected = 0;
+    connection_->Execute(statement, params, &affected);
+    return affected;
+}
+
+com::Ref<db::Recordset> ProjectDatabase::openRow(std::u16string_view select, std::u16string_view guid)
+{
+    auto rs = com::make<db::Recordset>();
+    rs->Open(connection_, select, {text(guid)}, db::LockType::Optimistic);
+    return rs;
+}
+
+com::Ref<db::Recordset> ProjectDatabase::openNewRow(std::u16string_view select, std::u16string_view guid)
+{
+    com::Ref<db::Recordset> rs = openRow(select, guid);
+    if (!rs->get_EOF()) {
+        // A second row under the same GUID would make every later delete of it fail.
+        rs->Close();
+        return {};
+    }
+    rs->AddNew();
+    return rs;
+}
+
+// ---- table Volume -------------------------------------------------------------------------------------
+
+std::vector<com::Variant> ProjectDatabase::volumeList()
+{
+    return firstColumn(kVolumeList, {});
+}
+
+std::optional<VolumeRow> ProjectDatabase::volumeQuery(std::u16string_view guid)
+{
+    com::Ref<db::Recordset> rs = connection_->Execute(kVolumeQuery, {text(guid)});
+    if (rs->get_EOF())
+        return std::nullopt;
+    return VolumeRow{rs->Field(u"Volume"), rs->Field(u"Description"), rs->Field(u"Languages")};
+}
+
+PendingRow ProjectDatabase::volumeInsert(std::u16string_view guid, std::u16string_view name,
+                                         std::u16string_view description, std::u16string_view languages)
+{
+    com::Ref<db::Recordset> rs = openNewRow(kVolumeQuery, guid);
+    if (!rs)
+        return {};
+    rs->SetField(u"GUID", text(guid));
+    rs->SetField(u"Volume", cut(name));
+    rs->SetField(u"Description", cut(description));
+    rs->SetField(u"Languages", text(languages));
+    return PendingRow(rs);
+}
+
+PendingRow ProjectDatabase::volumeUpdate(std::u16string_view guid, std::u16string_view name,
+                                         std::u16string_view description, std::u16string_view languages)
+{
+    com::Ref<db::Recordset> rs = openRow(kVolumeQuery, guid);
+    rs->SetField(u"Volume", cut(name));
+    rs->SetField(u"Description", cut(description));
+    rs->SetField(u"Languages", text(languages));
+    return PendingRow(rs);
+}
+
+int32_t ProjectDatabase::volumeDelete(std::u16string_view guid)
+{
+    return execute(kVolumeDelete, {text(guid)});
+}
+
+std::optional<com::Variant> ProjectDatabase::stringTableRead(std::u16string_view guid)
+{
+    com::Ref<db::Recordset> rs = connection_->Execute(kStringTable, {text(guid)});
+    if (rs->get_EOF())
+        return std::nullopt;
+    return rs->Field(0);
+}
+
+PendingRow ProjectDatabase::stringTableSave(std::u16string_view guid, std::u16string_view document)
+{
+    com::Ref<db::Recordset> rs = openRow(kStringTable, guid);
+    rs->SetField(u"TranslationTable", text(document));
+    return PendingRow(rs);
+}
+
+// ---- tables project and projectVolume -------------------------------------------------------------------
+
+std::vector<com::Variant> ProjectDatabase::projectList()
+{
+    return firstColumn(kProjectList, {});
+}
+
+std::optional<ProjectRow> ProjectDatabase::projectQuery(std::u16string_view guid)
+{
+    com::Ref<db::Recordset> rs = connection_->Execute(kProjectQuery, {text(guid)});
+    if (rs->get_EOF())
+        return std::nullopt;
+    return ProjectRow{rs->Field(u"Project"), rs->Field(u"Description")};
+}
+
+std::vector<com::Variant> ProjectDatabase::projectPackages(std::u16string_view guid)
+{
+    return firstColumn(kProjectPackages, {text(guid)});
+}
+
+PendingRow ProjectDatabase::projectInsert(std::u16string_view guid, std::u16string_view name,
+                                          std::u16string_view description)
+{
+    com::Ref<db::Recordset> rs = openNewRow(kProjectQuery, guid);
+    if (!rs)
+        return {};
+    rs->SetField(u"Project", cut(name));
+    rs->SetField(u"GUID", text(guid));
+    rs->SetField(u"Description", cut(description));
+    return PendingRow(rs);
+}
+
+PendingRow ProjectDatabase::projectUpdate(std::u16string_view guid, std::u16string_view name,
+                                          std::u16string_view description, std::u16string_view packages)
+{
+    com::Ref<db::Recordset> rs = openRow(kProjectRow, guid);
+    try {
+        rs->SetField(u"Project", cut(name));
+        rs->SetField(u"Description", cut(description));
+        rs->SetField(u"xml", text(packages));
+    } catch (const std::exception&) {
+        rs->CancelUpdate();
+        return {};
+    }
+    return PendingRow(rs);
+}
+
+int32_t ProjectDatabase::projectDelete(std::u16string_view guid)
+{
+    return execute(kProjectDelete, {text(guid)});
+}
+
+std::vector<com::Variant> ProjectDatabase::memberList(std::u16string_view projectGuid)
+{
+    com::Ref<db::Recordset> rs = connection_->Execute(kMemberList, {text(projectGuid)});
+    std::vector<com::Variant> volumes;
+    for (; !rs->get_EOF(); rs->MoveNext())
+        volumes.push_back(rs->Field(u"Volume"));
+    return volumes;
+}
+
+void ProjectDatabase::memberDelete(std::u16string_view projectGuid, std::u16string_view volumeGuid)
+{
+    execute(kMemberDelete, {text(projectGuid), text(volumeGuid)});
+}
+
+void ProjectDatabase::memberInsert(std::u16string_view projectGuid, std::u16string_view volumeGuid)
+{
+    execute(kMemberInsert, {text(projectGuid), text(volumeGuid)});
+}
+
+// ---- table package ------------------------------------------------------------------------------------
+
+std::optional<PackageRow> ProjectDatabase::packageQuery(std::u16string_view guid)
+{
+    com::Ref<db::Recordset> rs = connection_->Execute(kPackageQuery, {text(guid)});
+    if (rs->get_EOF())
+        return std::nullopt;
+    return PackageRow{rs->Field(u"Package"), rs->Field(u"Description"), rs->Field(u"xml")};
+}
+
+PendingRow ProjectDatabase::packageInsert(std::u16string_view guid, std::u16string_view name,
+                                          std::u16string_view description, std::u16string_view projectGuid,
+                                          std::u16string_view document)
+{
+    com::Ref<db::Recordset> rs = openNewRow(kPackageQuery, guid);
+    if (!rs)
+        return {};
+    rs->SetField(u"GUID", text(guid));
+    rs->SetField(u"Package", cut(name));
+    rs->SetField(u"Description", cut(description));
+    rs->SetField(u"projectguid", text(projectGuid));
+    rs->SetField(u"xml", text(document));
+    return PendingRow(rs);
+}
+
+bool ProjectDatabase::packageUpdate(std::u16string_view guid, std::u16string_view name,
+                                    std::u16string_view description, std::u16string_view document) noexcept
+{
+    try {
+        com::Ref<db::Recordset> rs = openRow(kPackageQuery, guid);
+        rs->SetField(u"xml", text(document));
+        rs->SetField(u"Package", cut(name));
+        rs->SetField(u"Description", cut(description));
+        return PendingRow(rs).commit();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int32_t ProjectDatabase::packageDelete(std::u16string_view guid)
+{
+    return execute(kPackageDelete, {text(guid)});
+}
+
+} // namespace VocarySrv

@@ -1,0 +1,29 @@
+#include "VocarySrv/ServiceObject.h"
+
+#include "VocarySrv/ThreadState.h"
+
+#include <atomic>
+
+namespace VocarySrv {
+
+namespace {
+std::atomic<long> gLive{0};
+} // namespace
+
+ServiceObject::ServiceObject()
+{
+    ThreadState::prepare();
+    gLive.fetch_add(1, std::memory_order_relaxed);
+}
+
+ServiceObject::~ServiceObject()
+{
+    gLive.fetch_sub(1, std::memory_order_relaxed);
+}
+
+long ServiceObject::liveCount() noexcept
+{
+    return gLive.load(std::memory_order_relaxed);
+}
+
+} // namespace VocarySrv

@@ -1,0 +1,48 @@
+// What the library keeps for each thread that uses it. It is made the first time a thread needs it, before
+// the thread's first object of the library is used, in this order:
+//   1. the database connection, closed until the service root receives a connection string;
+//   2. the system volumes: every volume of the database, once loaded;
+//   3. the system projects, 4. the system packages, 5. the projects folder and 6. the volumes folder,
+//      which take their places here beside the volumes as their classes join the library.
+// The text-object library's own thread state is made first, so that it outlives this one.
+// Nothing here is shared with another thread and nothing is locked.
+#pragma once
+
+#include "platform/com/Object.h"
+#include "platform/db/Connection.h"
+
+#include <memory>
+
+namespace VocarySrv {
+
+class SetFolder;
+class Volumes;
+
+class ThreadState {
+public:
+    ~ThreadState();
+    ThreadState(const ThreadState&) = delete;
+    ThreadState& operator=(const ThreadState&) = delete;
+
+    // The calling thread's state, made on first use.
+    static ThreadState& current();
+    // Makes the thread's state unless it exists or is being made; every object of the library calls it
+    // first, so that the state is there before the thread's first object.
+    static void prepare();
+
+    const com::Ref<db::Connection>& connection() const { return connection_; }
+    const com::Ref<Volumes>& systemVolumes() const { return systemVolumes_; }
+    const com::Ref<SetFolder>& projectsFolder() const { return projectsFolder_; }
+    const com::Ref<SetFolder>& volumesFolder() const { return volumesFolder_; }
+
+private:
+    ThreadState();
+    static std::unique_ptr<ThreadState> make();
+
+    com::Ref<db::Connection> connection_;
+    com::Ref<Volumes> systemVolumes_;
+    com::Ref<SetFolder> projectsFolder_;
+    com::Ref<SetFolder> volumesFolder_;
+};
+
+} // namespace VocarySrv

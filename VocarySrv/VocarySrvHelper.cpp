@@ -1,0 +1,105 @@
+#include "VocarySrv/VocarySrvHelper.h"
+
+#include "VocarySrv/BackupFile.h"
+#include "VocarySrv/ThreadState.h"
+#include "common/KelbID/KelbID.h"
+
+#include <string_view>
+
+namespace VocarySrv {
+
+namespace {
+
+// Only the space character is trimmed, as users paste GUIDs with spaces around them.
+std::u16string_view trimSpaces(std::u16string_view s)
+{
+    while (!s.empty() && s.front() == u' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == u' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+void VocarySrvHelper::put_ConnectionString(const std::u16string& connectionString)
+{
+    ThreadState& state = ThreadState::current();
+    state.connection()->Open(connectionString);
+    state.systemVolumes()->Load();
+}
+
+com::Ref<Volumes> VocarySrvHelper::get_SystemVolumes() const
+{
+    return ThreadState::current().systemVolumes();
+}
+
+bool VocarySrvHelper::IsValidGUID(const std::u16string& s) const
+{
+    return KelbID::FormattedGUIDText(trimSpaces(s)).has_value();
+}
+
+com::Ref<com::Object> VocarySrvHelper::SearchGUID(const std::u16string& s) const
+{
+    std::u16string_view t = trimSpaces(s);
+    if (!KelbID::FormattedGUIDText(t))
+        return {};
+    return ThreadState::current().systemVolumes()->find(t);
+}
+
+com::Ref<SetFolder> VocarySrvHelper::get_SystemVolumesFolder() const
+{
+    return ThreadState::current().volumesFolder();
+}
+
+com::Ref<SetFolder> VocarySrvHelper::get_SystemProjectsFolder() const
+{
+    return ThreadState::current().projectsFolder();
+}
+
+void VocarySrvHelper::put_VolumesProfile(const std::u16string& file)
+{
+    ThreadState::current().volumesFolder()->Load(file);
+}
+
+void VocarySrvHelper::put_ProjectsProfile(const std::u16string& file)
+{
+    ThreadState::current().projectsFolder()->Load(file);
+}
+
+bool VocarySrvHelper::GetBackupInfo(const std::u16string& fileName, VocaryBackupInfo& info,
+                                    com::Ref<Volumes>& volumes) const
+{
+    return BackupFile::readInfo(fileName, info, volumes);
+}
+
+bool VocarySrvHelper::Backup(const com::Ref<Volumes>& selectedVolumes, const std::u16string& fileName,
+                             const VocaryBackupInfo& backupInfo) const
+{
+    return BackupFile::write(selectedVolumes, fileName, backupInfo);
+}
+
+bool VocarySrvHelper::Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks) const
+{
+    return BackupFile::restore(fileName, pks);
+}
+
+const com::MemberTable* VocarySrvHelper::members() const
+{
+    static const com::MemberTable table = com::MemberTableBuilder<VocarySrvHelper>(&tlb::kVocarySrvHelper)
+                                              .put("ConnectionString", &VocarySrvHelper::put_ConnectionString)
+                                              .get("SystemVolumes", &VocarySrvHelper::get_SystemVolumes)
+                                              .method("IsValidGUID", &VocarySrvHelper::IsValidGUID)
+                                              .method("SearchGUID", &VocarySrvHelper::SearchGUID)
+                                              .put("ProjectsProfile", &VocarySrvHelper::put_ProjectsProfile)
+                                              .put("VolumesProfile", &VocarySrvHelper::put_VolumesProfile)
+                                              .get("SystemVolumesFolder", &VocarySrvHelper::get_SystemVolumesFolder)
+                                              .get("SystemProjectsFolder", &VocarySrvHelper::get_SystemProjectsFolder)
+                                              .method("GetBackupInfo", &BackupFile::lateGetBackupInfo)
+                                              .method("Backup", &BackupFile::lateBackup)
+                                              .method("Restore", &BackupFile::lateRestore)
+                                              .build();
+    return &table;
+}
+
+} // namespace VocarySrv

@@ -1,0 +1,47 @@
+// The entry point to the service's state on the calling thread: the studio hands it the connection string
+// at start-up and afterwards reads the system collections from it. It has no state of its own; every
+// instance on a thread works on that thread's state.
+#pragma once
+
+#include "VocarySrv/ServiceObject.h"
+#include "VocarySrv/SetFolder.h"
+#include "VocarySrv/VocaryBackupInfo.h"
+#include "VocarySrv/Volumes.h"
+#include "interfaces/VocarySrv.h"
+#include "platform/com/Dispatch.h"
+
+#include <string>
+
+namespace VocarySrv {
+
+class VocarySrvHelper : public ServiceObject {
+public:
+    // Opens the thread's connection (a Jet-style "key=value;" text whose "Data Source" names the database
+    // file) and loads the system volumes. The provider's error reaches the caller and nothing is loaded; a
+    // password in the text is passed on and never appears in an error. Setting it again raises, because the
+    // connection is open already.
+    void put_ConnectionString(const std::u16string& connectionString);
+    // The thread's system volumes themselves, never a copy.
+    com::Ref<Volumes> get_SystemVolumes() const;
+    // True for a GUID text in either letter case, with or without spaces around it.
+    bool IsValidGUID(const std::u16string& s) const;
+    // The system volume whose GUID is s (spaces around it and letter case do not matter); null when there
+    // is none or s is no GUID text. Projects are searched after volumes once they join the library.
+    com::Ref<com::Object> SearchGUID(const std::u16string& s) const;
+
+    // The thread's two folder trees, in which the studio arranges volumes and projects, and the profiles that
+    // the setters load into them (see SetFolder::Load).
+    com::Ref<SetFolder> get_SystemVolumesFolder() const;
+    com::Ref<SetFolder> get_SystemProjectsFolder() const;
+    void put_VolumesProfile(const std::u16string& file);
+    void put_ProjectsProfile(const std::u16string& file);
+    // Backup and restore of volumes (the file and its rules are BackupFile's).
+    bool GetBackupInfo(const std::u16string& fileName, VocaryBackupInfo& info, com::Ref<Volumes>& volumes) const;
+    bool Backup(const com::Ref<Volumes>& selectedVolumes, const std::u16string& fileName,
+                const VocaryBackupInfo& backupInfo) const;
+    bool Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks) const;
+
+    const com::MemberTable* members() const override;
+};
+
+} // namespace VocarySrv

@@ -1,0 +1,108 @@
+// A volume: one table of source strings identified by a GUID, with the languages its strings are translated
+// into. It reads and writes its row of the project database, announces its changes through its own events
+// and those of its owning collection, and reads its strings from the database on first use.
+#pragma once
+
+#include "KelbVocary/Language.h"
+#include "KelbVocary/VocaryOwner.h"
+#include "VocarySrv/ServiceObject.h"
+#include "interfaces/VocarySrv.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/Event.h"
+#include "platform/xml/Element.h"
+
+#include <string>
+
+namespace VocarySrv {
+
+class TranslationTable;
+class Volumes;
+
+class Volume : public ServiceObject {
+public:
+    Volume();
+    ~Volume() override;
+
+    // True when the languages or the strings changed since the strings were last read from an element or
+    // saved.
+    bool get_DataChanged() const { return dataChanged_; }
+    com::Ref<KelbVocary::VocaryOwner> get_VocaryOwner() const { return languages_; }
+    // The string table, read from the database the first time it is asked for. An error while reading the
+    // row reaches the caller and leaves the volume without a table; a stored text that cannot be read gives
+    // an empty table.
+    com::Ref<TranslationTable> get_TranslationTable();
+    std::u16string get_UniqueID() const { return uniqueID_; }
+    // The collection through which the volume announces its changes: the system volumes once the volume was
+    // loaded or inserted.
+    com::Ref<Volumes> get_Volumes() const;
+    bool get_Valid() const { return valid_; }
+    std::u16string get_Name() const { return name_; }
+    void put_Name(const std::u16string& name);
+    std::u16string get_Description() const { return description_; }
+    void put_Description(const std::u16string& description);
+    // Gives a volume without GUID a new one first.
+    std::u16string get_GUID();
+    // Ignored while the volume is valid. Otherwise stores the upper-case form of a GUID text given in either
+    // case; any other text raises 10 "Not a valid GUID string".
+    void put_GUID(const std::u16string& guid);
+
+    // Reads name, description and languages from the row; false (and not valid) without a row. A Null name
+    // raises invalid use of Null after the volume became valid.
+    bool Query();
+    // Adds the row and joins the system volumes. False when the row exists already or cannot be written.
+    bool Insert();
+    // Deletes the row; true only when exactly one row went. The volume then leaves the system volumes.
+    bool Delete();
+    // Rewrites name, description and languages. A missing row raises.
+    bool Update();
+    // Writes the string table. A missing row raises; a failed write leaves DataChanged set.
+    void Save();
+    // Writes one "TranslateString" element per string into node.
+    void TransformNode(const xml::Element& node);
+    // Replaces the string table by the strings of node, silently; DataChanged is cleared.
+    void TransformFromNode(const xml::Element& node);
+
+    // Inside the library.
+    void SetVolumes(const com::Ref<Volumes>& collection);
+    void RaiseChanged(const std::u16string& method);
+    void RaiseLanguageChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
+    void RaiseResetStringTable();
+    // Marks languages and strings as changed since they were saved: a restore holds them in memory.
+    void MarkDataChanged() { dataChanged_ = true; }
+    // The GUID as held, without making one.
+    const std::u16string& guidField() const { return guid_; }
+
+    com::Event<std::u16string> Changed{this, tlb::VolumeEvent::Changed};
+    com::Event<com::Ref<KelbVocary::Language>, std::u16string> LanguageChanged{this,
+                                                                               tlb::VolumeEvent::LanguageChanged};
+    com::Event<> ResetStringTable{this, tlb::VolumeEvent::ResetStringTable};
+
+    const com::MemberTable* members() const override;
+
+private:
+    bool IsGUIDWellFormed();
+    std::u16string languagesDocument() const;
+    void setStringTable(com::Ref<TranslationTable> table);
+    void languageSetChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
+    void defaultLanguageChanged(const com::Ref<KelbVocary::Language>& def, const com::Ref<KelbVocary::Language>& pre);
+    void stringTableChanged();
+
+    std::u16string uniqueID_;
+    // A volume starts with a collection of its own, which it holds; the system volumes, which hold the
+    // volume, are held weakly.
+    com::Ref<Volumes> firstCollection_;
+    com::WeakRef<Volumes> collection_;
+    std::u16string name_;
+    std::u16string description_;
+    std::u16string guid_;
+    bool valid_ = false;
+    bool loading_ = false;
+    bool dataChanged_ = false;
+    com::Ref<KelbVocary::VocaryOwner> languages_;
+    com::Ref<TranslationTable> table_;
+    com::ScopedConnection onLanguageChanged_;
+    com::ScopedConnection onDefaultChanged_;
+    com::ScopedConnection onTableChanged_;
+};
+
+} // namespace VocarySrv

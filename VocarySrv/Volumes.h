@@ -1,0 +1,78 @@
+// A keyed collection of volumes: each member under the key of its GUID, compared without letter case, in the
+// order of insertion. The system volumes of a thread are one (every volume of the database, read once, and
+// the owning collection through which its members announce their changes); working copies made by Clone and
+// the volumes found in a backup file are others.
+#pragma once
+
+#include "VocarySrv/ServiceObject.h"
+#include "VocarySrv/Volume.h"
+#include "interfaces/VocarySrv.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/Event.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace VocarySrv {
+
+class Volumes : public ServiceObject {
+public:
+    Volumes();
+    ~Volumes() override;
+
+    // A new collection, of no project and not loaded, holding the same volume objects.
+    com::Ref<Volumes> Clone() const;
+    // Makes the membership equal to o's: members o lacks are deleted, then o's other volumes inserted.
+    com::Variant Assign(const com::Ref<Volumes>& o);
+    // The project whose volumes these are; projects join the library later, so this is always null.
+    com::Ref<com::Object> get_Project() const { return {}; }
+    std::u16string get_UniqueID() const { return uniqueID_; }
+    // Adds a volume without becoming its owning collection, then announces it. A volume whose GUID is a key
+    // already is neither added nor announced.
+    void Insert(const com::Ref<Volume>& vol);
+    // Removes a member and announces it; a volume that is no member changes nothing.
+    void Delete(const com::Ref<Volume>& vol);
+    int32_t get_Count() const { return int32_t(members_.size()); }
+    com::Ref<com::Enumerator> get_NewEnum() const;
+    // A number is a position from 1, a text a GUID key in any letter case; anything else gives null.
+    com::Ref<Volume> get_Item(const com::Variant& vI) const;
+    // Removes every member as the owning collection does.
+    void Clear();
+    // Reads every volume of the database, the first time only.
+    void Load();
+
+    // Inside the library.
+    bool AddVolume(const com::Ref<Volume>& vol);
+    bool RemoveVolume(const com::Variant& vI);
+    void DeleteAll();
+    void RaiseChanged(const com::Ref<Volume>& vol, const std::u16string& method);
+    void RaiseResetStringTable(const com::Ref<Volume>& vol);
+
+    // The members in order, as a copy that stays valid while handlers change the collection.
+    std::vector<com::Ref<Volume>> snapshot() const;
+    com::Ref<Volume> find(std::u16string_view key) const;
+
+    com::Event<com::Ref<Volume>, std::u16string> Changed{this, tlb::VolumesEvent::Changed};
+    com::Event<com::Ref<Volume>> ResetStringTable{this, tlb::VolumesEvent::ResetStringTable};
+
+    const com::MemberTable* members() const override;
+
+private:
+    struct Member {
+        std::u16string key;  // the GUID the volume had when it was added
+        com::Ref<Volume> volume;
+    };
+
+    // Adds vol under its GUID; false when that key is taken.
+    bool add(const com::Ref<Volume>& vol);
+    // Takes out the member under key; null when there is none.
+    com::Ref<Volume> take(std::u16string_view key);
+
+    std::u16string uniqueID_;
+    std::vector<Member> members_;
+    bool loaded_ = false;
+};
+
+} // namespace VocarySrv
