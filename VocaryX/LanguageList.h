@@ -18,6 +18,13 @@ public:
     int32_t count() const { return int32_t(languages_.size()); }
     // The language at a position counted from 1; 1 or less gives the first, beyond the count none.
     com::Ref<Language> item(int32_t index) const;
+    // Calls fn on every listed language, in ascending id order.
+    template <class Fn>
+    void forEach(Fn&& fn) const
+    {
+        for (const auto& [id, language] : languages_)
+            fn(*language);
+    }
     // Copies of every listed language, each an automation object, in ascending id order.
     com::Array enumerate() const;
 

@@ -1,6 +1,7 @@
 // The settings and shared objects that exist once per host process: the user language every dictionary and
 // translator follows, the two switches of the spy link, the application's name, the language list, the
-// registries of live dictionaries and translators with the process text store, and the spy link.
+// registries of live dictionaries and translators with the process text store, the table of subclassed
+// windows, and the spy link.
 //
 // Hosts use the component from their one user-interface thread, so nothing here takes a lock.
 #pragma once
@@ -9,6 +10,7 @@
 #include "VocaryX/LanguageList.h"
 #include "VocaryX/SpyLink.h"
 #include "VocaryX/TranslatorRegistry.h"
+#include "VocaryX/WindowTable.h"
 
 #include <memory>
 #include <string>
@@ -18,10 +20,14 @@ namespace VocaryX {
 class ProcessState {
 public:
     static ProcessState& instance();
+    // False once the state has been torn down as the library unloads: a window procedure of ours that
+    // someone else's still calls then only forwards.
+    static bool exists();
+    ~ProcessState();
 
     // 0xFFFF: all languages; 0: the user's default language; else a language id.
     uint16_t userLanguage() const { return userLanguage_; }
-    // Stores the value only; the language switch that reloads and retranslates builds on it.
+    // Stores the value only; SetUserLanguage (LanguageSwitch.h) is the switch that reloads and retranslates.
     void setUserLanguage(uint16_t langID) { userLanguage_ = langID; }
 
     bool debugMessage() const { return debugMessage_; }
@@ -37,10 +43,12 @@ public:
     DictionaryRegistry& dictionaries() { return *dictionaries_; }
     TranslatorRegistry& translators() { return *translators_; }
     TextStore& textStore() { return dictionaries_->store(); }
+    WindowTable& windowTable() { return *windows_; }
     SpyLink& spy() { return spy_; }
 
-    // Back to the state of a freshly loaded library: the spy object is told it is inactive and released,
-    // and the language list, the text store and the registries are freed. Only while no dictionary or
+    // Back to the state of a freshly loaded library, as an unload would leave it: the spy object is told it
+    // is inactive and released, subclassed windows get their own procedures back, and the language list,
+    // the text store and the registries are freed. Only while no dictionary or
     // translator lives, since they point into the store.
     void reset();
 
@@ -54,6 +62,7 @@ private:
     std::unique_ptr<LanguageList> languageList_;
     std::unique_ptr<DictionaryRegistry> dictionaries_;
     std::unique_ptr<TranslatorRegistry> translators_;
+    std::unique_ptr<WindowTable> windows_;
     SpyLink spy_;
 };
 

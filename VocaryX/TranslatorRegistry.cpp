@@ -13,6 +13,14 @@ void TranslatorRegistry::RefreshTranslators(std::optional<uint16_t> loadedDefaul
     live_.forEach([loadedDefault](Translator& translator) { translator.RefreshTranslator(loadedDefault); });
 }
 
+void TranslatorRegistry::TranslateAllTranslators()
+{
+    live_.forEach([](Translator& translator) {
+        translator.TranslateAllMenu();
+        translator.TranslateAllWindow();
+    });
+}
+
 void TranslatorRegistry::FireTranslateAll()
 {
     live_.forEach([](Translator& translator) { translator.FireTranslate(); });

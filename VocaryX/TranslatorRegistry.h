@@ -18,6 +18,8 @@ public:
     // After every Load of any dictionary: each translator follows the user language and binds its volume
     // again. loadedDefault is the language whose file a Load for the user's default language read.
     void RefreshTranslators(std::optional<uint16_t> loadedDefault);
+    // After a language switch: each translator translates its menus, then its windows.
+    void TranslateAllTranslators();
     // Each translator raises Translate.
     void FireTranslateAll();
     void copyDebugSwitch(bool on);

@@ -3,68 +3,16 @@
 #include "VocaryX/Dictionary.h"
 #include "VocaryX/Translator.h"
 
+#include "FakeSpy.h"
 #include "TestSupport.h"
 #include "interfaces/VocaryX.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include <unistd.h>
 
 namespace VocaryX::test {
 namespace {
-
-struct Message {
-    int32_t code;
-    com::Variant data;
-};
-
-// Stands for AppProcess, AppDictionary and AppTranslator alike.
-class FakeSpy : public com::Object {
-public:
-    com::Ref<FakeSpy> CreateAppDictionary() { return made(); }
-    com::Ref<FakeSpy> CreateAppTranslator() { return made(); }
-    void RemoteUpdate(com::Variant& message)
-    {
-        const com::Array& fields = message.array();
-        EXPECT_EQ(fields.size(), 5u);
-        EXPECT_EQ(fields[SpyMessageField::Sender].obj().get(), this);
-        messages.push_back({fields[SpyMessageField::Code].toI4(), fields[SpyMessageField::Data]});
-    }
-
-    const com::MemberTable* members() const override
-    {
-        static const com::MemberTable table = [] {
-            com::MemberTableBuilder<FakeSpy> b;
-            b.method("CreateAppDictionary", 10, &FakeSpy::CreateAppDictionary)
-                .method("CreateAppTranslator", 11, &FakeSpy::CreateAppTranslator)
-                .method("RemoteUpdate", 12, &FakeSpy::RemoteUpdate);
-            int32_t id = 20;
-            for (const char* name : {"ProcessID", "Application", "ProjectGUID", "DictionaryFile", "Name", "Active",
-                                     "VolumeGUID", "LangID"}) {
-                const std::u16string key = u16(name);
-                b.put(name, id++, [key](FakeSpy& self, com::Args& args) {
-                    self.values[key] = args.at(0);
-                    return com::Variant();
-                });
-            }
-            return b.build();
-        }();
-        return &table;
-    }
-
-    std::vector<com::Ref<FakeSpy>> children;
-    std::vector<Message> messages;
-    std::map<std::u16string, com::Variant> values;
-
-private:
-    com::Ref<FakeSpy> made()
-    {
-        children.push_back(com::make<FakeSpy>());
-        return children.back();
-    }
-};
 
 class SpyLinkTest : public ComponentTest {
 protected:
@@ -78,7 +26,7 @@ protected:
     static std::vector<int32_t> codes(const FakeSpy& spy)
     {
         std::vector<int32_t> out;
-        for (const Message& m : spy.messages)
+        for (const PostedMessage& m : spy.messages)
             out.push_back(m.code);
         return out;
     }
