@@ -4,7 +4,7 @@ PACKAGES := cmake g++ make pkg-config libicu-dev libpugixml-dev libsqlite3-dev q
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test bench clean
+.PHONY: deps configure build test bench demo clean
 
 deps:
 	@missing=""; \
@@ -28,6 +28,15 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVOCARY_TESTS=OFF -DVOCARY_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	bash bench/run build-bench
+
+# Builds and stages the demonstration programs and starts VocaryFormsDemo on the user's desktop.
+demo: configure
+	cmake --build build -j $(JOBS) --target demos VocarySpy
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "make demo opens a window: run it on a desktop (tools/screenshots takes pictures without one)"; \
+	  exit 1; \
+	fi
+	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_leaks=0} build/stage/demos/bin/VocaryFormsDemo
 
 clean:
 	rm -rf build build-bench

@@ -35,7 +35,7 @@ public:
     void setVisible(bool visible) override;
     QSize sizeHint() const override;
 
-signals:
+Q_SIGNALS:
     // The control changed a property (its dispatch id).
     void propertyChanged(int dispid);
 

@@ -40,7 +40,7 @@ public:
     // Shows the menu (making it when needed) with its top-left corner at globalPos.
     void open(const QPoint& globalPos);
 
-signals:
+Q_SIGNALS:
     // A new menu was made (on first use and after a revert).
     void menuCreated(QMenu* menu);
 

@@ -1,0 +1,22 @@
+// VocaryMdiDemo: an MDI frame with a child form.
+#include "demos/VocaryMdiDemo/Form1.h"
+#include "demos/host/DemoProgram.h"
+#include "demos/host/DemoSession.h"
+#include "platform/fs/Files.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const VocaryDemo::ProgramOptions options = VocaryDemo::parseOptions(app);
+    VocaryDemo::DemoSession session;
+    VocaryMdiDemo::Form1 form(fs::appFolder());
+    form.show();
+    if (!options.screenshotFolder)
+        return app.exec();
+
+    const int failed =
+        VocaryDemo::saveLanguageScreenshots(form, {}, *options.screenshotFolder, QStringLiteral("VocaryMdiDemo"));
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,26 @@
+// The run of a demonstration program: the Qt window system made current for its forms, and the
+// component's process state given back while that system is still there, so that the windows the
+// component subclassed get their own procedures back before the widgets go.
+#pragma once
+
+#include "platform/qt/QtWindowSystem.h"
+#include "platform/win/ScopedWindowSystem.h"
+
+namespace VocaryDemo {
+
+class DemoSession {
+public:
+    DemoSession() = default;
+    // Every form must be gone by now: the process state cannot be reset while a translator lives.
+    ~DemoSession();
+    DemoSession(const DemoSession&) = delete;
+    DemoSession& operator=(const DemoSession&) = delete;
+
+    qtp::QtWindowSystem& windowSystem() { return windows_; }
+
+private:
+    qtp::QtWindowSystem windows_;
+    win::ScopedWindowSystem current_{windows_};
+};
+
+} // namespace VocaryDemo
