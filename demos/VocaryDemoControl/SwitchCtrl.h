@@ -4,6 +4,7 @@
 #pragma once
 
 #include "VocaryX/Translator.h"
+#include "interfaces/VocaryDemoControl.h"
 
 #include <QWidget>
 
@@ -28,6 +29,9 @@ public:
     QCheckBox* Check3;
 
     VocaryX::Translator& translator() const { return *xTranslator1; }
+
+    // The class as its type library describes it.
+    static const typelib::ClassDef& classDef() { return tlb::kClasses[0]; }
 
 protected:
     void showEvent(QShowEvent* event) override;

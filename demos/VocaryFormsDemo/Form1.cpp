@@ -52,6 +52,8 @@ Form1::Form1(const std::string& programFolder, QWidget* parent)
     setWindowTitle(QStringLiteral("Form1"));
     buildWidgets();
     buildMenus();
+    // A fixed single border: the form keeps the size its contents ask for.
+    QMainWindow::layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // The run-time controls are all made with the form, then restored in the order they stand on it; a
     // control's events reach the form from its restore on. The language list's restore switches the
@@ -105,8 +107,6 @@ void Form1::buildWidgets()
     auto* layout = new QVBoxLayout(form);
     layout->addLayout(row);
     layout->addWidget(Command1, 0, Qt::AlignRight);
-    // A fixed single border: the form keeps the size its contents ask for.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void Form1::buildMenus()
