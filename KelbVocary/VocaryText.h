@@ -1,0 +1,83 @@
+// One string's translations: a text per language, held as the data values of the text's own language set.
+// A text bound to a VocaryOwner keeps its set in step with the owner's: same languages, same default.
+#pragma once
+
+#include "KelbVocary/Languages.h"
+#include "KelbVocary/LiveObjects.h"
+#include "KelbVocary/VocaryOwner.h"
+#include "interfaces/KelbVocary.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/Event.h"
+#include "platform/com/Object.h"
+#include "platform/com/Variant.h"
+#include "platform/xml/Element.h"
+
+#include <cstdint>
+#include <string>
+
+namespace KelbVocary {
+
+class VocaryText : public com::Object {
+public:
+    // Unbound, with an empty set.
+    VocaryText();
+    ~VocaryText() override;
+
+    com::Ref<Languages> get_Languages() const { return languages_; }
+    // Takes val's texts. With the same owner (or both unbound) the sets are assigned (languages follow val);
+    // otherwise each of val's texts is written under its LangID, failing (91) at a language this text lacks.
+    void Assign(const com::Ref<VocaryText>& val);
+    std::u16string get_UniqueID() const { return uniqueID_; }
+    com::Ref<VocaryOwner> get_VocaryOwner() const { return owner_; }
+    // Binds the text to o: adds o's languages it lacks (empty texts), takes o's default, drops the languages
+    // o lacks with their texts, then follows o. Raises 91 for a null o, changing nothing.
+    void putref_VocaryOwner(const com::Ref<VocaryOwner>& o);
+
+    // The text of the language that vI names (as Languages::Item does), empty when the set lacks it; with vI
+    // missing, the default language's text, raising 91 when there is no default language.
+    std::u16string get_Text(const com::Variant& vI = com::Variant::missing()) const;
+    // Writes the text of that language (vI missing: the default language); raises 91 when the set lacks it.
+    void put_Text(const com::Variant& vI, const std::u16string& text);
+    uint8_t get_Count() const { return languages_->get_Count(); }
+    void put_Default(const com::Variant& v) { languages_->put_Default(v); }
+    int32_t get_Default() const { return languages_->get_Default(); }
+    com::Ref<Language> get_DefaultLanguage() const { return languages_->get_DefaultLanguage(); }
+
+    // One "VOCARY:Text" element per language whose text is not empty. DOM failures reach the caller.
+    bool TransformNode(xml::Element n) const;
+    // Starts again from the owner's languages (raises 91 without owner, leaving the set empty), then takes the
+    // "VOCARY:Text" children in order; false at the first one it cannot take. Silent while it reads.
+    bool TransformFromNode(xml::Element n);
+    // True when that language's text is empty or the set lacks the language.
+    bool IsEmpty(const com::Variant& vI) const;
+    // A text bound to the same owner with a copy of this text's set; raises 91 for an unbound text.
+    com::Ref<VocaryText> Clone() const;
+
+    // Inside the library: replaces the text's set.
+    void SetLanguages(com::Ref<Languages> set);
+    bool reading() const { return reading_; }
+
+    com::Event<com::Ref<Language>, com::Ref<Language>> DefaultChanged{this, tlb::VocaryTextEvent::DefaultChanged};
+    com::Event<com::Ref<Language>, std::u16string> LanguageChanged{this, tlb::VocaryTextEvent::LanguageChanged};
+    com::Event<com::Ref<Language>, std::u16string> Changed{this, tlb::VocaryTextEvent::Changed};
+
+    const com::MemberTable* members() const override;
+
+private:
+    com::Ref<Language> languageOf(const com::Variant& vI) const;
+    void followOwnerLanguage(const com::Ref<Language>& lang, const std::u16string& method);
+    void followOwnerDefault(const com::Ref<Language>& def);
+
+    std::u16string uniqueID_;
+    com::Ref<Languages> languages_;
+    com::Ref<VocaryOwner> owner_;
+    bool reading_ = false;
+    com::ScopedConnection setDefaultChanged_;
+    com::ScopedConnection setLanguageChanged_;
+    com::ScopedConnection setDataChanged_;
+    com::ScopedConnection ownerLanguageChanged_;
+    com::ScopedConnection ownerDefaultChanged_;
+    LiveObject live_;
+};
+
+} // namespace KelbVocary
