@@ -1,0 +1,75 @@
+// The dictionary file as the authoring side writes it and the run-time component reads it. One file holds
+// the texts of one language for every volume of one project:
+//
+//   a file banner naming the project, its GUID and the language id in decimal, between two rules of 60 "/";
+//   for each volume an empty line, a banner with the volume's name, an empty line, the volume's GUID alone
+//   on its line (the section header) and an empty line;
+//   then one entry per string: "key=value", or, when the value holds CR LF, the block
+//   "key=<!--", the value, "-->" on lines of their own. A string without a text is "key=".
+//
+// Every line ends with CR LF, the last one included. The text is narrow, in one code page (the system
+// ANSI code page unless another is named), and carries no mark of it. Nothing is escaped, so a value
+// holding a line "-->" or a lone LF, a key holding "=" and a value line in braces do not read back
+// unchanged; the reader's rules decide.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dictfile {
+
+struct Entry {
+    std::u16string key;    // the native string
+    std::u16string value;  // its text in the file's language; empty when it has none
+};
+
+struct Volume {
+    std::u16string name;
+    std::u16string guid;   // the section header, written as it stands
+    std::vector<Entry> entries;
+};
+
+struct Content {
+    std::u16string projectName;
+    std::u16string projectGUID;
+    int32_t langID = 0;
+    std::vector<Volume> volumes;
+};
+
+// Builds the text of one dictionary file piece by piece, in the order of the layout, for a caller that
+// walks its own data (the project service walks its volumes and string tables).
+class DictionaryWriter {
+public:
+    // Starts the file with its banner.
+    DictionaryWriter(std::u16string_view projectName, std::u16string_view projectGUID, int32_t langID);
+
+    // Starts the section of one volume: its banner and its header line.
+    void beginVolume(std::u16string_view name, std::u16string_view guid);
+    // One entry of the current volume, in the one-line or the block form.
+    void addEntry(std::u16string_view key, std::u16string_view value);
+
+    // The file's bytes in codePage; 0 is the system ANSI code page. A character the code page cannot hold
+    // becomes "?".
+    std::string bytes(uint32_t codePage = 0) const;
+
+private:
+    void line(std::u16string_view text);
+
+    std::u16string text_;
+};
+
+// The bytes of a whole dictionary file.
+std::string dictionaryBytes(const Content& content, uint32_t codePage = 0);
+
+// Makes `bytes` the content of the file at `path` (a narrow path, as the reader opens it) without ever
+// showing a reader half a file: the bytes go to a new file beside it, which is renamed over `path` only
+// once complete. On failure (a missing folder, a full disk, no permission) the new file is removed, the
+// file at `path` is left as it was and the result is false.
+bool replaceFile(const std::string& path, std::string_view bytes);
+
+// Writes a whole dictionary file with replaceFile; false when it could not be written.
+bool writeDictionaryFile(const std::string& path, const Content& content, uint32_t codePage = 0);
+
+} // namespace dictfile

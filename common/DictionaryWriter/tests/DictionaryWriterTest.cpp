@@ -1,0 +1,190 @@
+#include "common/DictionaryWriter/DictionaryWriter.h"
+
+#include "platform/locale/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <stdlib.h>
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+const std::string kRule(60, '/');
+
+std::string readBytes(const stdfs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file banner as it must stand, line by line.
+std::string banner(const std::string& project, const std::string& guid, const std::string& lang)
+{
+    return kRule + "\r\n// Generated From Project: " + project + "\r\n// Project GUID: " + guid +
+           "\r\n// Language: " + lang + "\r\n" + kRule + "\r\n\r\n";
+}
+
+std::string volumeBanner(const std::string& name, const std::string& guid)
+{
+    return "\r\n" + kRule + "\r\n// Generated From Volume: " + name + "\r\n" + kRule + "\r\n\r\n" + guid + "\r\n\r\n";
+}
+
+constexpr char16_t kProjectGUID[] = u"{4473FF5F-8212-4E95-9800-81B784D7356F}";
+constexpr char16_t kFormsGUID[] = u"{71D91F9A-ED36-4691-8FE2-A6DE97005F33}";
+constexpr char16_t kMenusGUID[] = u"{0A1B2C3D-0000-4000-8000-00000000000A}";
+
+TEST(DictionaryWriter, GoldenFileWithEveryEntryForm)
+{
+    dictfile::Content content{u"Demo", kProjectGUID, 1031, {}};
+    content.volumes.push_back({u"Forms",
+                               kFormsGUID,
+                               {
+                                   {u"Open", u"Öffnen"},
+                                   {u"Untranslated", u""},
+                                   {u"Two lines", u"Zeile 1\r\nZeile 2"},
+                                   {u"A=B", u"x=y"},
+                                   {u"Lone LF", u"a\nb"},
+                                   {u"Block with empty part", u"eins\r\n\r\ndrei"},
+                               }});
+    content.volumes.push_back({u"Empty", kMenusGUID, {}});
+
+    const std::string expected =
+        banner("Demo", "{4473FF5F-8212-4E95-9800-81B784D7356F}", "1031") +
+        volumeBanner("Forms", "{71D91F9A-ED36-4691-8FE2-A6DE97005F33}") +
+        "Open=\xC3\x96" "ffnen\r\n"
+        "Untranslated=\r\n"
+        "Two lines=<!--\r\nZeile 1\r\nZeile 2\r\n-->\r\n"
+        "A=B=x=y\r\n"
+        "Lone LF=a\nb\r\n"
+        "Block with empty part=<!--\r\neins\r\n\r\ndrei\r\n-->\r\n" +
+        volumeBanner("Empty", "{0A1B2C3D-0000-4000-8000-00000000000A}");
+    EXPECT_EQ(dictfile::dictionaryBytes(content, locale::kUtf8CodePage), expected);
+}
+
+TEST(DictionaryWriter, ProjectWithoutVolumesIsTheBannerAlone)
+{
+    dictfile::Content content{u"", u"", 0, {}};
+    EXPECT_EQ(dictfile::dictionaryBytes(content, locale::kUtf8CodePage), banner("", "", "0"));
+}
+
+TEST(DictionaryWriter, PiecesGiveTheSameBytesAsTheWholeContent)
+{
+    dictfile::DictionaryWriter writer(u"P", kProjectGUID, 9);
+    writer.beginVolume(u"V", kFormsGUID);
+    writer.addEntry(u"K", u"v");
+    dictfile::Content content{u"P", kProjectGUID, 9, {{u"V", kFormsGUID, {{u"K", u"v"}}}}};
+    EXPECT_EQ(writer.bytes(locale::kUtf8CodePage), dictfile::dictionaryBytes(content, locale::kUtf8CodePage));
+}
+
+struct CodePageCase {
+    uint32_t codePage;
+    std::u16string text;
+    std::string bytes;
+};
+
+class DictionaryWriterCodePage : public ::testing::TestWithParam<CodePageCase> {};
+
+TEST_P(DictionaryWriterCodePage, TextsAreWrittenInTheCodePage)
+{
+    const CodePageCase& c = GetParam();
+    dictfile::Content content{c.text, kProjectGUID, 1031, {{c.text, kFormsGUID, {{c.text, c.text}}}}};
+    const std::string bytes = dictfile::dictionaryBytes(content, c.codePage);
+    EXPECT_NE(bytes.find("// Generated From Project: " + c.bytes + "\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("// Generated From Volume: " + c.bytes + "\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n" + c.bytes + "=" + c.bytes + "\r\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, DictionaryWriterCodePage,
+    ::testing::Values(CodePageCase{1252, u"Grüße", "Gr\xFC\xDF" "e"},
+                      CodePageCase{65001, u"Grüße", "Gr\xC3\xBC\xC3\x9F" "e"},
+                      // A character the code page lacks becomes one "?".
+                      CodePageCase{1252, u"Ja 中", "Ja ?"},
+                      CodePageCase{65001, u"Ja 中", "Ja \xE4\xB8\xAD"}));
+
+TEST(DictionaryWriter, SystemAnsiCodePageIsTheDefault)
+{
+    ASSERT_TRUE(locale::setSystemAnsiCodePage(1252));
+    dictfile::Content content{u"Café", kProjectGUID, 1036, {}};
+    const std::string bytes = dictfile::dictionaryBytes(content);
+    locale::setSystemAnsiCodePage(0);
+    EXPECT_NE(bytes.find("Caf\xE9\r\n"), std::string::npos);
+}
+
+class ReplaceFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (stdfs::temp_directory_path() / "vocary-dictwriter-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        stdfs::remove_all(folder_, ignored);
+    }
+
+    // The names in the folder, sorted: no file may be left behind by a write.
+    std::string listing() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : stdfs::directory_iterator(folder_))
+            names.insert(entry.path().filename().string());
+        std::string joined;
+        for (const std::string& name : names)
+            joined += name + ";";
+        return joined;
+    }
+
+    stdfs::path folder_;
+};
+
+TEST_F(ReplaceFile, WritesANewFileAndReplacesAnOldOneWhole)
+{
+    const std::string path = (folder_ / "App1033.lng").string();
+    ASSERT_TRUE(dictfile::replaceFile(path, "first version, rather long\r\n"));
+    EXPECT_EQ(readBytes(path), "first version, rather long\r\n");
+    ASSERT_TRUE(dictfile::replaceFile(path, "second\r\n"));
+    EXPECT_EQ(readBytes(path), "second\r\n");
+    EXPECT_EQ(listing(), "App1033.lng;");
+}
+
+TEST_F(ReplaceFile, BackslashesSeparateFoldersAsTheReaderTakesThem)
+{
+    stdfs::create_directory(folder_ / "Out");
+    const std::string path = folder_.string() + "\\Out\\App9.txt";
+    ASSERT_TRUE(dictfile::replaceFile(path, "x"));
+    EXPECT_EQ(readBytes(folder_ / "Out" / "App9.txt"), "x");
+}
+
+TEST_F(ReplaceFile, FailureLeavesTheOldFileAndNoNewOne)
+{
+    // A missing folder: nothing is created.
+    EXPECT_FALSE(dictfile::replaceFile((folder_ / "missing" / "App.lng").string(), "x"));
+    EXPECT_FALSE(stdfs::exists(folder_ / "missing"));
+
+    // A folder in the place of the file cannot be replaced; it stays, and the new file goes.
+    stdfs::create_directory(folder_ / "App7.lng");
+    EXPECT_FALSE(dictfile::replaceFile((folder_ / "App7.lng").string(), "x"));
+    EXPECT_TRUE(stdfs::is_directory(folder_ / "App7.lng"));
+    EXPECT_EQ(listing(), "App7.lng;");
+}
+
+TEST_F(ReplaceFile, WriteDictionaryFileWritesTheLayout)
+{
+    dictfile::Content content{u"P", kProjectGUID, 9, {{u"V", kFormsGUID, {{u"K", u"v"}}}}};
+    const std::string path = (folder_ / "App9.txt").string();
+    ASSERT_TRUE(dictfile::writeDictionaryFile(path, content, locale::kUtf8CodePage));
+    EXPECT_EQ(readBytes(path), dictfile::dictionaryBytes(content, locale::kUtf8CodePage));
+}
+
+} // namespace
