@@ -1,4 +1,8 @@
 // The library's entry points: self-registration of its classes and their class factories.
+#include "VocarySrv/Package.h"
+#include "VocarySrv/Packages.h"
+#include "VocarySrv/Project.h"
+#include "VocarySrv/Projects.h"
 #include "VocarySrv/ServiceObject.h"
 #include "VocarySrv/TranslateString.h"
 #include "VocarySrv/TranslationTable.h"
@@ -19,6 +23,8 @@ using namespace VocarySrv;
 constexpr typelib::ClassDef kServedClasses[] = {
     tlb::kVocarySrvHelperClass, tlb::kVolumeClass,          tlb::kVolumesClass,
     tlb::kTranslationTableClass, tlb::kTranslateStringClass,
+    tlb::kProjectClass,         tlb::kProjectsClass,         tlb::kPackagesClass,
+    tlb::kPackageClass,
 };
 constexpr typelib::LibraryDef kServedLibrary{tlb::kLibrary.name,         tlb::kLibrary.progIdPrefix,
                                              tlb::kLibrary.libid,        tlb::kLibrary.majorVersion,
@@ -45,6 +51,10 @@ Maker makerOf(std::u16string_view clsid)
         {tlb::kVolumesClass, &makeOne<Volumes>},
         {tlb::kTranslationTableClass, &makeOne<TranslationTable>},
         {tlb::kTranslateStringClass, &makeOne<TranslateString>},
+        {tlb::kProjectClass, &makeOne<Project>},
+        {tlb::kProjectsClass, &makeOne<Projects>},
+        {tlb::kPackagesClass, &makeOne<Packages>},
+        {tlb::kPackageClass, &makeOne<Package>},
     };
     for (const Entry& e : entries) {
         if (com::fromUtf8(e.cls.clsid) == clsid)

@@ -2,6 +2,8 @@
 
 #include "KelbVocary/KelbVocaryHelper.h"
 #include "KelbVocary/ThreadState.h"
+#include "VocarySrv/Packages.h"
+#include "VocarySrv/Projects.h"
 #include "VocarySrv/Volumes.h"
 
 #include <memory>
@@ -9,7 +11,8 @@
 namespace VocarySrv {
 
 ThreadState::ThreadState()
-    : connection_(com::make<db::Connection>()), systemVolumes_(com::make<Volumes>())
+    : connection_(com::make<db::Connection>()), systemVolumes_(com::make<Volumes>()),
+      systemProjects_(com::make<Projects>()), systemPackages_(com::make<Packages>())
 {
 }
 

@@ -15,6 +15,8 @@
 
 namespace VocarySrv {
 
+class Packages;
+class Projects;
 class Volumes;
 
 class ThreadState {
@@ -28,6 +30,8 @@ public:
 
     const com::Ref<db::Connection>& connection() const { return connection_; }
     const com::Ref<Volumes>& systemVolumes() const { return systemVolumes_; }
+    const com::Ref<Projects>& systemProjects() const { return systemProjects_; }
+    const com::Ref<Packages>& systemPackages() const { return systemPackages_; }
 
 private:
     ThreadState();
@@ -35,6 +39,8 @@ private:
 
     com::Ref<db::Connection> connection_;
     com::Ref<Volumes> systemVolumes_;
+    com::Ref<Projects> systemProjects_;
+    com::Ref<Packages> systemPackages_;
 };
 
 } // namespace VocarySrv

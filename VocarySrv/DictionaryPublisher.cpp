@@ -1,0 +1,62 @@
+#include "VocarySrv/DictionaryPublisher.h"
+
+#include "KelbVocary/VocaryText.h"
+#include "VocarySrv/Project.h"
+#include "VocarySrv/TranslationTable.h"
+#include "VocarySrv/Volumes.h"
+#include "common/DictionaryWriter/DictionaryWriter.h"
+#include "platform/locale/AnsiText.h"
+
+#include <string>
+
+namespace VocarySrv {
+
+namespace {
+
+constexpr std::u16string_view kDecimalPlaceholder = u"[LangID]";
+constexpr std::u16string_view kHexPlaceholder = u"[HexLangID]";
+
+// Replaces every occurrence of placeholder in path; false when there was none.
+bool replaceAll(std::u16string& path, std::u16string_view placeholder, std::u16string_view value)
+{
+    size_t at = path.find(placeholder);
+    if (at == std::u16string::npos)
+        return false;
+    for (; at != std::u16string::npos; at = path.find(placeholder, at + value.size()))
+        path.replace(at, placeholder.size(), value);
+    return true;
+}
+
+std::u16string decimal(int32_t n)
+{
+    std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+} // namespace
+
+std::optional<std::u16string> dictionaryPathOf(std::u16string_view fileTemplate, int32_t langID,
+                                               std::u16string_view hexID)
+{
+    std::u16string path(fileTemplate);
+    const bool decimalFound = replaceAll(path, kDecimalPlaceholder, decimal(langID));
+    const bool hexFound = replaceAll(path, kHexPlaceholder, hexID);
+    if (!decimalFound && !hexFound)
+        return std::nullopt;
+    return path;
+}
+
+bool writeDictionary(Project& project, std::u16string_view fileName, int32_t langID)
+{
+    const com::Variant language(langID);
+    dictfile::DictionaryWriter writer(project.get_Name(), project.get_GUID(), langID);
+    for (const com::Ref<Volume>& volume : project.get_Volumes()->snapshot()) {
+        writer.beginVolume(volume->get_Name(), volume->get_GUID());
+        com::Ref<TranslationTable> table = volume->get_TranslationTable();
+        for (const com::Ref<TranslateString>& s : table->snapshot())
+            writer.addEntry(s->get_NativeString(), s->get_VocaryText()->get_Text(language));
+    }
+    return dictfile::replaceFile(locale::toAnsi(fileName), writer.bytes());
+}
+
+} // namespace VocarySrv
