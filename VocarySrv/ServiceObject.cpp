@@ -1,5 +1,7 @@
 #include "VocarySrv/ServiceObject.h"
 
+#include "VocarySrv/ThreadState.h"
+
 #include <atomic>
 
 namespace VocarySrv {
@@ -8,8 +10,9 @@ namespace {
 std::atomic<long> gLive{0};
 } // namespace
 
-ServiceObject::ServiceObject() noexcept
+ServiceObject::ServiceObject()
 {
+    ThreadState::prepare();
     gLive.fetch_add(1, std::memory_order_relaxed);
 }
 

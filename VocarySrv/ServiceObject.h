@@ -8,7 +8,8 @@ namespace VocarySrv {
 
 class ServiceObject : public com::Object {
 public:
-    ServiceObject() noexcept;
+    // Makes the thread's state first when this is the thread's first object of the library.
+    ServiceObject();
     ~ServiceObject() override;
 
     // The number of the library's objects alive in the process.

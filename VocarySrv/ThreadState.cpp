@@ -10,6 +10,19 @@
 
 namespace VocarySrv {
 
+namespace {
+// Set while the state is being made: the objects it makes must not start making it again.
+thread_local bool tMaking = false;
+
+class MakingScope {
+public:
+    MakingScope() { tMaking = true; }
+    ~MakingScope() { tMaking = false; }
+    MakingScope(const MakingScope&) = delete;
+    MakingScope& operator=(const MakingScope&) = delete;
+};
+} // namespace
+
 ThreadState::ThreadState()
     : connection_(com::make<db::Connection>()), systemVolumes_(com::make<Volumes>()),
       systemProjects_(com::make<Projects>()), systemPackages_(com::make<Packages>())
@@ -23,6 +36,7 @@ std::unique_ptr<ThreadState> ThreadState::make()
     // Thread-local objects end in the reverse order of their making: the text objects that this state holds
     // must find their own library's state still there when they go.
     KelbVocary::GetVocaryHelper();
+    MakingScope making;
     return std::unique_ptr<ThreadState>(new ThreadState());
 }
 
@@ -30,6 +44,12 @@ ThreadState& ThreadState::current()
 {
     thread_local std::unique_ptr<ThreadState> state = make();
     return *state;
+}
+
+void ThreadState::prepare()
+{
+    if (!tMaking)
+        current();
 }
 
 } // namespace VocarySrv

@@ -27,6 +27,9 @@ public:
 
     // The calling thread's state, made on first use.
     static ThreadState& current();
+    // Makes the thread's state unless it exists or is being made; every object of the library calls it
+    // first, so that the state is there before the thread's first object.
+    static void prepare();
 
     const com::Ref<db::Connection>& connection() const { return connection_; }
     const com::Ref<Volumes>& systemVolumes() const { return systemVolumes_; }
