@@ -133,7 +133,7 @@ TEST_F(PublishTest, TemplatesThatNameNoFilePerLanguageWriteNothing)
 {
     run([&] {
         com::Ref<Project> project = makeDemoProject();
-        for (const std::string& name : {"App.lng", "App[langid].lng", "App[HEXLANGID].lng"}) {
+        for (const char* name : {"App.lng", "App[langid].lng", "App[HEXLANGID].lng"}) {
             com::Ref<Package> pak = makePackage(project, u16(name), u16(out(name)), {kGerman, kFrench});
             EXPECT_FALSE(pak->Publish()) << name;
         }
