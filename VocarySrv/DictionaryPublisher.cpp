@@ -48,15 +48,20 @@ std::optional<std::u16string> dictionaryPathOf(std::u16string_view fileTemplate,
 
 bool writeDictionary(Project& project, std::u16string_view fileName, int32_t langID)
 {
+    dictfile::FileReplacement file(locale::toAnsi(fileName));
+    if (!file.isOpen())
+        return false;
+    dictfile::DictionaryWriter writer([&file](std::string_view bytes) { file.write(bytes); });
+    writer.beginFile(project.get_Name(), project.get_GUID(), langID);
     const com::Variant language(langID);
-    dictfile::DictionaryWriter writer(project.get_Name(), project.get_GUID(), langID);
     for (const com::Ref<Volume>& volume : project.get_Volumes()->snapshot()) {
         writer.beginVolume(volume->get_Name(), volume->get_GUID());
         com::Ref<TranslationTable> table = volume->get_TranslationTable();
         for (const com::Ref<TranslateString>& s : table->snapshot())
             writer.addEntry(s->get_NativeString(), s->get_VocaryText()->get_Text(language));
     }
-    return dictfile::replaceFile(locale::toAnsi(fileName), writer.bytes());
+    writer.finish();
+    return file.commit();
 }
 
 } // namespace VocarySrv

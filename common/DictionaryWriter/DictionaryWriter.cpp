@@ -19,6 +19,10 @@ constexpr std::u16string_view kRule = u"////////////////////////////////////////
 static_assert(kRule.size() == 60);
 constexpr std::u16string_view kLineEnd = u"\r\n";
 
+// Text is converted and handed on once this many UTF-16 units have gathered: enough to make the
+// conversion cheap per unit, little enough that the buffers are reused rather than mapped afresh.
+constexpr size_t kChunkUnits = 16 * 1024;
+
 std::u16string decimal(int32_t n)
 {
     char digits[16];
@@ -64,21 +68,46 @@ int createNew(const std::string& path)
 
 } // namespace
 
-DictionaryWriter::DictionaryWriter(std::u16string_view projectName, std::u16string_view projectGUID,
-                                   int32_t langID)
+// ---- DictionaryWriter -------------------------------------------------------------------------------------
+
+DictionaryWriter::DictionaryWriter(Sink sink, uint32_t codePage) : sink_(std::move(sink)), codePage_(codePage)
 {
-    line(kRule);
-    line(u"// Generated From Project: " + std::u16string(projectName));
-    line(u"// Project GUID: " + std::u16string(projectGUID));
-    line(u"// Language: " + decimal(langID));
-    line(kRule);
-    line({});
+    text_.reserve(kChunkUnits + 1024);
 }
 
 void DictionaryWriter::line(std::u16string_view text)
 {
     text_.append(text);
     text_.append(kLineEnd);
+}
+
+void DictionaryWriter::flush()
+{
+    // Pieces end at line ends, so converting them one by one gives the bytes that converting the whole
+    // text would: no character is split between two pieces.
+    if (text_.empty())
+        return;
+    sink_(locale::toAnsi(text_, codePage_));
+    text_.clear();
+}
+
+void DictionaryWriter::flushIfFull()
+{
+    if (text_.size() >= kChunkUnits)
+        flush();
+}
+
+void DictionaryWriter::beginFile(std::u16string_view projectName, std::u16string_view projectGUID, int32_t langID)
+{
+    line(kRule);
+    text_.append(u"// Generated From Project: ");
+    line(projectName);
+    text_.append(u"// Project GUID: ");
+    line(projectGUID);
+    line(u"// Language: " + decimal(langID));
+    line(kRule);
+    line({});
+    flushIfFull();
 }
 
 void DictionaryWriter::beginVolume(std::u16string_view name, std::u16string_view guid)
@@ -91,6 +120,7 @@ void DictionaryWriter::beginVolume(std::u16string_view name, std::u16string_view
     line({});
     line(guid);
     line({});
+    flushIfFull();
 }
 
 void DictionaryWriter::addEntry(std::u16string_view key, std::u16string_view value)
@@ -99,58 +129,114 @@ void DictionaryWriter::addEntry(std::u16string_view key, std::u16string_view val
     if (value.find(kLineEnd) == std::u16string_view::npos) {
         text_.push_back(u'=');
         line(value);
-        return;
+    } else {
+        line(u"=<!--");
+        line(value);
+        line(u"-->");
     }
-    line(u"=<!--");
-    line(value);
-    line(u"-->");
+    flushIfFull();
 }
 
-std::string DictionaryWriter::bytes(uint32_t codePage) const
+void DictionaryWriter::finish()
 {
-    // The pieces meet only at ASCII characters, so converting the whole text at once gives the bytes that
-    // converting each piece would.
-    return locale::toAnsi(text_, codePage);
+    flush();
 }
 
-std::string dictionaryBytes(const Content& content, uint32_t codePage)
+// ---- FileReplacement --------------------------------------------------------------------------------------
+
+FileReplacement::FileReplacement(const std::string& path) : target_(fs::nativePath(path))
 {
-    DictionaryWriter writer(content.projectName, content.projectGUID, content.langID);
+    const fs::PathParts parts = fs::splitPath(target_);
+    if (parts.name.empty())
+        return;
+    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+        temporary_ = temporaryName(parts);
+        fd_ = createNew(temporary_);
+        if (fd_ < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0)
+        temporary_.clear();
+}
+
+FileReplacement::~FileReplacement()
+{
+    discard();
+}
+
+void FileReplacement::discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+void FileReplacement::write(std::string_view bytes)
+{
+    if (fd_ < 0 || failed_)
+        return;
+    failed_ = !writeAll(fd_, bytes);
+}
+
+bool FileReplacement::commit()
+{
+    if (fd_ < 0 || failed_) {
+        discard();
+        return false;
+    }
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!closed || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        discard();
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
+// ---- whole files ------------------------------------------------------------------------------------------
+
+namespace {
+
+void writeContent(DictionaryWriter& writer, const Content& content)
+{
+    writer.beginFile(content.projectName, content.projectGUID, content.langID);
     for (const Volume& volume : content.volumes) {
         writer.beginVolume(volume.name, volume.guid);
         for (const Entry& entry : volume.entries)
             writer.addEntry(entry.key, entry.value);
     }
-    return writer.bytes(codePage);
+    writer.finish();
+}
+
+} // namespace
+
+std::string dictionaryBytes(const Content& content, uint32_t codePage)
+{
+    std::string bytes;
+    DictionaryWriter writer([&bytes](std::string_view piece) { bytes.append(piece); }, codePage);
+    writeContent(writer, content);
+    return bytes;
 }
 
 bool replaceFile(const std::string& path, std::string_view bytes)
 {
-    const std::string target = fs::nativePath(path);
-    const fs::PathParts parts = fs::splitPath(target);
-    if (parts.name.empty())
-        return false;
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = temporaryName(parts);
-        fd = createNew(temporary);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    const bool written = writeAll(fd, bytes);
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && ::rename(temporary.c_str(), target.c_str()) == 0)
-        return true;
-    ::unlink(temporary.c_str());
-    return false;
+    FileReplacement file(path);
+    file.write(bytes);
+    return file.commit();
 }
 
 bool writeDictionaryFile(const std::string& path, const Content& content, uint32_t codePage)
 {
-    return replaceFile(path, dictionaryBytes(content, codePage));
+    FileReplacement file(path);
+    if (!file.isOpen())
+        return false;
+    DictionaryWriter writer([&file](std::string_view piece) { file.write(piece); }, codePage);
+    writeContent(writer, content);
+    return file.commit();
 }
 
 } // namespace dictfile

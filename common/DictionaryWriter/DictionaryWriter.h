@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,35 +39,68 @@ struct Content {
     std::vector<Volume> volumes;
 };
 
-// Builds the text of one dictionary file piece by piece, in the order of the layout, for a caller that
-// walks its own data (the project service walks its volumes and string tables).
+// Writes one dictionary file piece by piece, in the order of the layout, for a caller that walks its own
+// data (the project service walks its volumes and string tables). The bytes go to a sink in pieces of a
+// few kilobytes, each ending at a line end, so that a large file is never held whole in memory.
 class DictionaryWriter {
 public:
-    // Starts the file with its banner.
-    DictionaryWriter(std::u16string_view projectName, std::u16string_view projectGUID, int32_t langID);
+    using Sink = std::function<void(std::string_view bytes)>;
 
+    // The bytes are in codePage; 0 is the system ANSI code page. A character the code page cannot hold
+    // becomes "?".
+    explicit DictionaryWriter(Sink sink, uint32_t codePage = 0);
+
+    // The file banner; first.
+    void beginFile(std::u16string_view projectName, std::u16string_view projectGUID, int32_t langID);
     // Starts the section of one volume: its banner and its header line.
     void beginVolume(std::u16string_view name, std::u16string_view guid);
     // One entry of the current volume, in the one-line or the block form.
     void addEntry(std::u16string_view key, std::u16string_view value);
-
-    // The file's bytes in codePage; 0 is the system ANSI code page. A character the code page cannot hold
-    // becomes "?".
-    std::string bytes(uint32_t codePage = 0) const;
+    // Hands the rest to the sink; last.
+    void finish();
 
 private:
     void line(std::u16string_view text);
+    void flushIfFull();
+    void flush();
 
+    Sink sink_;
+    uint32_t codePage_;
     std::u16string text_;
+};
+
+// A file written beside its target and renamed over it only once complete, so that a reader never sees
+// half a file and a failure leaves whatever was at the target: write into it, then commit. A replacement
+// that is not committed (or whose writing failed) is removed when it goes.
+class FileReplacement {
+public:
+    // `path` is narrow, as the reader opens it; "\" separates folders as "/" does.
+    explicit FileReplacement(const std::string& path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // False when the new file could not be made (a missing folder, no permission).
+    bool isOpen() const { return fd_ >= 0; }
+    // Appends bytes; a failure is remembered and makes commit fail.
+    void write(std::string_view bytes);
+    // Closes the new file and renames it over the target; false (and the target untouched) on any failure.
+    bool commit();
+
+private:
+    void discard();
+
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
+    bool failed_ = false;
 };
 
 // The bytes of a whole dictionary file.
 std::string dictionaryBytes(const Content& content, uint32_t codePage = 0);
 
-// Makes `bytes` the content of the file at `path` (a narrow path, as the reader opens it) without ever
-// showing a reader half a file: the bytes go to a new file beside it, which is renamed over `path` only
-// once complete. On failure (a missing folder, a full disk, no permission) the new file is removed, the
-// file at `path` is left as it was and the result is false.
+// Makes `bytes` the content of the file at `path` through a FileReplacement. On failure (a missing folder,
+// a full disk, no permission) the file at `path` is left as it was and the result is false.
 bool replaceFile(const std::string& path, std::string_view bytes);
 
 // Writes a whole dictionary file with replaceFile; false when it could not be written.

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <stdlib.h>
 
@@ -75,13 +76,35 @@ TEST(DictionaryWriter, ProjectWithoutVolumesIsTheBannerAlone)
     EXPECT_EQ(dictfile::dictionaryBytes(content, locale::kUtf8CodePage), banner("", "", "0"));
 }
 
-TEST(DictionaryWriter, PiecesGiveTheSameBytesAsTheWholeContent)
+TEST(DictionaryWriter, ALargeFileComesInPiecesThatEndAtLineEnds)
 {
-    dictfile::DictionaryWriter writer(u"P", kProjectGUID, 9);
+    dictfile::Content content{u"P", kProjectGUID, 9, {{u"V", kFormsGUID, {}}}};
+    std::string entries1252, entriesUtf8;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string n = std::to_string(i);
+        content.volumes[0].entries.push_back({u"Schl\u00FCssel " + std::u16string(n.begin(), n.end()), u"\u20AC"});
+        entries1252 += "Schl\xFCssel " + n + "=\x80\r\n";
+        entriesUtf8 += "Schl\xC3\xBCssel " + n + "=\xE2\x82\xAC\r\n";
+    }
+    const std::string head = banner("P", "{4473FF5F-8212-4E95-9800-81B784D7356F}", "9") +
+                             volumeBanner("V", "{71D91F9A-ED36-4691-8FE2-A6DE97005F33}");
+    EXPECT_EQ(dictfile::dictionaryBytes(content, 1252), head + entries1252);
+    EXPECT_EQ(dictfile::dictionaryBytes(content, locale::kUtf8CodePage), head + entriesUtf8);
+
+    std::vector<std::string> pieces;
+    dictfile::DictionaryWriter writer([&pieces](std::string_view piece) { pieces.emplace_back(piece); }, 1252);
+    writer.beginFile(u"P", kProjectGUID, 9);
     writer.beginVolume(u"V", kFormsGUID);
-    writer.addEntry(u"K", u"v");
-    dictfile::Content content{u"P", kProjectGUID, 9, {{u"V", kFormsGUID, {{u"K", u"v"}}}}};
-    EXPECT_EQ(writer.bytes(locale::kUtf8CodePage), dictfile::dictionaryBytes(content, locale::kUtf8CodePage));
+    for (const dictfile::Entry& entry : content.volumes[0].entries)
+        writer.addEntry(entry.key, entry.value);
+    writer.finish();
+    ASSERT_GT(pieces.size(), 1u);
+    std::string joined;
+    for (const std::string& piece : pieces) {
+        EXPECT_EQ(piece.substr(piece.size() - 2), "\r\n");
+        joined += piece;
+    }
+    EXPECT_EQ(joined, head + entries1252);
 }
 
 struct CodePageCase {
@@ -164,6 +187,26 @@ TEST_F(ReplaceFile, BackslashesSeparateFoldersAsTheReaderTakesThem)
     const std::string path = folder_.string() + "\\Out\\App9.txt";
     ASSERT_TRUE(dictfile::replaceFile(path, "x"));
     EXPECT_EQ(readBytes(folder_ / "Out" / "App9.txt"), "x");
+}
+
+TEST_F(ReplaceFile, TheTargetChangesOnlyWhenCommitted)
+{
+    const std::string path = (folder_ / "App7.lng").string();
+    ASSERT_TRUE(dictfile::replaceFile(path, "old"));
+    {
+        dictfile::FileReplacement replacement(path);
+        ASSERT_TRUE(replacement.isOpen());
+        replacement.write("half a new");
+        EXPECT_EQ(readBytes(path), "old");
+        // Given up without a commit: the new file goes.
+    }
+    EXPECT_EQ(listing(), "App7.lng;");
+    dictfile::FileReplacement replacement(path);
+    replacement.write("new");
+    EXPECT_EQ(readBytes(path), "old");
+    ASSERT_TRUE(replacement.commit());
+    EXPECT_EQ(readBytes(path), "new");
+    EXPECT_EQ(listing(), "App7.lng;");
 }
 
 TEST_F(ReplaceFile, FailureLeavesTheOldFileAndNoNewOne)
