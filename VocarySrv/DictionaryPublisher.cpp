@@ -1,5 +1,7 @@
 #include "VocarySrv/DictionaryPublisher.h"
 
+#include "KelbVocary/Language.h"
+#include "KelbVocary/Languages.h"
 #include "KelbVocary/VocaryText.h"
 #include "VocarySrv/Project.h"
 #include "VocarySrv/TranslationTable.h"
@@ -27,6 +29,34 @@ bool replaceAll(std::u16string& path, std::u16string_view placeholder, std::u16s
     return true;
 }
 
+// The text of one language of a string. The texts of a table follow one language set, so the language
+// usually stands at the same position in each of them: that position is tried first (a plain index) and the
+// lookup by id, which compares keys, serves the rest.
+class TextOfLanguage {
+public:
+    explicit TextOfLanguage(int32_t langID) : langID_(langID), byID_(langID) {}
+
+    std::u16string operator()(const KelbVocary::VocaryText& text)
+    {
+        const com::Ref<KelbVocary::Languages> languages = text.get_Languages();
+        if (position_ != 0) {
+            const com::Ref<KelbVocary::Language> at = languages->ItemAt(position_);
+            if (at && at->get_LangID() == langID_)
+                return text.get_Text(com::Variant(position_));
+        }
+        const com::Ref<KelbVocary::Language> found = languages->Item(byID_);
+        if (!found)
+            return {};
+        position_ = uint8_t(found->get_Index());
+        return text.get_Text(com::Variant(position_));
+    }
+
+private:
+    int32_t langID_;
+    com::Variant byID_;
+    uint8_t position_ = 0;
+};
+
 std::u16string decimal(int32_t n)
 {
     std::string digits = std::to_string(n);
@@ -53,12 +83,12 @@ bool writeDictionary(Project& project, std::u16string_view fileName, int32_t lan
         return false;
     dictfile::DictionaryWriter writer([&file](std::string_view bytes) { file.write(bytes); });
     writer.beginFile(project.get_Name(), project.get_GUID(), langID);
-    const com::Variant language(langID);
     for (const com::Ref<Volume>& volume : project.get_Volumes()->snapshot()) {
         writer.beginVolume(volume->get_Name(), volume->get_GUID());
         com::Ref<TranslationTable> table = volume->get_TranslationTable();
+        TextOfLanguage textOf(langID);
         for (const com::Ref<TranslateString>& s : table->snapshot())
-            writer.addEntry(s->get_NativeString(), s->get_VocaryText()->get_Text(language));
+            writer.addEntry(s->get_NativeString(), textOf(*s->get_VocaryText()));
     }
     writer.finish();
     return file.commit();
