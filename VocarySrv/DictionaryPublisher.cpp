@@ -9,6 +9,7 @@
 #include "common/DictionaryWriter/DictionaryWriter.h"
 #include "platform/locale/AnsiText.h"
 
+#include <memory>
 #include <string>
 
 namespace VocarySrv {
@@ -29,39 +30,64 @@ bool replaceAll(std::u16string& path, std::u16string_view placeholder, std::u16s
     return true;
 }
 
-// The text of one language of a string. The texts of a table follow one language set, so the language
-// usually stands at the same position in each of them: that position is tried first (a plain index) and the
-// lookup by id, which compares keys, serves the rest.
-class TextOfLanguage {
-public:
-    explicit TextOfLanguage(int32_t langID) : langID_(langID), byID_(langID) {}
-
-    std::u16string operator()(const KelbVocary::VocaryText& text)
-    {
-        const com::Ref<KelbVocary::Languages> languages = text.get_Languages();
-        if (position_ != 0) {
-            const com::Ref<KelbVocary::Language> at = languages->ItemAt(position_);
-            if (at && at->get_LangID() == langID_)
-                return text.get_Text(com::Variant(position_));
-        }
-        const com::Ref<KelbVocary::Language> found = languages->Item(byID_);
-        if (!found)
-            return {};
-        position_ = uint8_t(found->get_Index());
-        return text.get_Text(com::Variant(position_));
-    }
-
-private:
-    int32_t langID_;
-    com::Variant byID_;
-    uint8_t position_ = 0;
-};
-
 std::u16string decimal(int32_t n)
 {
     std::string digits = std::to_string(n);
     return std::u16string(digits.begin(), digits.end());
 }
+
+// One file being written: its replacement file, the writer that fills it, and where its language stood in
+// the last string's language set. The texts of a table follow one language set, so the language usually
+// stands at the same position in each of them: that position is tried first (a plain index), and the
+// lookup by id, which compares keys, serves the rest.
+class LanguageFile {
+public:
+    LanguageFile(const DictionaryTarget& target)
+        : file_(locale::toAnsi(target.path)),
+          writer_([this](std::string_view bytes) { file_.write(bytes); }), langID_(target.langID),
+          byID_(target.langID)
+    {
+    }
+    LanguageFile(const LanguageFile&) = delete;
+    LanguageFile& operator=(const LanguageFile&) = delete;
+
+    bool isOpen() const { return file_.isOpen(); }
+    int32_t langID() const { return langID_; }
+    dictfile::DictionaryWriter& writer() { return writer_; }
+
+    void addEntry(std::u16string_view key, const KelbVocary::VocaryText& text)
+    {
+        const com::Ref<KelbVocary::Languages> languages = text.get_Languages();
+        com::Ref<KelbVocary::Language> language = position_ ? languages->ItemAt(position_) : nullptr;
+        if (!language || language->get_LangID() != langID_) {
+            language = languages->Item(byID_);
+            position_ = language ? language->get_Index() : 0;
+        }
+        if (!language) {
+            writer_.addEntry(key, {});
+            return;
+        }
+        const com::Variant& data = language->GetData().deref();
+        if (data.isString()) {
+            writer_.addEntry(key, data.str());
+            return;
+        }
+        writer_.addEntry(key, text.get_Text(com::Variant(position_)));
+    }
+
+    bool commit()
+    {
+        writer_.finish();
+        return file_.commit();
+    }
+
+private:
+    dictfile::FileReplacement file_;
+    dictfile::DictionaryWriter writer_;
+    int32_t langID_;
+    com::Variant byID_;
+    uint8_t position_ = 0;
+};
 
 } // namespace
 
@@ -76,22 +102,43 @@ std::optional<std::u16string> dictionaryPathOf(std::u16string_view fileTemplate,
     return path;
 }
 
-bool writeDictionary(Project& project, std::u16string_view fileName, int32_t langID)
+size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& targets)
 {
-    dictfile::FileReplacement file(locale::toAnsi(fileName));
-    if (!file.isOpen())
-        return false;
-    dictfile::DictionaryWriter writer([&file](std::string_view bytes) { file.write(bytes); });
-    writer.beginFile(project.get_Name(), project.get_GUID(), langID);
-    for (const com::Ref<Volume>& volume : project.get_Volumes()->snapshot()) {
-        writer.beginVolume(volume->get_Name(), volume->get_GUID());
-        com::Ref<TranslationTable> table = volume->get_TranslationTable();
-        TextOfLanguage textOf(langID);
-        for (const com::Ref<TranslateString>& s : table->snapshot())
-            writer.addEntry(s->get_NativeString(), textOf(*s->get_VocaryText()));
+    std::vector<std::unique_ptr<LanguageFile>> files;
+    for (const DictionaryTarget& target : targets) {
+        auto file = std::make_unique<LanguageFile>(target);
+        if (!file->isOpen())
+            break;
+        files.push_back(std::move(file));
     }
-    writer.finish();
-    return file.commit();
+    if (files.empty())
+        return 0;
+
+    const std::u16string projectName = project.get_Name();
+    const std::u16string projectGUID = project.get_GUID();
+    for (const auto& file : files)
+        file->writer().beginFile(projectName, projectGUID, file->langID());
+    for (const com::Ref<Volume>& volume : project.get_Volumes()->snapshot()) {
+        const std::u16string name = volume->get_Name();
+        const std::u16string guid = volume->get_GUID();
+        for (const auto& file : files)
+            file->writer().beginVolume(name, guid);
+        com::Ref<TranslationTable> table = volume->get_TranslationTable();
+        for (const com::Ref<TranslateString>& s : table->snapshot()) {
+            const std::u16string key = s->get_NativeString();
+            const com::Ref<KelbVocary::VocaryText> text = s->get_VocaryText();
+            for (const auto& file : files)
+                file->addEntry(key, *text);
+        }
+    }
+
+    size_t written = 0;
+    for (const auto& file : files) {
+        if (!file->commit())
+            break;
+        ++written;
+    }
+    return written;
 }
 
 } // namespace VocarySrv

@@ -1,11 +1,13 @@
 // Publishing a project as dictionary files: the path of one language's file from a package's template, and
-// the file of one language with every volume of the project.
+// the files themselves, with every volume of the project.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace VocarySrv {
 
@@ -18,11 +20,20 @@ class Project;
 std::optional<std::u16string> dictionaryPathOf(std::u16string_view fileTemplate, int32_t langID,
                                                std::u16string_view hexID);
 
-// Writes the dictionary file of language langID at fileName: the project's banner, then every volume of
-// the project in the order of its volumes, each string of its string table in table order with its text
-// in that language (empty when it has none). Reading a string table may read it from the project database
-// first; an error there reaches the caller. The file is replaced only once complete: false, with the file
-// at fileName as it was, when it could not be written.
-bool writeDictionary(Project& project, std::u16string_view fileName, int32_t langID);
+// One dictionary file to write: where, and in which language.
+struct DictionaryTarget {
+    std::u16string path;
+    int32_t langID = 0;
+};
+
+// Writes the dictionary files of the targets, in one walk over the project's strings: each file holds the
+// project's banner, then every volume of the project in the order of its volumes, each string of its string
+// table in table order with its text in the file's language (empty when it has none).
+//
+// Targets are taken in order and each file replaces what stood at its path only once complete. The first
+// target whose file cannot be made or written stops the work: the files before it are written, it and
+// those after it are not, and the result is the number written. Reading a string table may read it from
+// the project database first; an error there reaches the caller with no file written.
+size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& targets);
 
 } // namespace VocarySrv

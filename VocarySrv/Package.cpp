@@ -13,6 +13,8 @@
 #include "platform/xml/Document.h"
 
 #include <exception>
+#include <optional>
+#include <vector>
 
 namespace VocarySrv {
 
@@ -27,6 +29,13 @@ com::Ref<Packages> requireCollection(const com::WeakRef<Packages>& link, const c
     if (!packages)
         KelbVocary::raiseObjectNotSet(source);
     return packages;
+}
+
+// The project of the package's collection; null when either is missing.
+com::Ref<Project> projectOf(const com::WeakRef<Packages>& link)
+{
+    com::Ref<Packages> packages = link.lock();
+    return packages ? packages->get_Project() : com::Ref<Project>();
 }
 
 } // namespace
@@ -184,27 +193,38 @@ bool Package::Publish()
 {
     com::Ref<Package> self(this);
     try {
+        // Every language names its file first; a template without placeholder names none, and the languages
+        // before the one that fails are still published.
+        std::vector<DictionaryTarget> targets;
+        bool named = true;
         for (const com::Ref<KelbVocary::Language>& language : owner_->get_Languages()->snapshot()) {
             std::optional<std::u16string> path =
                 dictionaryPathOf(file_, language->get_LangID(), language->get_ID());
-            if (!path || !Generate(*path, language->get_LangID()))
-                return false;
+            if (!path) {
+                named = false;
+                break;
+            }
+            targets.push_back({std::move(*path), language->get_LangID()});
         }
+        if (targets.empty())
+            return named;
+        com::Ref<Project> project = projectOf(packages_);
+        if (!project)
+            return false;
+        return writeDictionaries(*project, targets) == targets.size() && named;
     } catch (const std::exception&) {
         return false;
     }
-    return true;
 }
 
 bool Package::Generate(const std::u16string& FileName, int32_t LangID)
 {
     com::Ref<Package> self(this);
     try {
-        com::Ref<Packages> packages = get_Packages();
-        com::Ref<Project> project = packages ? packages->get_Project() : com::Ref<Project>();
+        com::Ref<Project> project = projectOf(packages_);
         if (!project)
             return false;
-        return writeDictionary(*project, FileName, LangID);
+        return writeDictionaries(*project, {{FileName, LangID}}) == 1;
     } catch (const std::exception&) {
         return false;
     }
