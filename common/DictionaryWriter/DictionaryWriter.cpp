@@ -2,6 +2,7 @@
 
 #include "platform/fs/Path.h"
 #include "platform/locale/AnsiText.h"
+#include "platform/locale/CodePage.h"
 
 #include <atomic>
 #include <cerrno>
@@ -28,6 +29,60 @@ std::u16string decimal(int32_t n)
     char digits[16];
     const int length = std::snprintf(digits, sizeof digits, "%d", int(n));
     return std::u16string(digits, digits + length);
+}
+
+bool isAscii(char16_t c)
+{
+    return c < 0x80;
+}
+
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// UTF-16 to UTF-8 as the locale library converts it: an unpaired surrogate becomes "?".
+void appendUtf8(std::u16string_view text, std::string& out)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else if (isHighSurrogate(char16_t(c)) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+            out.push_back(char(0xF0 | (c >> 18)));
+            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else if (isHighSurrogate(char16_t(c)) || isLowSurrogate(char16_t(c))) {
+            out.push_back('?');
+        } else {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+// True when the code page writes the 128 ASCII characters as themselves, as every ANSI code page should;
+// only then may ASCII text skip the converter.
+bool keepsAscii(uint32_t codePage)
+{
+    std::u16string ascii(128, u'\0');
+    std::string bytes(128, '\0');
+    for (int c = 0; c < 128; ++c) {
+        ascii[size_t(c)] = char16_t(c);
+        bytes[size_t(c)] = char(c);
+    }
+    return locale::toAnsi(ascii, codePage) == bytes;
 }
 
 bool writeAll(int fd, std::string_view bytes)
@@ -70,7 +125,9 @@ int createNew(const std::string& path)
 
 // ---- DictionaryWriter -------------------------------------------------------------------------------------
 
-DictionaryWriter::DictionaryWriter(Sink sink, uint32_t codePage) : sink_(std::move(sink)), codePage_(codePage)
+DictionaryWriter::DictionaryWriter(Sink sink, uint32_t codePage)
+    : sink_(std::move(sink)), codePage_(codePage ? codePage : locale::systemAnsiCodePage()),
+      utf8_(codePage_ == locale::kUtf8CodePage), keepsAscii_(utf8_ || keepsAscii(codePage_))
 {
     text_.reserve(kChunkUnits + 1024);
 }
@@ -87,7 +144,29 @@ void DictionaryWriter::flush()
     // text would: no character is split between two pieces.
     if (text_.empty())
         return;
-    sink_(locale::toAnsi(text_, codePage_));
+    bytes_.clear();
+    if (utf8_) {
+        appendUtf8(text_, bytes_);
+    } else if (!keepsAscii_) {
+        bytes_ = locale::toAnsi(text_, codePage_);
+    } else {
+        // ASCII is copied; each run of other characters goes through the converter, which, in a code page
+        // without shift states, gives the bytes it would give inside the whole text.
+        std::u16string_view rest = text_;
+        while (!rest.empty()) {
+            size_t run = 0;
+            while (run < rest.size() && isAscii(rest[run]))
+                bytes_.push_back(char(rest[run++]));
+            rest.remove_prefix(run);
+            run = 0;
+            while (run < rest.size() && !isAscii(rest[run]))
+                ++run;
+            if (run)
+                bytes_.append(locale::toAnsi(rest.substr(0, run), codePage_));
+            rest.remove_prefix(run);
+        }
+    }
+    sink_(bytes_);
     text_.clear();
 }
 
@@ -123,10 +202,23 @@ void DictionaryWriter::beginVolume(std::u16string_view name, std::u16string_view
     flushIfFull();
 }
 
+namespace {
+
+bool holdsLineEnd(std::u16string_view value)
+{
+    for (size_t i = 0; i + 1 < value.size(); ++i) {
+        if (value[i] == u'\r' && value[i + 1] == u'\n')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void DictionaryWriter::addEntry(std::u16string_view key, std::u16string_view value)
 {
     text_.append(key);
-    if (value.find(kLineEnd) == std::u16string_view::npos) {
+    if (!holdsLineEnd(value)) {
         text_.push_back(u'=');
         line(value);
     } else {

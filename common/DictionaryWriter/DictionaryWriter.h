@@ -66,7 +66,10 @@ private:
 
     Sink sink_;
     uint32_t codePage_;
+    bool utf8_;
+    bool keepsAscii_;
     std::u16string text_;
+    std::string bytes_;
 };
 
 // A file written beside its target and renamed over it only once complete, so that a reader never sees

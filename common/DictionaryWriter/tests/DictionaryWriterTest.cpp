@@ -1,5 +1,6 @@
 #include "common/DictionaryWriter/DictionaryWriter.h"
 
+#include "platform/locale/AnsiText.h"
 #include "platform/locale/CodePage.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,28 @@ std::string banner(const std::string& project, const std::string& guid, const st
 std::string volumeBanner(const std::string& name, const std::string& guid)
 {
     return "\r\n" + kRule + "\r\n// Generated From Volume: " + name + "\r\n" + kRule + "\r\n\r\n" + guid + "\r\n\r\n";
+}
+
+// The layout of a file as UTF-16, built from the content independently of the writer.
+std::u16string layoutText(const dictfile::Content& content)
+{
+    const std::u16string rule(60, u'/');
+    std::u16string text = rule + u"\r\n// Generated From Project: " + content.projectName + u"\r\n// Project GUID: " +
+                          content.projectGUID + u"\r\n// Language: ";
+    for (char c : std::to_string(content.langID))
+        text.push_back(char16_t(c));
+    text += u"\r\n" + rule + u"\r\n\r\n";
+    for (const dictfile::Volume& volume : content.volumes) {
+        text += u"\r\n" + rule + u"\r\n// Generated From Volume: " + volume.name + u"\r\n" + rule + u"\r\n\r\n" +
+                volume.guid + u"\r\n\r\n";
+        for (const dictfile::Entry& entry : volume.entries) {
+            if (entry.value.find(u"\r\n") == std::u16string::npos)
+                text += entry.key + u"=" + entry.value + u"\r\n";
+            else
+                text += entry.key + u"=<!--\r\n" + entry.value + u"\r\n-->\r\n";
+        }
+    }
+    return text;
 }
 
 constexpr char16_t kProjectGUID[] = u"{4473FF5F-8212-4E95-9800-81B784D7356F}";
@@ -131,7 +154,27 @@ INSTANTIATE_TEST_SUITE_P(
                       CodePageCase{65001, u"Grüße", "Gr\xC3\xBC\xC3\x9F" "e"},
                       // A character the code page lacks becomes one "?".
                       CodePageCase{1252, u"Ja 中", "Ja ?"},
-                      CodePageCase{65001, u"Ja 中", "Ja \xE4\xB8\xAD"}));
+                      CodePageCase{65001, u"Ja 中", "Ja \xE4\xB8\xAD"},
+                      CodePageCase{65001, u"x\U0001F600y", "x\xF0\x9F\x98\x80y"},
+                      // An unpaired surrogate is one "?" in every code page.
+                      CodePageCase{65001, u"a\xD800" u"b", "a?b"}, CodePageCase{1252, u"a\xDC00" u"b", "a?b"}));
+
+// The bytes of a file are those of its whole text converted at once by the locale library, whatever the
+// code page and however the text mixes ASCII with other characters.
+TEST(DictionaryWriter, BytesAreTheWholeTextConverted)
+{
+    const std::u16string texts[] = {u"plain", u"Grüße", u"Ελληνικά", u"日本語のテキスト", u"x\U0001F600y", u"Привет, мир",
+                                    u"a\xD800", u"\xDC00z", u"€ and ¥ and ß"};
+    dictfile::Content content{u"Projekt Größe", kProjectGUID, 1041, {{u"Bände", kFormsGUID, {}}}};
+    for (const std::u16string& text : texts) {
+        content.volumes[0].entries.push_back({text, text});
+        content.volumes[0].entries.push_back({text, text + u"\r\n" + text});
+    }
+    for (uint32_t codePage : {1252u, 1251u, 1253u, 932u, 936u, 65001u}) {
+        EXPECT_EQ(dictfile::dictionaryBytes(content, codePage), locale::toAnsi(layoutText(content), codePage))
+            << codePage;
+    }
+}
 
 TEST(DictionaryWriter, SystemAnsiCodePageIsTheDefault)
 {
