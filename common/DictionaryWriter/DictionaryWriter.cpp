@@ -20,9 +20,10 @@ constexpr std::u16string_view kRule = u"////////////////////////////////////////
 static_assert(kRule.size() == 60);
 constexpr std::u16string_view kLineEnd = u"\r\n";
 
-// Text is converted and handed on once this many UTF-16 units have gathered: enough to make the
-// conversion cheap per unit, little enough that the buffers are reused rather than mapped afresh.
+// Text is handed on once this much has gathered: enough to make writing cheap per byte, little enough that
+// the buffers are reused rather than mapped afresh.
 constexpr size_t kChunkUnits = 16 * 1024;
+constexpr size_t kChunkBytes = 32 * 1024;
 
 std::u16string decimal(int32_t n)
 {
@@ -49,6 +50,7 @@ bool isLowSurrogate(char16_t c)
 // UTF-16 to UTF-8 as the locale library converts it: an unpaired surrogate becomes "?".
 void appendUtf8(std::u16string_view text, std::string& out)
 {
+    out.reserve(out.size() + 3 * text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         uint32_t c = text[i];
         if (c < 0x80) {
@@ -127,61 +129,72 @@ int createNew(const std::string& path)
 
 DictionaryWriter::DictionaryWriter(Sink sink, uint32_t codePage)
     : sink_(std::move(sink)), codePage_(codePage ? codePage : locale::systemAnsiCodePage()),
-      utf8_(codePage_ == locale::kUtf8CodePage), keepsAscii_(utf8_ || keepsAscii(codePage_))
+      utf8_(codePage_ == locale::kUtf8CodePage), direct_(utf8_ || keepsAscii(codePage_))
 {
-    text_.reserve(kChunkUnits + 1024);
+    if (direct_)
+        bytes_.reserve(kChunkBytes + 4096);
+    else
+        text_.reserve(kChunkUnits + 1024);
+}
+
+void DictionaryWriter::put(std::u16string_view text)
+{
+    if (!direct_) {
+        text_.append(text);
+        return;
+    }
+    if (utf8_) {
+        appendUtf8(text, bytes_);
+        return;
+    }
+    // ASCII is copied; each run of other characters goes through the converter, which, in a code page that
+    // keeps ASCII (and so has no shift states), gives the bytes it would give inside the whole text.
+    while (!text.empty()) {
+        size_t run = 0;
+        while (run < text.size() && isAscii(text[run]))
+            bytes_.push_back(char(text[run++]));
+        text.remove_prefix(run);
+        run = 0;
+        while (run < text.size() && !isAscii(text[run]))
+            ++run;
+        if (run)
+            bytes_.append(locale::toAnsi(text.substr(0, run), codePage_));
+        text.remove_prefix(run);
+    }
 }
 
 void DictionaryWriter::line(std::u16string_view text)
 {
-    text_.append(text);
-    text_.append(kLineEnd);
+    put(text);
+    put(kLineEnd);
 }
 
 void DictionaryWriter::flush()
 {
-    // Pieces end at line ends, so converting them one by one gives the bytes that converting the whole
-    // text would: no character is split between two pieces.
-    if (text_.empty())
-        return;
-    bytes_.clear();
-    if (utf8_) {
-        appendUtf8(text_, bytes_);
-    } else if (!keepsAscii_) {
+    // A code page that does not keep ASCII converts whole pieces of text; pieces end at line ends, so no
+    // character is split between two of them.
+    if (!direct_ && !text_.empty()) {
         bytes_ = locale::toAnsi(text_, codePage_);
-    } else {
-        // ASCII is copied; each run of other characters goes through the converter, which, in a code page
-        // without shift states, gives the bytes it would give inside the whole text.
-        std::u16string_view rest = text_;
-        while (!rest.empty()) {
-            size_t run = 0;
-            while (run < rest.size() && isAscii(rest[run]))
-                bytes_.push_back(char(rest[run++]));
-            rest.remove_prefix(run);
-            run = 0;
-            while (run < rest.size() && !isAscii(rest[run]))
-                ++run;
-            if (run)
-                bytes_.append(locale::toAnsi(rest.substr(0, run), codePage_));
-            rest.remove_prefix(run);
-        }
+        text_.clear();
     }
+    if (bytes_.empty())
+        return;
     sink_(bytes_);
-    text_.clear();
+    bytes_.clear();
 }
 
 void DictionaryWriter::flushIfFull()
 {
-    if (text_.size() >= kChunkUnits)
+    if (text_.size() >= kChunkUnits || bytes_.size() >= kChunkBytes)
         flush();
 }
 
 void DictionaryWriter::beginFile(std::u16string_view projectName, std::u16string_view projectGUID, int32_t langID)
 {
     line(kRule);
-    text_.append(u"// Generated From Project: ");
+    put(u"// Generated From Project: ");
     line(projectName);
-    text_.append(u"// Project GUID: ");
+    put(u"// Project GUID: ");
     line(projectGUID);
     line(u"// Language: " + decimal(langID));
     line(kRule);
@@ -193,7 +206,7 @@ void DictionaryWriter::beginVolume(std::u16string_view name, std::u16string_view
 {
     line({});
     line(kRule);
-    text_.append(u"// Generated From Volume: ");
+    put(u"// Generated From Volume: ");
     line(name);
     line(kRule);
     line({});
@@ -217,9 +230,9 @@ bool holdsLineEnd(std::u16string_view value)
 
 void DictionaryWriter::addEntry(std::u16string_view key, std::u16string_view value)
 {
-    text_.append(key);
+    put(key);
     if (!holdsLineEnd(value)) {
-        text_.push_back(u'=');
+        put(u"=");
         line(value);
     } else {
         line(u"=<!--");

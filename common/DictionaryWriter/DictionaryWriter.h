@@ -60,6 +60,8 @@ public:
     void finish();
 
 private:
+    // Adds text: converted at once in a code page that keeps ASCII, else gathered for converting in pieces.
+    void put(std::u16string_view text);
     void line(std::u16string_view text);
     void flushIfFull();
     void flush();
@@ -67,9 +69,9 @@ private:
     Sink sink_;
     uint32_t codePage_;
     bool utf8_;
-    bool keepsAscii_;
-    std::u16string text_;
-    std::string bytes_;
+    bool direct_;
+    std::u16string text_;  // text gathered for a code page that converts only whole pieces
+    std::string bytes_;    // converted bytes not yet handed on
 };
 
 // A file written beside its target and renamed over it only once complete, so that a reader never sees

@@ -170,7 +170,10 @@ TEST(DictionaryWriter, BytesAreTheWholeTextConverted)
         content.volumes[0].entries.push_back({text, text});
         content.volumes[0].entries.push_back({text, text + u"\r\n" + text});
     }
-    for (uint32_t codePage : {1252u, 1251u, 1253u, 932u, 936u, 65001u}) {
+    // 37 (EBCDIC) does not keep ASCII: its text is converted in whole pieces.
+    for (uint32_t codePage : {1252u, 1251u, 1253u, 932u, 936u, 65001u, 37u}) {
+        if (!locale::isSupportedCodePage(codePage))
+            continue;
         EXPECT_EQ(dictfile::dictionaryBytes(content, codePage), locale::toAnsi(layoutText(content), codePage))
             << codePage;
     }
