@@ -47,31 +47,37 @@ bool isLowSurrogate(char16_t c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// UTF-16 to UTF-8 as the locale library converts it: an unpaired surrogate becomes "?".
+// UTF-16 to UTF-8 as the locale library converts it: an unpaired surrogate becomes "?". The bytes are
+// written through a pointer into room made beforehand (three bytes per unit always suffice).
 void appendUtf8(std::u16string_view text, std::string& out)
 {
-    out.reserve(out.size() + 3 * text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
+    const size_t start = out.size();
+    out.resize(start + 3 * text.size());
+    char* p = out.data() + start;
+    const char16_t* s = text.data();
+    const char16_t* const end = s + text.size();
+    while (s < end) {
+        uint32_t c = *s++;
         if (c < 0x80) {
-            out.push_back(char(c));
+            *p++ = char(c);
         } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else if (isHighSurrogate(char16_t(c)) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (isHighSurrogate(char16_t(c)) && s < end && isLowSurrogate(*s)) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (*s++ - 0xDC00);
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         } else if (isHighSurrogate(char16_t(c)) || isLowSurrogate(char16_t(c))) {
-            out.push_back('?');
+            *p++ = '?';
         } else {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         }
     }
+    out.resize(size_t(p - out.data()));
 }
 
 // True when the code page writes the 128 ASCII characters as themselves, as every ANSI code page should;
