@@ -4,6 +4,7 @@
 #include "platform/locale/AnsiText.h"
 #include "platform/locale/CodePage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -47,13 +48,10 @@ bool isLowSurrogate(char16_t c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// UTF-16 to UTF-8 as the locale library converts it: an unpaired surrogate becomes "?". The bytes are
-// written through a pointer into room made beforehand (three bytes per unit always suffice).
-void appendUtf8(std::u16string_view text, std::string& out)
+// UTF-16 to UTF-8 as the locale library converts it: an unpaired surrogate becomes "?". Writes at most
+// three bytes per unit at p and gives the end.
+char* encodeUtf8(std::u16string_view text, char* p)
 {
-    const size_t start = out.size();
-    out.resize(start + 3 * text.size());
-    char* p = out.data() + start;
     const char16_t* s = text.data();
     const char16_t* const end = s + text.size();
     while (s < end) {
@@ -77,7 +75,29 @@ void appendUtf8(std::u16string_view text, std::string& out)
             *p++ = char(0x80 | (c & 0x3F));
         }
     }
-    out.resize(size_t(p - out.data()));
+    return p;
+}
+
+// ASCII copied, each run of other characters through the converter, which, in a code page that keeps
+// ASCII (and so has no shift states), gives the bytes it would give inside the whole text. Writes at most
+// four bytes per unit at p (the most any code page takes for one character) and gives the end.
+char* encodeKeepingAscii(std::u16string_view text, uint32_t codePage, char* p)
+{
+    while (!text.empty()) {
+        size_t run = 0;
+        while (run < text.size() && isAscii(text[run]))
+            *p++ = char(text[run++]);
+        text.remove_prefix(run);
+        run = 0;
+        while (run < text.size() && !isAscii(text[run]))
+            ++run;
+        if (run) {
+            const std::string bytes = locale::toAnsi(text.substr(0, run), codePage);
+            p = std::copy(bytes.begin(), bytes.end(), p);
+        }
+        text.remove_prefix(run);
+    }
+    return p;
 }
 
 // True when the code page writes the 128 ASCII characters as themselves, as every ANSI code page should;
@@ -138,9 +158,19 @@ DictionaryWriter::DictionaryWriter(Sink sink, uint32_t codePage)
       utf8_(codePage_ == locale::kUtf8CodePage), direct_(utf8_ || keepsAscii(codePage_))
 {
     if (direct_)
-        bytes_.reserve(kChunkBytes + 4096);
+        reserve(kChunkBytes + 16 * 1024);
     else
         text_.reserve(kChunkUnits + 1024);
+}
+
+void DictionaryWriter::reserve(size_t bytes)
+{
+    if (bytes <= capacity_)
+        return;
+    auto grown = std::make_unique_for_overwrite<char[]>(bytes);
+    std::copy(bytes_.get(), bytes_.get() + size_, grown.get());
+    bytes_ = std::move(grown);
+    capacity_ = bytes;
 }
 
 void DictionaryWriter::put(std::u16string_view text)
@@ -149,24 +179,12 @@ void DictionaryWriter::put(std::u16string_view text)
         text_.append(text);
         return;
     }
-    if (utf8_) {
-        appendUtf8(text, bytes_);
-        return;
-    }
-    // ASCII is copied; each run of other characters goes through the converter, which, in a code page that
-    // keeps ASCII (and so has no shift states), gives the bytes it would give inside the whole text.
-    while (!text.empty()) {
-        size_t run = 0;
-        while (run < text.size() && isAscii(text[run]))
-            bytes_.push_back(char(text[run++]));
-        text.remove_prefix(run);
-        run = 0;
-        while (run < text.size() && !isAscii(text[run]))
-            ++run;
-        if (run)
-            bytes_.append(locale::toAnsi(text.substr(0, run), codePage_));
-        text.remove_prefix(run);
-    }
+    const size_t most = 4 * text.size();
+    if (size_ + most > capacity_)
+        reserve(std::max(2 * capacity_, size_ + most));
+    char* const start = bytes_.get() + size_;
+    char* const end = utf8_ ? encodeUtf8(text, start) : encodeKeepingAscii(text, codePage_, start);
+    size_ += size_t(end - start);
 }
 
 void DictionaryWriter::line(std::u16string_view text)
@@ -179,19 +197,21 @@ void DictionaryWriter::flush()
 {
     // A code page that does not keep ASCII converts whole pieces of text; pieces end at line ends, so no
     // character is split between two of them.
-    if (!direct_ && !text_.empty()) {
-        bytes_ = locale::toAnsi(text_, codePage_);
+    if (!direct_) {
+        if (!text_.empty())
+            sink_(locale::toAnsi(text_, codePage_));
         text_.clear();
-    }
-    if (bytes_.empty())
         return;
-    sink_(bytes_);
-    bytes_.clear();
+    }
+    if (size_ == 0)
+        return;
+    sink_(std::string_view(bytes_.get(), size_));
+    size_ = 0;
 }
 
 void DictionaryWriter::flushIfFull()
 {
-    if (text_.size() >= kChunkUnits || bytes_.size() >= kChunkBytes)
+    if (text_.size() >= kChunkUnits || size_ >= kChunkBytes)
         flush();
 }
 

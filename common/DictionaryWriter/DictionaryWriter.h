@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,13 +66,17 @@ private:
     void line(std::u16string_view text);
     void flushIfFull();
     void flush();
+    void reserve(size_t bytes);
 
     Sink sink_;
     uint32_t codePage_;
     bool utf8_;
     bool direct_;
     std::u16string text_;  // text gathered for a code page that converts only whole pieces
-    std::string bytes_;    // converted bytes not yet handed on
+    // Converted bytes not yet handed on, written through a pointer (a string would clear the room first).
+    std::unique_ptr<char[]> bytes_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
 };
 
 // A file written beside its target and renamed over it only once complete, so that a reader never sees
