@@ -4,6 +4,8 @@
 #include "VocarySrv/Project.h"
 #include "VocarySrv/Projects.h"
 #include "VocarySrv/ServiceObject.h"
+#include "VocarySrv/SetFolder.h"
+#include "VocarySrv/SetItem.h"
 #include "VocarySrv/TranslateString.h"
 #include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/VocarySrvHelper.h"
@@ -25,6 +27,7 @@ constexpr typelib::ClassDef kServedClasses[] = {
     tlb::kTranslationTableClass, tlb::kTranslateStringClass,
     tlb::kProjectClass,         tlb::kProjectsClass,         tlb::kPackagesClass,
     tlb::kPackageClass,
+    tlb::kSetFolderClass, tlb::kSetItemClass,
 };
 constexpr typelib::LibraryDef kServedLibrary{tlb::kLibrary.name,         tlb::kLibrary.progIdPrefix,
                                              tlb::kLibrary.libid,        tlb::kLibrary.majorVersion,
@@ -55,6 +58,8 @@ Maker makerOf(std::u16string_view clsid)
         {tlb::kProjectsClass, &makeOne<Projects>},
         {tlb::kPackagesClass, &makeOne<Packages>},
         {tlb::kPackageClass, &makeOne<Package>},
+        {tlb::kSetFolderClass, &makeOne<SetFolder>},
+        {tlb::kSetItemClass, &makeOne<SetItem>},
     };
     for (const Entry& e : entries) {
         if (com::fromUtf8(e.cls.clsid) == clsid)

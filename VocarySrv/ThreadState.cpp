@@ -4,6 +4,7 @@
 #include "KelbVocary/ThreadState.h"
 #include "VocarySrv/Packages.h"
 #include "VocarySrv/Projects.h"
+#include "VocarySrv/SetFolder.h"
 #include "VocarySrv/Volumes.h"
 
 #include <memory>
@@ -25,7 +26,8 @@ public:
 
 ThreadState::ThreadState()
     : connection_(com::make<db::Connection>()), systemVolumes_(com::make<Volumes>()),
-      systemProjects_(com::make<Projects>()), systemPackages_(com::make<Packages>())
+      systemProjects_(com::make<Projects>()), systemPackages_(com::make<Packages>()),
+      projectsFolder_(com::make<SetFolder>()), volumesFolder_(com::make<SetFolder>())
 {
 }
 

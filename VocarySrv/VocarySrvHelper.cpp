@@ -1,5 +1,6 @@
 #include "VocarySrv/VocarySrvHelper.h"
 
+#include "VocarySrv/BackupFile.h"
 #include "VocarySrv/ThreadState.h"
 #include "common/KelbID/KelbID.h"
 
@@ -60,6 +61,43 @@ com::Ref<com::Object> VocarySrvHelper::SearchGUID(const std::u16string& s) const
     return state.systemProjects()->find(t);
 }
 
+com::Ref<SetFolder> VocarySrvHelper::get_SystemVolumesFolder() const
+{
+    return ThreadState::current().volumesFolder();
+}
+
+com::Ref<SetFolder> VocarySrvHelper::get_SystemProjectsFolder() const
+{
+    return ThreadState::current().projectsFolder();
+}
+
+void VocarySrvHelper::put_VolumesProfile(const std::u16string& file)
+{
+    ThreadState::current().volumesFolder()->Load(file);
+}
+
+void VocarySrvHelper::put_ProjectsProfile(const std::u16string& file)
+{
+    ThreadState::current().projectsFolder()->Load(file);
+}
+
+bool VocarySrvHelper::GetBackupInfo(const std::u16string& fileName, VocaryBackupInfo& info,
+                                    com::Ref<Volumes>& volumes) const
+{
+    return BackupFile::readInfo(fileName, info, volumes);
+}
+
+bool VocarySrvHelper::Backup(const com::Ref<Volumes>& selectedVolumes, const std::u16string& fileName,
+                             const VocaryBackupInfo& backupInfo) const
+{
+    return BackupFile::write(selectedVolumes, fileName, backupInfo);
+}
+
+bool VocarySrvHelper::Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks) const
+{
+    return BackupFile::restore(fileName, pks);
+}
+
 const com::MemberTable* VocarySrvHelper::members() const
 {
     static const com::MemberTable table = com::MemberTableBuilder<VocarySrvHelper>(&tlb::kVocarySrvHelper)
@@ -69,6 +107,13 @@ const com::MemberTable* VocarySrvHelper::members() const
                                               .get("SystemPackages", &VocarySrvHelper::get_SystemPackages)
                                               .method("IsValidGUID", &VocarySrvHelper::IsValidGUID)
                                               .method("SearchGUID", &VocarySrvHelper::SearchGUID)
+                                              .put("ProjectsProfile", &VocarySrvHelper::put_ProjectsProfile)
+                                              .put("VolumesProfile", &VocarySrvHelper::put_VolumesProfile)
+                                              .get("SystemVolumesFolder", &VocarySrvHelper::get_SystemVolumesFolder)
+                                              .get("SystemProjectsFolder", &VocarySrvHelper::get_SystemProjectsFolder)
+                                              .method("GetBackupInfo", &BackupFile::lateGetBackupInfo)
+                                              .method("Backup", &BackupFile::lateBackup)
+                                              .method("Restore", &BackupFile::lateRestore)
                                               .build();
     return &table;
 }

@@ -6,6 +6,8 @@
 #include "VocarySrv/Packages.h"
 #include "VocarySrv/Projects.h"
 #include "VocarySrv/ServiceObject.h"
+#include "VocarySrv/SetFolder.h"
+#include "VocarySrv/VocaryBackupInfo.h"
 #include "VocarySrv/Volumes.h"
 #include "interfaces/VocarySrv.h"
 #include "platform/com/Dispatch.h"
@@ -31,6 +33,18 @@ public:
     // The system volume whose GUID is s (spaces around it and letter case do not matter), else the system
     // project; null when there is neither or s is no GUID text.
     com::Ref<com::Object> SearchGUID(const std::u16string& s) const;
+
+    // The thread's two folder trees, in which the studio arranges volumes and projects, and the profiles that
+    // the setters load into them (see SetFolder::Load).
+    com::Ref<SetFolder> get_SystemVolumesFolder() const;
+    com::Ref<SetFolder> get_SystemProjectsFolder() const;
+    void put_VolumesProfile(const std::u16string& file);
+    void put_ProjectsProfile(const std::u16string& file);
+    // Backup and restore of volumes (the file and its rules are BackupFile's).
+    bool GetBackupInfo(const std::u16string& fileName, VocaryBackupInfo& info, com::Ref<Volumes>& volumes) const;
+    bool Backup(const com::Ref<Volumes>& selectedVolumes, const std::u16string& fileName,
+                const VocaryBackupInfo& backupInfo) const;
+    bool Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks) const;
 
     const com::MemberTable* members() const override;
 };

@@ -67,6 +67,8 @@ public:
     void RaiseChanged(const std::u16string& method);
     void RaiseLanguageChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
     void RaiseResetStringTable();
+    // Marks languages and strings as changed since they were saved: a restore holds them in memory.
+    void MarkDataChanged() { dataChanged_ = true; }
     // The GUID as held, without making one.
     const std::u16string& guidField() const { return guid_; }
 

@@ -2,7 +2,7 @@
 //
 // Members keep the dispatch ids that the Visual Basic compiler gives a class module's members: a property
 // 0x68030000 and a method 0x60030000, plus the member's slot in its interface. The default members (`Item`
-// of every collection, `Tag` of a folder item) are 0 and the enumerators -4. Events are numbered from 1 in
+// of every collection) are 0 and the enumerators -4. Events are numbered from 1 in
 // the order of their interface. Every class is apartment-threaded; its ProgID is "VocarySrv." and its name.
 #pragma once
 
@@ -313,7 +313,7 @@ inline constexpr typelib::MemberDef kSetItemMembers[] = {
     {"Checked", propertyId(3), Get | Put},
     {"Parent", propertyId(2), Get},
     {"UniqueID", propertyId(1), Get | Put},
-    {"Tag", typelib::DISPID_VALUE, Get | Put | PutRef},
+    {"Tag", propertyId(0), Get | Put | PutRef},
     {"MoveTo", methodId(4), Method},
 };
 inline constexpr typelib::InterfaceDef kSetItem{"_SetItem", "{6FE6379E-241E-4217-8221-E05CBE540DF5}",

@@ -33,10 +33,10 @@ TEST(ServiceRoot, EveryHelperOfAThreadSeesTheSameStateAndIdsStartAtOne)
             EXPECT_EQ(volumes->get_UniqueID(), u"str__1");
             EXPECT_EQ(volumes->get_Count(), 0);
             EXPECT_EQ(second->get_SystemVolumes(), volumes);
-            // The system projects, made next, take the second id.
+            // The system projects, then the projects folder and the volumes folder take the next three ids.
             EXPECT_EQ(first->get_SystemProjects()->get_UniqueID(), u"str__2");
             auto vol = com::make<VocarySrv::Volume>();
-            EXPECT_EQ(vol->get_UniqueID(), u"str__3");
+            EXPECT_EQ(vol->get_UniqueID(), u"str__5");
 
             second->put_ConnectionString(database.connectionString());
             EXPECT_EQ(first->get_SystemVolumes()->get_Count(), 1);

@@ -1,4 +1,4 @@
-// Shared pieces of the project service's tests: languages by id, and an event log.
+// Helpers shared by the project service's tests: languages by id, and an event log.
 #pragma once
 
 #include "KelbVocary/Language.h"

@@ -4,12 +4,20 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 namespace fs {
 
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kEndOfText = 0x1A;
+
+// The first c in [begin, end), or end; memchr is much faster than a byte loop on long lines.
+const char* firstOf(const char* begin, const char* end, char c) {
+  const void* hit = std::memchr(begin, c, static_cast<std::size_t>(end - begin));
+  return hit ? static_cast<const char*>(hit) : end;
+}
 
 }  // namespace
 
@@ -61,9 +69,9 @@ bool TextReader::readLine(std::string& line) {
     // Copy the run of ordinary bytes in one go; stop at the bytes text mode treats specially.
     const char* begin = buffer_.data() + position_;
     const char* end = buffer_.data() + size_;
-    const char* p = begin;
-    while (p != end && *p != '\n' && *p != '\r' && *p != static_cast<char>(kEndOfText))
-      ++p;
+    const char* p = firstOf(begin, end, '\n');
+    p = firstOf(begin, p, '\r');
+    p = firstOf(begin, p, static_cast<char>(kEndOfText));
     line.append(begin, p);
     haveLine = haveLine || p != begin;
     position_ = static_cast<std::size_t>(p - buffer_.data());

@@ -1,0 +1,168 @@
+#include "VocarySrv/BackupFile.h"
+
+#include "KelbVocary/Errors.h"
+#include "VocarySrv/BackupTime.h"
+#include "VocarySrv/ServiceDocument.h"
+#include "VocarySrv/ThreadState.h"
+#include "VocarySrv/Volume.h"
+#include "platform/xml/Document.h"
+
+#include <exception>
+#include <optional>
+
+namespace VocarySrv {
+
+namespace {
+
+constexpr std::u16string_view kVolume = u"Volume";
+
+// The value of an attribute the file must have; a missing one raises, as reading such a file is a failure.
+std::u16string requiredAttribute(const xml::Element& element, std::u16string_view name)
+{
+    std::optional<std::u16string> value = attributeText(element, name);
+    if (!value)
+        com::raise(com::err::InvalidArgument, u"Missing attribute " + std::u16string(name), u"BackupFile");
+    return *value;
+}
+
+// Gives a restored volume the languages and strings of its element. Reading the element is silent.
+void takeContents(Volume& vol, const xml::Element& element)
+{
+    vol.get_VocaryOwner()->TransformFromNode(element);
+    vol.TransformFromNode(element);
+}
+
+// Restores one chosen volume from its element; false when its new row or its strings cannot be written.
+bool restoreVolume(const xml::Element& element, const std::u16string& guid)
+{
+    com::Ref<Volume> vol = ThreadState::current().systemVolumes()->find(guid);
+    if (vol) {
+        takeContents(*vol, element);
+        // Held in memory only: the studio's save command writes changed volumes.
+        vol->MarkDataChanged();
+    } else {
+        vol = com::make<Volume>();
+        vol->put_GUID(guid);
+        vol->put_Name(attributeText(element, u"Name").value_or(u""));
+        vol->put_Description(attributeText(element, u"Description").value_or(u""));
+        takeContents(*vol, element);
+        // The row carries the restored languages; the strings follow it.
+        if (!vol->Insert())
+            return false;
+        vol->MarkDataChanged();
+        vol->Save();
+        if (vol->get_DataChanged())
+            return false;
+    }
+    vol->RaiseResetStringTable();
+    return true;
+}
+
+void checkArgumentCount(const com::Args& args, size_t count)
+{
+    if (args.size() != count)
+        com::raise(com::err::WrongArgCount, u"Wrong number of arguments or invalid property assignment");
+}
+
+} // namespace
+
+bool BackupFile::write(const com::Ref<Volumes>& selected, std::u16string_view fileName, const VocaryBackupInfo& info)
+{
+    if (!selected)
+        KelbVocary::raiseObjectNotSet(u"VocarySrvHelper.Backup");
+    xml::Document document = newServiceDocument(u"<VocaryBackup/>");
+    xml::Element root = document.get_documentElement();
+    setAttribute(root, u"Name", info.Name);
+    setAttribute(root, u"Description", info.Description);
+    setAttribute(root, u"Time", BackupTime::format(info.Time));
+    for (const com::Ref<Volume>& vol : selected->snapshot()) {
+        xml::Element element = document.createElement(kVolume);
+        setAttribute(element, u"GUID", vol->get_GUID());
+        vol->get_VocaryOwner()->TransformNode(element);
+        vol->TransformNode(element);
+        setAttribute(element, u"Name", vol->get_Name());
+        setAttribute(element, u"Description", vol->get_Description());
+        root.appendChild(element);
+    }
+    return document.save(fileName);
+}
+
+bool BackupFile::readInfo(std::u16string_view fileName, VocaryBackupInfo& info, com::Ref<Volumes>& volumes)
+{
+    try {
+        xml::Document document;
+        if (!document.load(fileName))
+            return false;
+        xml::Element root = document.get_documentElement();
+        info.Name = requiredAttribute(root, u"Name");
+        info.Description = requiredAttribute(root, u"Description");
+        std::optional<double> time = BackupTime::parse(requiredAttribute(root, u"Time"));
+        if (!time)
+            return false;
+        info.Time = *time;
+
+        volumes = com::make<Volumes>();
+        for (const xml::Element& element : root.selectNodes(kVolume)) {
+            com::Ref<Volume> vol = com::make<Volume>();
+            vol->put_GUID(requiredAttribute(element, u"GUID"));
+            vol->put_Name(requiredAttribute(element, u"Name"));
+            if (!volumes->AddVolume(vol))
+                return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool BackupFile::restore(std::u16string_view fileName, const com::Ref<Volumes>& chosen)
+{
+    if (!chosen)
+        return false;
+    try {
+        xml::Document document;
+        if (!document.load(fileName))
+            return false;
+        for (const xml::Element& element : document.get_documentElement().selectNodes(kVolume)) {
+            std::u16string guid = attributeText(element, u"GUID").value_or(u"");
+            if (guid.empty() || !chosen->get_Item(com::Variant(guid)))
+                continue;
+            if (!restoreVolume(element, guid))
+                return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---- late binding -------------------------------------------------------------------------------------
+
+com::Variant BackupFile::lateGetBackupInfo(com::Object&, com::Args& args)
+{
+    checkArgumentCount(args, 3);
+    com::Variant& infoArgument = args[1].deref();
+    com::Variant& volumesArgument = args[2].deref();
+    VocaryBackupInfo info = infoArgument.isArray() ? VocaryBackupInfo::fromVariant(infoArgument) : VocaryBackupInfo{};
+    com::Ref<Volumes> volumes;
+    bool read = readInfo(args[0].toString(), info, volumes);
+    infoArgument = info.toVariant();
+    if (volumes)
+        volumesArgument = com::Variant(volumes);
+    return com::Variant(read);
+}
+
+com::Variant BackupFile::lateBackup(com::Object&, com::Args& args)
+{
+    checkArgumentCount(args, 3);
+    com::Ref<Volumes> selected = com::fromVariant<com::Ref<Volumes>>(args[0]);
+    return com::Variant(write(selected, args[1].toString(), VocaryBackupInfo::fromVariant(args[2])));
+}
+
+com::Variant BackupFile::lateRestore(com::Object&, com::Args& args)
+{
+    checkArgumentCount(args, 2);
+    return com::Variant(restore(args[0].toString(), com::fromVariant<com::Ref<Volumes>>(args[1])));
+}
+
+} // namespace VocarySrv

@@ -1,0 +1,46 @@
+// The backup file: chosen volumes with their languages and strings in one XML document, and the reading of
+// such a file back, for its header and list of volumes or to restore chosen volumes.
+//
+// Root element "VocaryBackup" with the VOCARY namespace declaration and the attributes "Name",
+// "Description" and "Time" (the header, its time as "yyyy-mm-dd hh:mm:ss"). One "Volume" element per volume
+// in the order of the selection, with the attributes "GUID", "Name" and "Description" (full texts) and as
+// children the volume's language fragment, then one "TranslateString" element per string.
+#pragma once
+
+#include "VocarySrv/VocaryBackupInfo.h"
+#include "VocarySrv/Volumes.h"
+#include "platform/com/Dispatch.h"
+
+#include <string_view>
+
+namespace VocarySrv {
+
+class BackupFile {
+public:
+    // Writes the volumes of selected, in order, with info as header, replacing a file of that name. A
+    // volume without GUID receives one; one whose strings were not read yet reads them first. False when
+    // the file cannot be written; other failures raise, and then no file is written.
+    static bool write(const com::Ref<Volumes>& selected, std::u16string_view fileName, const VocaryBackupInfo& info);
+
+    // Reads the header into info and the volumes into a new collection, which replaces volumes: each volume
+    // carries the GUID and name of its element only and is found neither in the database nor in the system
+    // volumes. False when the file does not load, an attribute is missing, the time does not read or a GUID
+    // is no GUID text; info then holds the fields read before, volumes the volumes read so far.
+    static bool readInfo(std::u16string_view fileName, VocaryBackupInfo& info, com::Ref<Volumes>& volumes);
+
+    // Restores the volumes of the file whose GUIDs chosen holds, in file order. A volume the system volumes
+    // lack is inserted into the database with its restored languages and strings; one they hold takes the
+    // restored languages and strings in memory and is marked changed, so that the next save writes them.
+    // Either way open views are told to rebuild their string lists. Elements without GUID are skipped. False
+    // when the file does not load or restoring a volume fails; the volumes restored before stay restored.
+    static bool restore(std::u16string_view fileName, const com::Ref<Volumes>& chosen);
+
+    // The late-bound forms of the service root's members GetBackupInfo(FileName, Info, Volumes),
+    // Backup(SelectedVolumes, FileName, BackupInfo) and Restore(FileName, pks). The record travels as its
+    // array form; GetBackupInfo writes Info and Volumes back through their references.
+    static com::Variant lateGetBackupInfo(com::Object& helper, com::Args& args);
+    static com::Variant lateBackup(com::Object& helper, com::Args& args);
+    static com::Variant lateRestore(com::Object& helper, com::Args& args);
+};
+
+} // namespace VocarySrv

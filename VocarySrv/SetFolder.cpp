@@ -1,0 +1,326 @@
+#include "VocarySrv/SetFolder.h"
+
+#include "VocarySrv/FolderProfile.h"
+#include "VocarySrv/SetItem.h"
+#include "VocarySrv/UniqueID.h"
+#include "platform/locale/CaseMapping.h"
+
+#include <exception>
+
+namespace VocarySrv {
+
+namespace {
+
+// Ids of children compare as the keys of an automation collection do: without letter case.
+bool sameKey(std::u16string_view a, std::u16string_view b)
+{
+    return a == b || locale::toUpper(a) == locale::toUpper(b);
+}
+
+[[noreturn]] void raiseObjectRequired(std::u16string source)
+{
+    com::raise(com::err::ObjectRequired, u"Object required", std::move(source));
+}
+
+} // namespace
+
+SetFolder::SetFolder() : uniqueID_(NewUniqueID()) {}
+
+SetFolder::~SetFolder()
+{
+    // Children that outlive their folder become roots (folders) or leave the tree (items).
+    for (Child& child : children_)
+        child.node->parent_ = {};
+}
+
+// ---- the tree ------------------------------------------------------------------------------------------
+
+com::Ref<SetFolder> SetFolder::root() const
+{
+    com::Ref<SetFolder> top = SetNode::root();
+    return top ? top : com::Ref<SetFolder>(const_cast<SetFolder*>(this));
+}
+
+bool SetFolder::isWithin(const SetFolder& folder) const
+{
+    for (com::Ref<SetFolder> f(const_cast<SetFolder*>(this)); f; f = f->parent_.lock()) {
+        if (f.get() == &folder)
+            return true;
+    }
+    return false;
+}
+
+bool SetFolder::holds(const SetNode& node) const
+{
+    return node.parent_.peek() == this;
+}
+
+std::vector<com::Ref<SetNode>> SetFolder::snapshot() const
+{
+    std::vector<com::Ref<SetNode>> nodes;
+    nodes.reserve(children_.size());
+    for (const Child& child : children_)
+        nodes.push_back(child.node);
+    return nodes;
+}
+
+com::Ref<SetNode> SetFolder::find(std::u16string_view key) const
+{
+    for (const Child& child : children_) {
+        if (sameKey(child.key, key))
+            return child.node;
+    }
+    return {};
+}
+
+void SetFolder::raiseChanged(const com::Ref<com::Object>& obj, const std::u16string& method)
+{
+    com::Ref<SetFolder> self(this);
+    Changed.raise(obj, method);
+}
+
+void SetFolder::raiseCheck(const com::Ref<com::Object>& obj, bool checked)
+{
+    com::Ref<SetFolder> self(this);
+    if (checked)
+        Checked.raise(obj);
+    else
+        Unchecked.raise(obj);
+}
+
+void SetFolder::putIn(const com::Ref<SetNode>& node)
+{
+    children_.push_back({node->get_UniqueID(), node});
+    node->parent_ = com::WeakRef<SetFolder>(this);
+    root()->raiseChanged(node, u"INSERT");
+}
+
+void SetFolder::takeOut(const com::Ref<SetNode>& node)
+{
+    // The node is held here until it is announced and unlinked, whatever the handlers do.
+    com::Ref<SetNode> keep = node;
+    std::erase_if(children_, [&](const Child& child) { return child.node == keep; });
+    root()->raiseChanged(keep, u"DELETE");
+    // A folder taken out becomes the root of its subtree: its sub-folders find it by walking up.
+    keep->parent_ = {};
+}
+
+bool SetFolder::moveIn(const com::Ref<SetNode>& node)
+{
+    // Checked before the node leaves its folder, so that a clash of ids never loses it.
+    if (find(node->get_UniqueID()))
+        return false;
+    com::Ref<SetFolder> self(this);
+    if (com::Ref<SetFolder> from = node->get_Parent())
+        from->takeOut(node);
+    putIn(node);
+    return true;
+}
+
+// ---- members -------------------------------------------------------------------------------------------
+
+bool SetFolder::Add(const com::Ref<com::Object>& obj)
+{
+    com::Ref<SetFolder> self(this);
+    try {
+        com::Ref<SetNode> node;
+        if (com::Ref<SetFolder> folder = com::cast<SetFolder>(obj)) {
+            if (folder->get_Parent() || isWithin(*folder))
+                return false;
+            node = folder;
+        } else if (com::Ref<SetItem> item = com::cast<SetItem>(obj)) {
+            if (!get_IsRoot() || item->get_Parent())
+                return false;
+            node = item;
+        } else {
+            return false;
+        }
+        if (find(node->get_UniqueID()))
+            return false;
+        putIn(node);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void SetFolder::Remove(const std::u16string& s)
+{
+    com::Ref<SetFolder> self(this);
+    for (const com::Ref<SetNode>& node : snapshot()) {
+        if (holds(*node) && sameKey(node->get_UniqueID(), s))
+            takeOut(node);
+    }
+}
+
+com::Ref<SetNode> SetFolder::get_Item(const com::Variant& vI) const
+{
+    const com::Variant& v = vI.deref();
+    try {
+        if (v.isString())
+            return find(v.str());
+        if (!v.isNumeric())
+            return {};
+        int32_t position = v.toI4();
+        if (position < 1 || size_t(position) > children_.size())
+            return {};
+        return children_[size_t(position - 1)].node;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+com::Ref<com::Enumerator> SetFolder::get_NewEnum() const
+{
+    com::Array items;
+    for (const Child& child : children_)
+        items.emplace_back(child.node);
+    return com::make<com::Enumerator>(std::move(items));
+}
+
+void SetFolder::put_Name(const std::u16string& name)
+{
+    name_ = name;
+    root()->raiseChanged(com::Ref<SetFolder>(this), u"UPDATE");
+}
+
+void SetFolder::put_Checked(bool checked)
+{
+    if (checked == checked_)
+        return;
+    com::Ref<SetFolder> self(this);
+    checked_ = checked;
+    for (const com::Ref<SetNode>& node : snapshot()) {
+        if (holds(*node))
+            node->put_Checked(checked);
+    }
+    root()->raiseCheck(self, checked);
+}
+
+void SetFolder::CheckObject(const std::u16string& s)
+{
+    markItems(s, true);
+}
+
+void SetFolder::UncheckObject(const std::u16string& s)
+{
+    markItems(s, false);
+}
+
+void SetFolder::markItems(const std::u16string& s, bool checked)
+{
+    com::Ref<SetFolder> self(this);
+    for (const com::Ref<SetNode>& node : snapshot()) {
+        if (!holds(*node))
+            continue;
+        if (com::Ref<SetFolder> folder = com::cast<SetFolder>(node))
+            folder->markItems(s, checked);
+        else if (node->get_UniqueID() == s)
+            node->put_Checked(checked);
+    }
+}
+
+bool SetFolder::MoveTo(const com::Ref<SetFolder>& sf)
+{
+    com::Ref<SetFolder> parent = get_Parent();
+    if (!sf || !parent || sf == parent || sf->isWithin(*this))
+        return false;
+    return sf->moveIn(com::Ref<SetNode>(this));
+}
+
+void SetFolder::Purge()
+{
+    com::Ref<SetFolder> parent = get_Parent();
+    if (!parent)
+        return;
+    com::Ref<SetFolder> self(this);
+    com::Ref<SetFolder> top = root();
+    for (const com::Ref<SetNode>& node : snapshot()) {
+        if (!holds(*node))
+            continue;
+        if (com::Ref<SetFolder> folder = com::cast<SetFolder>(node))
+            folder->Purge();
+        else
+            top->moveIn(node);
+    }
+    // An item that the root cannot take (its id is there already) keeps its folder in the tree rather than
+    // leaving the tree with it.
+    if (children_.empty() && get_Parent() == parent)
+        parent->takeOut(self);
+}
+
+com::Ref<SetFolder> SetFolder::Clone(const com::Ref<SetFolder>& osf) const
+{
+    if (!osf)
+        raiseObjectRequired(u"SetFolder.Clone");
+    com::Ref<SetFolder> copy = com::make<SetFolder>();
+    copy->name_ = osf->name_;
+    copy->uniqueID_ = osf->uniqueID_;
+    for (const com::Ref<SetNode>& node : osf->snapshot()) {
+        if (com::Ref<SetFolder> folder = com::cast<SetFolder>(node)) {
+            copy->Add(Clone(folder));
+            continue;
+        }
+        com::Ref<SetItem> item = com::cast<SetItem>(node);
+        com::Variant tag = item->get_Tag();
+        if (!tag.isObject())
+            raiseObjectRequired(u"SetFolder.Clone");
+        com::Ref<SetItem> twin = com::make<SetItem>();
+        twin->put_UniqueID(item->get_UniqueID());
+        twin->putref_Tag(tag.obj());
+        copy->Add(twin);
+    }
+    return copy;
+}
+
+void SetFolder::Load(const std::u16string& file)
+{
+    if (!get_IsRoot())
+        return;
+    com::Ref<SetFolder> self(this);
+    FolderProfile::load(*this, file);
+}
+
+void SetFolder::Save(const std::u16string& file)
+{
+    if (!get_IsRoot())
+        return;
+    if (!FolderProfile::save(*this, file))
+        com::raise(FolderProfile::FileAccessError, u"Path/File access error", u"SetFolder.Save");
+}
+
+// ---- late binding -------------------------------------------------------------------------------------
+
+const com::MemberTable* SetFolder::members() const
+{
+    // Add takes any value: what is neither a folder nor an item is refused, not a type mismatch.
+    auto add = [](SetFolder& self, com::Args& args) -> com::Variant {
+        if (args.size() != 1)
+            com::raise(com::err::WrongArgCount, u"Wrong number of arguments or invalid property assignment");
+        const com::Variant& obj = args[0].deref();
+        return com::Variant(obj.isObject() && self.Add(obj.obj()));
+    };
+    static const com::MemberTable table = com::MemberTableBuilder<SetFolder>(&tlb::kSetFolder)
+                                              .method("Clone", &SetFolder::Clone)
+                                              .get("Checked", [](SetFolder& f, com::Args&) { return com::Variant(f.get_Checked()); })
+                                              .put("Checked", &SetFolder::put_Checked)
+                                              .method("Load", &SetFolder::Load)
+                                              .method("Save", &SetFolder::Save)
+                                              .get("Parent", [](SetFolder& f, com::Args&) { return com::Variant(f.get_Parent()); })
+                                              .get("UniqueID", &SetFolder::get_UniqueID)
+                                              .method("Add", add)
+                                              .method("Remove", &SetFolder::Remove)
+                                              .get("Item", &SetFolder::get_Item)
+                                              .get("NewEnum", &SetFolder::get_NewEnum)
+                                              .get("Name", &SetFolder::get_Name)
+                                              .put("Name", &SetFolder::put_Name)
+                                              .get("IsRoot", &SetFolder::get_IsRoot)
+                                              .method("Purge", &SetFolder::Purge)
+                                              .method("MoveTo", &SetFolder::MoveTo)
+                                              .method("CheckObject", &SetFolder::CheckObject)
+                                              .method("UncheckObject", &SetFolder::UncheckObject)
+                                              .build();
+    return &table;
+}
+
+} // namespace VocarySrv

@@ -1,0 +1,104 @@
+// A folder of a folder tree: it holds folders and items under their ids (compared without letter case, in
+// the order they came in), and the folder at the top of the tree, the root, announces every change, check
+// and uncheck of the whole tree, so that one listener per tree sees everything. Items enter a tree at its
+// root and reach other folders by being moved; a folder is never placed inside its own subtree.
+#pragma once
+
+#include "VocarySrv/SetNode.h"
+#include "interfaces/VocarySrv.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/Event.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace VocarySrv {
+
+class SetItem;
+
+class SetFolder : public SetNode {
+public:
+    SetFolder();
+    ~SetFolder() override;
+
+    // A new tree that copies osf: its name and id, and for each child in order a new item with the same id
+    // and tag object, or the clone of a sub-folder. Check marks are not copied. An item whose tag holds no
+    // object raises 424 (object required).
+    com::Ref<SetFolder> Clone(const com::Ref<SetFolder>& osf) const;
+    // Marks the folder and then every child the same way, so the children's announcements come before the
+    // folder's own. Setting the mark it has already does nothing.
+    void put_Checked(bool checked) override;
+    // Reads a folder profile into this root: its name, its folders and the placement of the items that the
+    // root holds already. Nothing happens on a folder that is not a root, or when the file is missing, does
+    // not parse or nests its folders deeper than the profile allows.
+    void Load(const std::u16string& file);
+    // Writes the tree below this root to a folder profile. Nothing happens on a folder that is not a root;
+    // a file that cannot be written raises 75 (path/file access error).
+    void Save(const std::u16string& file);
+    std::u16string get_UniqueID() const override { return uniqueID_; }
+    // Takes in a folder that has no parent and does not hold this folder, or an item that is outside any
+    // tree while this folder is a root, under an id that no child has yet. False, and no announcement,
+    // otherwise.
+    bool Add(const com::Ref<com::Object>& obj);
+    // Takes out every direct child whose id is s, ignoring letter case.
+    void Remove(const std::u16string& s);
+    // A number is a position from 1, a text a child's id in any letter case; null when there is no such
+    // child.
+    com::Ref<SetNode> get_Item(const com::Variant& vI) const;
+    com::Ref<com::Enumerator> get_NewEnum() const;
+    std::u16string get_Name() const { return name_; }
+    void put_Name(const std::u16string& name);
+    bool get_IsRoot() const { return !parent_.lock(); }
+    // Moves every item of the subtree to the root and takes the folders out of the tree. Nothing happens on
+    // a root.
+    void Purge();
+    // Moves the folder into sf, which may belong to another tree. False, and nothing changes, when sf is the
+    // folder's parent, this folder or inside its subtree, when this folder is a root, or when sf holds a
+    // child under the folder's id.
+    bool MoveTo(const com::Ref<SetFolder>& sf);
+    // Checks (unchecks) every item of the subtree whose id is s, letter case counting.
+    void CheckObject(const std::u16string& s);
+    void UncheckObject(const std::u16string& s);
+
+    // Inside the library.
+    com::Ref<SetFolder> root() const override;
+    // The children in order, as a copy that stays valid while handlers change the folder.
+    std::vector<com::Ref<SetNode>> snapshot() const;
+    // True while node is a child of this folder. Walks over a snapshot skip the children that handlers took
+    // away meanwhile.
+    bool holds(const SetNode& node) const;
+    // The child held under key, ignoring letter case; null when there is none.
+    com::Ref<SetNode> find(std::u16string_view key) const;
+    // Moves node (a child of some folder) into this folder: false, and nothing changes, when this folder
+    // holds a child under the node's id already.
+    bool moveIn(const com::Ref<SetNode>& node);
+    // True when this folder is folder or lies inside its subtree.
+    bool isWithin(const SetFolder& folder) const;
+
+    com::Event<com::Ref<com::Object>, std::u16string> Changed{this, tlb::SetFolderEvent::Changed};
+    com::Event<com::Ref<com::Object>> Checked{this, tlb::SetFolderEvent::Checked};
+    com::Event<com::Ref<com::Object>> Unchecked{this, tlb::SetFolderEvent::Unchecked};
+
+    const com::MemberTable* members() const override;
+
+    // Inside the library, for the root's announcements.
+    void raiseChanged(const com::Ref<com::Object>& obj, const std::u16string& method);
+    void raiseCheck(const com::Ref<com::Object>& obj, bool checked);
+
+private:
+    struct Child {
+        std::u16string key;  // the id the child had when it came in
+        com::Ref<SetNode> node;
+    };
+
+    void putIn(const com::Ref<SetNode>& node);
+    void takeOut(const com::Ref<SetNode>& node);
+    void markItems(const std::u16string& s, bool checked);
+
+    std::u16string uniqueID_;
+    std::u16string name_;
+    std::vector<Child> children_;
+};
+
+} // namespace VocarySrv

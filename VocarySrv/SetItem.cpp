@@ -1,0 +1,68 @@
+#include "VocarySrv/SetItem.h"
+
+#include "VocarySrv/SetFolder.h"
+
+namespace VocarySrv {
+
+namespace {
+
+// Automation's "Object variable or With block variable not set": the item has no tree to announce on.
+constexpr int32_t kObjectNotSet = 91;
+
+[[noreturn]] void raiseOutsideTree(std::u16string source)
+{
+    com::raise(kObjectNotSet, u"Object variable or With block variable not set", std::move(source));
+}
+
+} // namespace
+
+SetItem::SetItem() = default;
+
+SetItem::~SetItem() = default;
+
+void SetItem::put_Checked(bool checked)
+{
+    if (checked == checked_)
+        return;
+    com::Ref<SetFolder> top = root();
+    if (!top)
+        raiseOutsideTree(u"SetItem.Checked");
+    checked_ = checked;
+    top->raiseCheck(com::Ref<SetItem>(this), checked);
+}
+
+bool SetItem::MoveTo(const com::Ref<SetFolder>& sf)
+{
+    com::Ref<SetFolder> parent = get_Parent();
+    if (!parent)
+        raiseOutsideTree(u"SetItem.MoveTo");
+    if (!sf || sf == parent)
+        return false;
+    return sf->moveIn(com::Ref<SetNode>(this));
+}
+
+// ---- late binding -------------------------------------------------------------------------------------
+
+const com::MemberTable* SetItem::members() const
+{
+    static const com::MemberTable table =
+        com::MemberTableBuilder<SetItem>(&tlb::kSetItem)
+            .get("Checked", [](SetItem& i, com::Args&) { return com::Variant(i.get_Checked()); })
+            .put("Checked", &SetItem::put_Checked)
+            .get("Parent", [](SetItem& i, com::Args&) { return com::Variant(i.get_Parent()); })
+            .get("UniqueID", &SetItem::get_UniqueID)
+            .put("UniqueID", &SetItem::put_UniqueID)
+            .get("Tag", &SetItem::get_Tag)
+            .put("Tag", &SetItem::put_Tag)
+            .putref("Tag", [](SetItem& i, com::Args& args) {
+                if (args.size() != 1)
+                    com::raise(com::err::WrongArgCount, u"Wrong number of arguments or invalid property assignment");
+                i.putref_Tag(args[0].deref().toObject());
+                return com::Variant();
+            })
+            .method("MoveTo", &SetItem::MoveTo)
+            .build();
+    return &table;
+}
+
+} // namespace VocarySrv

@@ -1,0 +1,446 @@
+// Backup files: what a backup writes, what GetBackupInfo reads back, and what Restore brings back into the
+// database and the system volumes. Every test runs on fresh threads over databases of its own.
+#include "TestDatabase.h"
+
+#include "KelbVocary/Languages.h"
+#include "KelbVocary/ThreadState.h"
+#include "VocarySrv/BackupTime.h"
+#include "VocarySrv/TranslateString.h"
+#include "VocarySrv/TranslationTable.h"
+#include "VocarySrv/VocarySrvHelper.h"
+#include "VocarySrv/Volume.h"
+#include "VocarySrv/Volumes.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/testing/ErrorOf.h"
+#include "platform/fs/tests/TempFolder.h"
+#include "tools/MakeDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace VocarySrv {
+namespace {
+
+using com::Ref;
+using srvtest::onFreshThread;
+
+constexpr int32_t kGerman = 7;
+constexpr int32_t kFrench = 12;
+const std::u16string kFirst = u"{11111111-2222-4333-8444-555555555555}";
+const std::u16string kSecond = u"{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE}";
+// 5 March 2024, 14:30:00.
+const double kTime = 45356.0 + 14.5 / 24.0;
+
+std::string narrow(const std::u16string& s)
+{
+    return com::toUtf8(s);
+}
+
+std::u16string wide(const std::string& s)
+{
+    return com::fromUtf8(s);
+}
+
+// A folder with an empty project database in it, and the files a test writes beside it.
+class Workspace {
+public:
+    Workspace() { tools::makeDatabase(database()); }
+    std::string database() const { return temp_.file("VocaryDat.db"); }
+    std::u16string connectionString() const { return u"Data Source=" + wide(database()) + u";"; }
+    std::u16string file(const std::string& name) const { return wide(temp_.file(name)); }
+
+private:
+    TempFolder temp_;
+};
+
+Ref<VocarySrvHelper> openService(const Workspace& workspace)
+{
+    Ref<VocarySrvHelper> helper = com::make<VocarySrvHelper>();
+    helper->put_ConnectionString(workspace.connectionString());
+    return helper;
+}
+
+void addLanguage(const Ref<Volume>& vol, int32_t langID)
+{
+    vol->get_VocaryOwner()->get_Languages()->Add(KelbVocary::SystemLanguages()->ItemByID(langID));
+}
+
+void addString(const Ref<Volume>& vol, const std::u16string& native, const std::u16string& german)
+{
+    Ref<TranslateString> s = com::make<TranslateString>();
+    s->put_NativeString(native);
+    vol->get_TranslationTable()->Add(s);
+    s->get_VocaryText()->put_Text(com::Variant(kGerman), german);
+}
+
+// A volume stored in the thread's database: GUID, name, description, German beside the default language,
+// and its strings with their German texts.
+Ref<Volume> storedVolume(const std::u16string& guid, const std::u16string& name,
+                         std::initializer_list<std::pair<const char16_t*, const char16_t*>> strings)
+{
+    Ref<Volume> vol = com::make<Volume>();
+    vol->put_GUID(guid);
+    vol->put_Name(name);
+    vol->put_Description(name + u" described");
+    addLanguage(vol, kGerman);
+    EXPECT_TRUE(vol->Insert());
+    for (const auto& [native, german] : strings)
+        addString(vol, native, german);
+    vol->Save();
+    return vol;
+}
+
+// A volume's languages and strings as one line: "L9 L7 | Open=Öffnen Close=Schließen".
+std::string contentOf(const Ref<Volume>& vol)
+{
+    std::string text;
+    for (const auto& language : vol->get_VocaryOwner()->get_Languages()->snapshot())
+        text += "L" + std::to_string(language->get_LangID()) + " ";
+    text += "|";
+    for (const Ref<TranslateString>& s : vol->get_TranslationTable()->snapshot())
+        text += " " + narrow(s->get_NativeString()) + "=" +
+                narrow(s->get_VocaryText()->get_Text(com::Variant(kGerman)));
+    return text;
+}
+
+// What the thread's database holds for a volume, read by a new volume object.
+std::string storedContentOf(const std::u16string& guid)
+{
+    Ref<Volume> reader = com::make<Volume>();
+    reader->put_GUID(guid);
+    if (!reader->Query())
+        return "<no row>";
+    return narrow(reader->get_Name()) + " / " + narrow(reader->get_Description()) + " / " + contentOf(reader);
+}
+
+// A collection of volumes that name the given GUIDs, as a choice for Restore.
+Ref<Volumes> choiceOf(std::initializer_list<std::u16string> guids)
+{
+    Ref<Volumes> choice = com::make<Volumes>();
+    for (const std::u16string& guid : guids) {
+        Ref<Volume> vol = com::make<Volume>();
+        vol->put_GUID(guid);
+        choice->Insert(vol);
+    }
+    return choice;
+}
+
+std::string readFile(const std::u16string& path)
+{
+    std::ifstream in(narrow(path), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::u16string& path, const std::string& text)
+{
+    std::ofstream(narrow(path), std::ios::binary) << text;
+}
+
+// Makes a backup of two stored volumes (the second first) in workspace's database and returns its file.
+std::u16string makeBackup(const Workspace& workspace)
+{
+    std::u16string file = workspace.file("two.vbk");
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(workspace);
+        Ref<Volume> first = storedVolume(kFirst, u"First", {{u"Open", u"Öffnen"}, {u"Close", u"Schließen"}});
+        Ref<Volume> second = storedVolume(kSecond, u"Second", {{u"Yes", u"Ja"}});
+        Ref<Volumes> selected = com::make<Volumes>();
+        selected->Insert(second);
+        selected->Insert(first);
+        EXPECT_TRUE(helper->Backup(selected, file, {u"Weekly", u"Both volumes <all>", kTime}));
+    });
+    return file;
+}
+
+TEST(Backup, WritesHeaderAndVolumesInSelectionOrder)
+{
+    Workspace workspace;
+    std::u16string file = makeBackup(workspace);
+    std::string text = readFile(file);
+    EXPECT_EQ(text.rfind("<VocaryBackup xmlns:VOCARY=\"urn:quorvane:kelbvocary\" Name=\"Weekly\" "
+                         "Description=\"Both volumes &lt;all&gt;\" Time=\"2024-03-05 14:30:00\">"
+                         "<Volume GUID=\"{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE}\" Name=\"Second\" "
+                         "Description=\"Second described\"><VOCARY:Language",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("<Volume GUID=\"{11111111-2222-4333-8444-555555555555}\" Name=\"First\""), std::string::npos);
+    EXPECT_LT(text.find("Second"), text.find("First"));
+    EXPECT_NE(text.find("Schließen"), std::string::npos);
+}
+
+TEST(Backup, GetBackupInfoReadsTheHeaderAndTheVolumesInFileOrder)
+{
+    Workspace workspace;
+    std::u16string file = makeBackup(workspace);
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = com::make<VocarySrvHelper>();
+        VocaryBackupInfo info;
+        Ref<Volumes> volumes;
+        ASSERT_TRUE(helper->GetBackupInfo(file, info, volumes));
+        EXPECT_EQ(info.Name, u"Weekly");
+        EXPECT_EQ(info.Description, u"Both volumes <all>");
+        EXPECT_DOUBLE_EQ(info.Time, kTime);
+        ASSERT_TRUE(volumes);
+        ASSERT_EQ(volumes->get_Count(), 2);
+        Ref<Volume> first = volumes->get_Item(com::Variant(int32_t(1)));
+        EXPECT_EQ(first->get_GUID(), kSecond);
+        EXPECT_EQ(first->get_Name(), u"Second");
+        // Only GUID and name are read; the volume belongs to the new collection and to no database row.
+        EXPECT_EQ(first->get_Description(), u"");
+        EXPECT_FALSE(first->get_Valid());
+        EXPECT_EQ(first->get_Volumes(), volumes);
+        EXPECT_EQ(volumes->get_Item(com::Variant(int32_t(2)))->get_GUID(), kFirst);
+        EXPECT_EQ(helper->get_SystemVolumes()->get_Count(), 0);
+    });
+}
+
+TEST(Backup, RestoreOfAChosenVolumeIntoAnEmptyDatabaseStoresIt)
+{
+    Workspace source;
+    std::u16string file = makeBackup(source);
+    Workspace target;
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(target);
+        std::vector<std::string> inserted;
+        com::ScopedConnection c = helper->get_SystemVolumes()->Changed.connect(
+            [&](const Ref<Volume>& vol, std::u16string method) {
+                inserted.push_back(narrow(method) + " " + narrow(vol->get_Name()) + " " + contentOf(vol));
+            });
+        int resets = 0;
+        com::ScopedConnection r =
+            helper->get_SystemVolumes()->ResetStringTable.connect([&](const Ref<Volume>&) { ++resets; });
+
+        ASSERT_TRUE(helper->Restore(file, choiceOf({kFirst})));
+        Ref<Volumes> system = helper->get_SystemVolumes();
+        ASSERT_EQ(system->get_Count(), 1);
+        Ref<Volume> vol = system->get_Item(com::Variant(kFirst));
+        ASSERT_TRUE(vol);
+        EXPECT_TRUE(vol->get_Valid());
+        EXPECT_EQ(vol->get_Name(), u"First");
+        EXPECT_EQ(vol->get_Description(), u"First described");
+        EXPECT_EQ(contentOf(vol), "L9 L7 | Open=Öffnen Close=Schließen");
+        EXPECT_FALSE(vol->get_DataChanged());
+        // The volume joins whole, and open views are told to rebuild its strings.
+        EXPECT_EQ(inserted, (std::vector<std::string>{"INSERT First L9 L7 | Open=Öffnen Close=Schließen"}));
+        EXPECT_EQ(resets, 1);
+    });
+    // The row, its languages and its strings are in the database.
+    onFreshThread([&] {
+        openService(target);
+        EXPECT_EQ(storedContentOf(kFirst), "First / First described / L9 L7 | Open=Öffnen Close=Schließen");
+        EXPECT_EQ(storedContentOf(kSecond), "<no row>");
+    });
+}
+
+TEST(Backup, RestoreIntoADatabaseThatHasTheVolumeMarksItChanged)
+{
+    Workspace workspace;
+    std::u16string file = makeBackup(workspace);
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(workspace);
+        Ref<Volume> vol = helper->get_SystemVolumes()->get_Item(com::Variant(kFirst));
+        ASSERT_TRUE(vol);
+        // Edited and saved after the backup.
+        vol->get_VocaryOwner()->get_Languages()->Add(KelbVocary::SystemLanguages()->ItemByID(kFrench));
+        vol->get_TranslationTable()->Remove(com::Variant(u"Open"));
+        vol->put_Name(u"Renamed");
+        vol->Update();
+        vol->Save();
+        ASSERT_EQ(contentOf(vol), "L9 L7 L12 | Close=Schließen");
+        int resets = 0;
+        com::ScopedConnection r = vol->ResetStringTable.connect([&] { ++resets; });
+
+        // The choice names the volume in other letter case.
+        std::u16string lower = kFirst;
+        for (char16_t& ch : lower)
+            ch = char16_t(std::tolower(ch));
+        ASSERT_TRUE(helper->Restore(file, choiceOf({lower})));
+        EXPECT_EQ(helper->get_SystemVolumes()->get_Count(), 2);
+        EXPECT_EQ(helper->get_SystemVolumes()->get_Item(com::Variant(kFirst)), vol);
+        EXPECT_EQ(contentOf(vol), "L9 L7 | Open=Öffnen Close=Schließen");
+        EXPECT_EQ(resets, 1);
+        // Held in memory and marked, so that the studio's save writes it; name and row stay as they were.
+        EXPECT_TRUE(vol->get_DataChanged());
+        EXPECT_EQ(vol->get_Name(), u"Renamed");
+        EXPECT_EQ(storedContentOf(kFirst), "Renamed / First described / L9 L7 L12 | Close=Schließen");
+        // The other volume of the file was not chosen.
+        EXPECT_EQ(contentOf(helper->get_SystemVolumes()->get_Item(com::Variant(kSecond))), "L9 L7 | Yes=Ja");
+
+        vol->Update();
+        vol->Save();
+        EXPECT_FALSE(vol->get_DataChanged());
+        EXPECT_EQ(storedContentOf(kFirst), "Renamed / First described / L9 L7 | Open=Öffnen Close=Schließen");
+    });
+}
+
+TEST(Backup, RestoreWithoutADatabaseToWriteToFails)
+{
+    Workspace source;
+    std::u16string file = makeBackup(source);
+    onFreshThread([&] {
+        // No connection: the volume the system volumes lack cannot be inserted.
+        Ref<VocarySrvHelper> helper = com::make<VocarySrvHelper>();
+        EXPECT_FALSE(helper->Restore(file, choiceOf({kFirst})));
+        EXPECT_EQ(helper->get_SystemVolumes()->get_Count(), 0);
+        // Choosing nothing that the file holds restores nothing and succeeds.
+        EXPECT_TRUE(helper->Restore(file, choiceOf({u"{00000000-0000-4000-8000-000000000000}"})));
+        EXPECT_FALSE(helper->Restore(file, nullptr));
+    });
+}
+
+TEST(Backup, BackupToAFileThatCannotBeWrittenGivesFalse)
+{
+    Workspace workspace;
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(workspace);
+        Ref<Volumes> selected = com::make<Volumes>();
+        selected->Insert(storedVolume(kFirst, u"First", {}));
+        EXPECT_FALSE(helper->Backup(selected, workspace.file("missing/folder/x.vbk"), {u"n", u"d", kTime}));
+        EXPECT_EQ(com::testing::errorOf([&] { helper->Backup(nullptr, workspace.file("x.vbk"), {}); }), 91);
+    });
+}
+
+struct ForeignFile {
+    const char* name;
+    const char* text;  // nullptr: no file
+    bool infoRead;
+    const char* infoName;  // what Info.Name holds afterwards
+    int volumes;           // volumes read; -1 when the collection was not replaced
+    bool restored;
+};
+
+const ForeignFile kForeignFiles[] = {
+    {"NoFile", nullptr, false, "", -1, false},
+    {"NotXml", "this is no backup", false, "", -1, false},
+    {"NoHeader", "<VocaryBackup/>", false, "", -1, true},
+    {"TimeMissing", "<VocaryBackup Name=\"n\" Description=\"d\"/>", false, "n", -1, true},
+    // A time in a regional format is not the stored form.
+    {"RegionalTime", "<VocaryBackup Name=\"n\" Description=\"d\" Time=\"05.03.2024 14:30\"/>", false, "n", -1,
+     true},
+    {"NoSuchDay", "<VocaryBackup Name=\"n\" Description=\"d\" Time=\"2023-02-29 00:00:00\"/>", false, "n", -1,
+     true},
+    {"OtherRootName",
+     "<Other Name=\"n\" Description=\"d\" Time=\"2024-03-05\"><Volume GUID=\"{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE}\" "
+     "Name=\"v\"/></Other>",
+     true, "n", 1, true},
+    // Restore skips a volume without GUID; GetBackupInfo cannot read it.
+    {"VolumeWithoutGuid",
+     "<VocaryBackup Name=\"n\" Description=\"d\" Time=\"2024-03-05 14:30:00\"><Volume Name=\"v\"/></VocaryBackup>",
+     false, "n", 0, true},
+    {"VolumeWithoutGuidText",
+     "<VocaryBackup Name=\"n\" Description=\"d\" Time=\"2024-03-05 14:30:00\"><Volume GUID=\"{x}\" Name=\"v\"/>"
+     "</VocaryBackup>",
+     false, "n", 0, true},
+};
+
+class NotABackup : public ::testing::TestWithParam<ForeignFile> {};
+
+TEST_P(NotABackup, IsReadAsFarAsItGoes)
+{
+    const ForeignFile& c = GetParam();
+    Workspace workspace;
+    std::u16string file = workspace.file("foreign.vbk");
+    if (c.text)
+        writeFile(file, c.text);
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(workspace);
+        VocaryBackupInfo info;
+        Ref<Volumes> volumes;
+        EXPECT_EQ(helper->GetBackupInfo(file, info, volumes), c.infoRead);
+        EXPECT_EQ(narrow(info.Name), c.infoName);
+        EXPECT_EQ(volumes ? volumes->get_Count() : -1, c.volumes);
+        EXPECT_EQ(helper->Restore(file, choiceOf({kFirst})), c.restored);
+        EXPECT_EQ(helper->get_SystemVolumes()->get_Count(), 0);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NotABackup, ::testing::ValuesIn(kForeignFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Backup, LateBoundCallersPassTheRecordAsAnArrayByReference)
+{
+    Workspace workspace;
+    std::u16string file = workspace.file("late.vbk");
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(workspace);
+        Ref<Volumes> selected = com::make<Volumes>();
+        selected->Insert(storedVolume(kFirst, u"First", {{u"Open", u"Öffnen"}}));
+        com::Variant record(com::Array{com::Variant(u"Late"), com::Variant(u"bound"), com::Variant::date(kTime)});
+        EXPECT_TRUE(com::callMethod(*helper, u"Backup",
+                                    {com::Variant(selected), com::Variant(file), com::Variant::byRef(&record)})
+                        .toBool());
+
+        com::Variant info;
+        com::Variant volumes;
+        EXPECT_TRUE(com::callMethod(*helper, u"GetBackupInfo",
+                                    {com::Variant(file), com::Variant::byRef(&info), com::Variant::byRef(&volumes)})
+                        .toBool());
+        ASSERT_TRUE(info.isArray());
+        EXPECT_EQ(info.array()[0].toString(), u"Late");
+        EXPECT_EQ(info.array()[1].toString(), u"bound");
+        EXPECT_EQ(info.array()[2].type(), com::VarType::Date);
+        EXPECT_DOUBLE_EQ(info.array()[2].toR8(), kTime);
+        Ref<Volumes> read = volumes.toObjectOf<Volumes>();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->get_Count(), 1);
+
+        EXPECT_TRUE(com::callMethod(*helper, u"Restore", {com::Variant(file), volumes}).toBool());
+        EXPECT_TRUE(helper->get_SystemVolumes()->get_Item(com::Variant(kFirst))->get_DataChanged());
+        EXPECT_EQ(com::dispidOf(*helper, u"Restore"), 0x6003000a);
+    });
+}
+
+// ---- the time's text form ---------------------------------------------------------------------------------
+
+struct TimeCase {
+    double date;
+    const char* text;
+};
+
+const TimeCase kTimes[] = {
+    {0.0, "1899-12-30 00:00:00"},
+    {2.0, "1900-01-01 00:00:00"},
+    {45356.0 + 14.5 / 24.0, "2024-03-05 14:30:00"},
+    {36585.0, "2000-02-29 00:00:00"},
+    {2958465.0 + 86399.0 / 86400.0, "9999-12-31 23:59:59"},
+    // Before 1899 the whole part counts days back and the fraction still runs forward through the day.
+    {-1.25, "1899-12-29 06:00:00"},
+    {-657434.0, "0100-01-01 00:00:00"},
+};
+
+TEST(BackupTime, FormatAndParseAreInverse)
+{
+    for (const TimeCase& c : kTimes) {
+        EXPECT_EQ(narrow(BackupTime::format(c.date)), c.text) << c.date;
+        std::optional<double> parsed = BackupTime::parse(wide(c.text));
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_NEAR(*parsed, c.date, 1e-9) << c.text;
+    }
+}
+
+TEST(BackupTime, RoundsToTheSecondAndRefusesWhatIsNoTime)
+{
+    EXPECT_EQ(narrow(BackupTime::format(1.0 - 0.2 / 86400.0)), "1899-12-31 00:00:00");
+    EXPECT_EQ(narrow(BackupTime::format(1.0 + 0.6 / 86400.0)), "1899-12-31 00:00:01");
+    EXPECT_NEAR(*BackupTime::parse(u"2024-03-05"), 45356.0, 1e-12);
+    for (const char16_t* bad : {u"", u"2024-3-5", u"2024-03-05 14:30", u"2024-13-01 00:00:00",
+                                u"2024-04-31 00:00:00", u"2024-03-05 24:00:00", u"2024-03-05T14:30:00",
+                                u"0099-12-31 00:00:00", u"05/03/2024 14:30:00", u"２０２４-03-05"})
+        EXPECT_FALSE(BackupTime::parse(bad)) << narrow(bad);
+    for (double bad : {double(NAN), double(INFINITY), 2958466.0, -657435.0})
+        EXPECT_EQ(com::testing::errorOf([&] { BackupTime::format(bad); }), 5) << bad;
+}
+
+} // namespace
+} // namespace VocarySrv

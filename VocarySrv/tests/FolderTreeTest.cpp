@@ -1,0 +1,615 @@
+// Folder trees: what each operation changes and the exact announcements the roots make, and the profile
+// files that keep an arrangement. Every test runs on a fresh thread, so the id counter starts clean.
+#include "TestDatabase.h"
+
+#include "VocarySrv/SetFolder.h"
+#include "VocarySrv/SetItem.h"
+#include "VocarySrv/VocarySrvHelper.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/testing/ErrorOf.h"
+#include "platform/fs/tests/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace VocarySrv {
+namespace {
+
+using com::Ref;
+using com::testing::errorOf;
+using srvtest::onFreshThread;
+using Events = std::vector<std::string>;
+
+std::string narrow(const std::u16string& s)
+{
+    return com::toUtf8(s);
+}
+
+// What a node is called in the records: a folder by its name, an item by its id.
+std::string labelOf(const Ref<com::Object>& obj)
+{
+    if (Ref<SetFolder> folder = com::cast<SetFolder>(obj))
+        return narrow(folder->get_Name());
+    if (Ref<SetItem> item = com::cast<SetItem>(obj))
+        return narrow(item->get_UniqueID());
+    return "?";
+}
+
+// Records what the folders it listens to announce, as "<listened folder>: <event> <node>". A folder that is
+// not a root must never appear.
+class Recorder {
+public:
+    void listen(const Ref<SetFolder>& folder, const std::string& as)
+    {
+        connections_.emplace_back(folder->Changed.connect([this, as](const Ref<com::Object>& obj, std::u16string m) {
+            events.push_back(as + ": " + narrow(m) + " " + labelOf(obj));
+        }));
+        connections_.emplace_back(folder->Checked.connect(
+            [this, as](const Ref<com::Object>& obj) { events.push_back(as + ": Checked " + labelOf(obj)); }));
+        connections_.emplace_back(folder->Unchecked.connect(
+            [this, as](const Ref<com::Object>& obj) { events.push_back(as + ": Unchecked " + labelOf(obj)); }));
+    }
+
+    Events events;
+
+private:
+    std::vector<com::ScopedConnection> connections_;
+};
+
+Ref<SetFolder> folderNamed(const std::u16string& name)
+{
+    Ref<SetFolder> folder = com::make<SetFolder>();
+    folder->put_Name(name);
+    return folder;
+}
+
+Ref<SetItem> itemWithId(const std::u16string& id)
+{
+    Ref<SetItem> item = com::make<SetItem>();
+    item->put_UniqueID(id);
+    return item;
+}
+
+// The arrangement below a folder, as "name[child child ...]" with items by id; an empty folder is its name.
+std::string shapeOf(const Ref<SetFolder>& folder)
+{
+    if (folder->snapshot().empty())
+        return narrow(folder->get_Name());
+    std::string text = narrow(folder->get_Name()) + "[";
+    bool first = true;
+    for (const Ref<SetNode>& node : folder->snapshot()) {
+        text += first ? "" : " ";
+        first = false;
+        Ref<SetFolder> sub = com::cast<SetFolder>(node);
+        text += sub ? shapeOf(sub) : narrow(node->get_UniqueID());
+    }
+    return text + "]";
+}
+
+// Two trees: R holds the folder F (which holds G) and the items a and b; S holds the item s. Every folder
+// has a recorder, so an announcement by a folder that is not a root shows up.
+struct Trees {
+    Trees()
+    {
+        EXPECT_TRUE(R->Add(F));
+        EXPECT_TRUE(F->Add(G));
+        EXPECT_TRUE(R->Add(a));
+        EXPECT_TRUE(R->Add(b));
+        EXPECT_TRUE(S->Add(s));
+        recorder.listen(R, "R");
+        recorder.listen(S, "S");
+        recorder.listen(F, "F");
+        recorder.listen(G, "G");
+    }
+
+    Ref<SetFolder> R = folderNamed(u"R");
+    Ref<SetFolder> S = folderNamed(u"S");
+    Ref<SetFolder> F = folderNamed(u"F");
+    Ref<SetFolder> G = folderNamed(u"G");
+    Ref<SetItem> a = itemWithId(u"a");
+    Ref<SetItem> b = itemWithId(u"b");
+    Ref<SetItem> s = itemWithId(u"s");
+    Recorder recorder;
+};
+
+struct OperationCase {
+    const char* name;
+    std::function<void(Trees&)> arrange;  // before recording starts to matter
+    std::function<bool(Trees&)> act;      // its result, true for operations without one
+    bool result;
+    Events events;
+    const char* shapeOfR;                 // the arrangement of R afterwards
+};
+
+const OperationCase kOperations[] = {
+    {"ItemIntoFolder", nullptr, [](Trees& t) { return t.a->MoveTo(t.F); }, true,
+     {"R: DELETE a", "R: INSERT a"}, "R[F[G a] b]"},
+    {"ItemIntoSubFolder", nullptr, [](Trees& t) { return t.a->MoveTo(t.G); }, true,
+     {"R: DELETE a", "R: INSERT a"}, "R[F[G[a]] b]"},
+    {"ItemToItsOwnFolder", nullptr, [](Trees& t) { return t.a->MoveTo(t.R); }, false, {}, "R[F[G] a b]"},
+    {"ItemIntoAnotherTree", nullptr, [](Trees& t) { return t.a->MoveTo(t.S); }, true,
+     {"R: DELETE a", "S: INSERT a"}, "R[F[G] b]"},
+    {"ItemWhoseIdTheTargetHolds", [](Trees& t) { t.a->MoveTo(t.F); t.R->Add(itemWithId(u"A")); },
+     [](Trees& t) { return t.a->MoveTo(t.R); }, false, {}, "R[F[G a] b A]"},
+    {"FolderIntoItsOwnSubFolder", nullptr, [](Trees& t) { return t.F->MoveTo(t.G); }, false, {}, "R[F[G] a b]"},
+    {"FolderIntoItself", nullptr, [](Trees& t) { return t.F->MoveTo(t.F); }, false, {}, "R[F[G] a b]"},
+    {"FolderToItsOwnParent", nullptr, [](Trees& t) { return t.G->MoveTo(t.F); }, false, {}, "R[F[G] a b]"},
+    {"RootIntoAFolder", nullptr, [](Trees& t) { return t.R->MoveTo(t.S); }, false, {}, "R[F[G] a b]"},
+    {"RootIntoItsOwnFolder", nullptr, [](Trees& t) { return t.R->MoveTo(t.G); }, false, {}, "R[F[G] a b]"},
+    {"SubFolderUpToRoot", nullptr, [](Trees& t) { return t.G->MoveTo(t.R); }, true,
+     {"R: DELETE G", "R: INSERT G"}, "R[F a b G]"},
+    // The sub-folder of a folder moved into another tree announces itself on that tree.
+    {"FolderIntoAnotherTreeTakesItsSubtree", nullptr,
+     [](Trees& t) {
+         bool moved = t.F->MoveTo(t.S);
+         t.G->put_Name(u"G2");
+         return moved;
+     },
+     true, {"R: DELETE F", "S: INSERT F", "S: UPDATE G2"}, "R[a b]"},
+    // A folder taken out becomes the root of its subtree, and its sub-folder's announcements go to it.
+    {"FolderTakenOutRootsItsSubtree", nullptr,
+     [](Trees& t) {
+         t.R->Remove(t.F->get_UniqueID());
+         t.G->put_Name(u"G2");
+         t.G->put_Checked(true);
+         return t.F->get_IsRoot() && !t.G->get_IsRoot();
+     },
+     true, {"R: DELETE F", "F: UPDATE G2", "F: Checked G2"}, "R[a b]"},
+    {"RemoveIgnoresLetterCase", nullptr, [](Trees& t) { t.R->Remove(u"A"); return t.a->get_Parent() == nullptr; },
+     true, {"R: DELETE a"}, "R[F[G] b]"},
+    {"RemoveLooksAtDirectChildrenOnly", [](Trees& t) { t.a->MoveTo(t.F); },
+     [](Trees& t) { t.R->Remove(u"a"); return true; }, true, {}, "R[F[G a] b]"},
+    {"RenameAFolder", nullptr, [](Trees& t) { t.F->put_Name(u"F2"); return true; }, true, {"R: UPDATE F2"},
+     "R[F2[G] a b]"},
+    {"AddItemToAFolderThatIsNoRoot", nullptr, [](Trees& t) { return t.F->Add(itemWithId(u"c")); }, false, {},
+     "R[F[G] a b]"},
+    {"AddItemThatIsInATree", nullptr, [](Trees& t) { return t.R->Add(t.s); }, false, {}, "R[F[G] a b]"},
+    {"AddFolderThatHasAParent", nullptr, [](Trees& t) { return t.S->Add(t.G); }, false, {}, "R[F[G] a b]"},
+    {"AddIdInOtherLetterCase", nullptr, [](Trees& t) { return t.R->Add(itemWithId(u"A")); }, false, {},
+     "R[F[G] a b]"},
+    {"AddNeitherFolderNorItem", nullptr,
+     [](Trees& t) { return t.R->Add(com::make<com::Enumerator>(com::Array{})); }, false, {}, "R[F[G] a b]"},
+    {"AddTheRootIntoItsOwnFolder", nullptr, [](Trees& t) { return t.G->Add(t.R); }, false, {}, "R[F[G] a b]"},
+    {"AddAFolderToItself", nullptr, [](Trees& t) { return t.S->Add(t.S); }, false, {}, "R[F[G] a b]"},
+    {"AddAnItem", nullptr, [](Trees& t) { return t.R->Add(itemWithId(u"c")); }, true, {"R: INSERT c"},
+     "R[F[G] a b c]"},
+    {"AddAFolderAtAnyDepth", nullptr, [](Trees& t) { return t.G->Add(folderNamed(u"H")); }, true,
+     {"R: INSERT H"}, "R[F[G[H]] a b]"},
+    // Children announce their marks before the folder does.
+    {"CheckCascadesChildrenFirst", [](Trees& t) { t.a->MoveTo(t.F); },
+     [](Trees& t) { t.F->put_Checked(true); return t.a->get_Checked() && t.G->get_Checked(); }, true,
+     {"R: Checked G", "R: Checked a", "R: Checked F"}, "R[F[G a] b]"},
+    {"CheckTwiceAnnouncesOnce", [](Trees& t) { t.F->put_Checked(true); },
+     [](Trees& t) { t.F->put_Checked(true); return true; }, true, {}, "R[F[G] a b]"},
+    {"UncheckCascades", [](Trees& t) { t.a->MoveTo(t.G); t.F->put_Checked(true); },
+     [](Trees& t) { t.F->put_Checked(false); return !t.a->get_Checked(); }, true,
+     {"R: Unchecked a", "R: Unchecked G", "R: Unchecked F"}, "R[F[G[a]] b]"},
+    {"CheckedItemAlreadyMarkedStaysQuiet", [](Trees& t) { t.a->MoveTo(t.G); t.a->put_Checked(true); },
+     [](Trees& t) { t.F->put_Checked(true); return true; }, true, {"R: Checked G", "R: Checked F"},
+     "R[F[G[a]] b]"},
+    {"CheckObjectFindsItemsInSubFolders", [](Trees& t) { t.a->MoveTo(t.G); },
+     [](Trees& t) { t.R->CheckObject(u"a"); return t.a->get_Checked() && !t.G->get_Checked(); }, true,
+     {"R: Checked a"}, "R[F[G[a]] b]"},
+    {"CheckObjectCountsLetterCase", nullptr, [](Trees& t) { t.R->CheckObject(u"A"); return !t.a->get_Checked(); },
+     true, {}, "R[F[G] a b]"},
+    {"UncheckObjectLeavesFoldersAlone", [](Trees& t) { t.a->MoveTo(t.G); t.F->put_Checked(true); },
+     [](Trees& t) { t.F->UncheckObject(u"a"); return t.F->get_Checked() && t.G->get_Checked(); }, true,
+     {"R: Unchecked a"}, "R[F[G[a]] b]"},
+    {"PurgeMovesItemsToTheRootAndDropsFolders", [](Trees& t) { t.b->MoveTo(t.G); t.a->MoveTo(t.F); },
+     [](Trees& t) { t.F->Purge(); return t.F->get_IsRoot() && t.G->get_IsRoot(); }, true,
+     {"R: DELETE b", "R: INSERT b", "R: DELETE G", "R: DELETE a", "R: INSERT a", "R: DELETE F"}, "R[b a]"},
+    {"PurgeOnARootDoesNothing", nullptr, [](Trees& t) { t.R->Purge(); return true; }, true, {}, "R[F[G] a b]"},
+    // An item that cannot join the root keeps its folder, rather than leaving the tree with it.
+    {"PurgeKeepsAFolderWhoseItemCannotMove", [](Trees& t) { t.a->MoveTo(t.G); t.R->Add(itemWithId(u"A")); },
+     [](Trees& t) { t.F->Purge(); return t.a->get_Parent() == t.G; }, true, {}, "R[F[G[a]] b A]"},
+};
+
+class FolderOperation : public ::testing::TestWithParam<OperationCase> {};
+
+TEST_P(FolderOperation, ChangesTheTreeAndTheRootAnnouncesIt)
+{
+    const OperationCase& c = GetParam();
+    onFreshThread([&] {
+        Trees t;
+        ASSERT_EQ(shapeOf(t.R), "R[F[G] a b]");
+        if (c.arrange)
+            c.arrange(t);
+        t.recorder.events.clear();
+        EXPECT_EQ(c.act(t), c.result);
+        EXPECT_EQ(t.recorder.events, c.events);
+        EXPECT_EQ(shapeOf(t.R), c.shapeOfR);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FolderOperation, ::testing::ValuesIn(kOperations),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FolderTree, IdsCountPerThreadAndLookupsGoByPositionOrId)
+{
+    onFreshThread([] {
+        // The thread's own state takes the first ids; each new folder takes the next one.
+        Ref<SetFolder> root = com::make<SetFolder>();
+        Ref<SetFolder> sub = com::make<SetFolder>();
+        std::string first = narrow(root->get_UniqueID());
+        ASSERT_EQ(first.rfind("str__", 0), 0u);
+        EXPECT_EQ(narrow(sub->get_UniqueID()), "str__" + std::to_string(std::stoi(first.substr(5)) + 1));
+        EXPECT_TRUE(root->get_IsRoot());
+        EXPECT_FALSE(root->get_Checked());
+        EXPECT_EQ(root->get_Name(), u"");
+
+        Ref<SetItem> item = itemWithId(u"{ab}");
+        EXPECT_EQ(item->get_UniqueID(), u"{ab}");
+        EXPECT_TRUE(item->get_Tag().isEmpty());
+        root->Add(item);
+        root->Add(sub);
+        EXPECT_EQ(root->get_Item(com::Variant(int32_t(1))), Ref<SetNode>(item));
+        EXPECT_EQ(root->get_Item(com::Variant(2.0)), Ref<SetNode>(sub));
+        EXPECT_EQ(root->get_Item(com::Variant(int32_t(3))), nullptr);
+        EXPECT_EQ(root->get_Item(com::Variant(int32_t(0))), nullptr);
+        EXPECT_EQ(root->get_Item(com::Variant(u"{AB}")), Ref<SetNode>(item));
+        EXPECT_EQ(root->get_Item(com::Variant(u"STR" + sub->get_UniqueID().substr(3))), Ref<SetNode>(sub));
+        EXPECT_EQ(root->get_Item(com::Variant(u"nothing")), nullptr);
+        EXPECT_EQ(root->get_Item(com::Variant()), nullptr);
+        EXPECT_EQ(sub->get_Parent(), root);
+        EXPECT_EQ(item->get_Parent(), root);
+
+        // An item keeps the key it came in with when its id changes.
+        item->put_UniqueID(u"other");
+        EXPECT_EQ(root->get_Item(com::Variant(u"{ab}")), Ref<SetNode>(item));
+
+        Ref<com::Enumerator> e = root->get_NewEnum();
+        com::Variant v;
+        std::vector<Ref<com::Object>> order;
+        while (e->Next(v))
+            order.push_back(v.toObject());
+        EXPECT_EQ(order, (std::vector<Ref<com::Object>>{item, sub}));
+    });
+}
+
+TEST(FolderTree, AnItemOutsideATreeCannotBeMarkedOrMoved)
+{
+    onFreshThread([] {
+        Ref<SetFolder> root = com::make<SetFolder>();
+        Ref<SetItem> loose = itemWithId(u"x");
+        EXPECT_EQ(errorOf([&] { loose->put_Checked(true); }), 91);
+        EXPECT_FALSE(loose->get_Checked());
+        EXPECT_EQ(errorOf([&] { loose->MoveTo(root); }), 91);
+        EXPECT_EQ(loose->get_Parent(), nullptr);
+        // Setting the mark it has already is no change and no error.
+        EXPECT_EQ(errorOf([&] { loose->put_Checked(false); }), 0);
+    });
+}
+
+TEST(FolderTree, ATreeLivesAsLongAsItsRoot)
+{
+    onFreshThread([] {
+        Ref<SetFolder> sub = folderNamed(u"sub");
+        Ref<SetItem> item = itemWithId(u"i");
+        {
+            Ref<SetFolder> root = com::make<SetFolder>();
+            root->Add(sub);
+            root->Add(item);
+            EXPECT_FALSE(sub->get_IsRoot());
+        }
+        EXPECT_TRUE(sub->get_IsRoot());
+        EXPECT_EQ(item->get_Parent(), nullptr);
+        EXPECT_EQ(errorOf([&] { item->put_Checked(true); }), 91);
+    });
+}
+
+TEST(FolderTree, CloneCopiesNamesIdsAndTagsButNoMarks)
+{
+    onFreshThread([] {
+        Ref<SetFolder> root = folderNamed(u"Volumes");
+        Ref<SetFolder> sub = folderNamed(u"Sub");
+        Ref<SetItem> top = itemWithId(u"{TOP}");
+        Ref<SetItem> inner = itemWithId(u"{INNER}");
+        Ref<SetFolder> tagA = com::make<SetFolder>();  // any object serves as a tag
+        Ref<SetFolder> tagB = com::make<SetFolder>();
+        top->putref_Tag(tagA);
+        inner->putref_Tag(tagB);
+        root->Add(sub);
+        root->Add(top);
+        root->Add(inner);
+        inner->MoveTo(sub);
+        root->put_Checked(true);
+
+        Ref<SetFolder> copy = root->Clone(root);
+        EXPECT_NE(copy, root);
+        EXPECT_TRUE(copy->get_IsRoot());
+        EXPECT_EQ(shapeOf(copy), "Volumes[Sub[{INNER}] {TOP}]");
+        EXPECT_EQ(copy->get_UniqueID(), root->get_UniqueID());
+        Ref<SetFolder> subCopy = com::cast<SetFolder>(copy->get_Item(com::Variant(int32_t(1))));
+        ASSERT_TRUE(subCopy);
+        EXPECT_NE(subCopy, sub);
+        EXPECT_EQ(subCopy->get_UniqueID(), sub->get_UniqueID());
+        Ref<SetItem> topCopy = com::cast<SetItem>(copy->get_Item(com::Variant(u"{TOP}")));
+        ASSERT_TRUE(topCopy);
+        EXPECT_NE(topCopy, top);
+        EXPECT_EQ(topCopy->get_Tag().obj(), Ref<com::Object>(tagA));
+        EXPECT_FALSE(copy->get_Checked());
+        EXPECT_FALSE(topCopy->get_Checked());
+        // The original is untouched.
+        EXPECT_EQ(shapeOf(root), "Volumes[Sub[{INNER}] {TOP}]");
+        EXPECT_EQ(top->get_Parent(), root);
+
+        // A tag that holds a plain value cannot be copied as an object.
+        top->put_Tag(com::Variant(int32_t(7)));
+        EXPECT_EQ(errorOf([&] { root->Clone(root); }), 424);
+        EXPECT_EQ(errorOf([&] { root->Clone(nullptr); }), 424);
+    });
+}
+
+TEST(FolderTree, HandlersMayChangeTheTreeWhileItAnnounces)
+{
+    onFreshThread([] {
+        Ref<SetFolder> root = com::make<SetFolder>();
+        Ref<SetFolder> folder = folderNamed(u"F");
+        root->Add(folder);
+        for (const char16_t* id : {u"a", u"b", u"c"}) {
+            Ref<SetItem> item = itemWithId(id);
+            root->Add(item);
+            item->MoveTo(folder);
+        }
+        // Each check takes the next item out; the cascade goes on over what it set out with.
+        std::vector<std::string> seen;
+        com::ScopedConnection c = root->Checked.connect([&](const Ref<com::Object>& obj) {
+            seen.push_back(labelOf(obj));
+            if (labelOf(obj) == "a")
+                folder->Remove(u"b");
+        });
+        folder->put_Checked(true);
+        EXPECT_EQ(seen, (std::vector<std::string>{"a", "c", "F"}));
+        EXPECT_EQ(shapeOf(root), "[F[a c]]");
+    });
+}
+
+TEST(FolderTree, LateBoundCallersReachTheMembersByName)
+{
+    onFreshThread([] {
+        Ref<SetFolder> root = com::make<SetFolder>();
+        Ref<SetFolder> folder = com::make<SetFolder>();
+        Ref<SetItem> item = com::make<SetItem>();
+        com::putProperty(*item, u"UniqueID", com::Variant(u"{V}"));
+        com::putRefProperty(*item, u"Tag", com::Variant(Ref<com::Object>(folder)));
+        EXPECT_EQ(com::getProperty(*item, u"Tag").obj(), Ref<com::Object>(folder));
+        com::putProperty(*item, u"Tag", com::Variant(u"plain"));
+        EXPECT_EQ(com::getProperty(*item, u"tag").toString(), u"plain");
+
+        EXPECT_TRUE(com::callMethod(*root, u"Add", {com::Variant(Ref<com::Object>(item))}).toBool());
+        EXPECT_TRUE(com::callMethod(*root, u"Add", {com::Variant(Ref<com::Object>(folder))}).toBool());
+        EXPECT_FALSE(com::callMethod(*root, u"Add", {com::Variant(u"text")}).toBool());
+        EXPECT_TRUE(com::callMethod(*item, u"MoveTo", {com::Variant(Ref<com::Object>(folder))}).toBool());
+        EXPECT_FALSE(com::getProperty(*folder, u"IsRoot").toBool());
+        EXPECT_EQ(com::getProperty(*item, u"Parent").obj(), Ref<com::Object>(folder));
+        com::putProperty(*folder, u"Checked", com::Variant(true));
+        EXPECT_TRUE(com::getProperty(*item, u"Checked").toBool());
+        com::callMethod(*folder, u"Purge");
+        EXPECT_EQ(com::getProperty(*root, u"Item", {com::Variant(u"{v}")}).obj(), Ref<com::Object>(item));
+        EXPECT_EQ(com::dispidOf(*item, u"MoveTo"), 0x60030004);
+        EXPECT_EQ(com::dispidOf(*root, u"CheckObject"), 0x60030017);
+        EXPECT_EQ(com::dispidOf(*root, u"Item"), 0);
+    });
+}
+
+// ---- profile files ------------------------------------------------------------------------------------
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::u16string wide(const std::string& s)
+{
+    return com::fromUtf8(s);
+}
+
+// A root named "Volumes" that holds the items of the given ids, as the studio fills its trees.
+Ref<SetFolder> rootWithItems(std::initializer_list<const char16_t*> ids)
+{
+    Ref<SetFolder> root = folderNamed(u"");
+    for (const char16_t* id : ids)
+        root->Add(itemWithId(id));
+    return root;
+}
+
+TEST(FolderProfile, SaveWritesTheArrangementAndLoadReproducesIt)
+{
+    onFreshThread([] {
+        TempFolder temp;
+        Ref<SetFolder> root = rootWithItems({u"{1}", u"{2}", u"{3}", u"{4}"});
+        root->put_Name(u"Volumes & more");
+        Ref<SetFolder> games = folderNamed(u"Games");
+        Ref<SetFolder> old = folderNamed(u"Old");
+        root->Add(games);
+        root->Add(old);
+        old->MoveTo(games);
+        com::cast<SetItem>(root->find(u"{2}"))->MoveTo(games);
+        com::cast<SetItem>(root->find(u"{3}"))->MoveTo(old);
+        root->CheckObject(u"{1}");
+        root->Save(wide(temp.file("Volumes.cfg")));
+
+        EXPECT_EQ(readFile(temp.file("Volumes.cfg")),
+                  "<SetFolder Name=\"Volumes &amp; more\"><Item Key=\"{1}\"/><Item Key=\"{4}\"/>"
+                  "<Folder Name=\"Games\"><Folder Name=\"Old\"><Item Key=\"{3}\"/></Folder>"
+                  "<Item Key=\"{2}\"/></Folder></SetFolder>\n");
+
+        Ref<SetFolder> fresh = rootWithItems({u"{1}", u"{2}", u"{3}", u"{4}"});
+        Recorder recorder;
+        recorder.listen(fresh, "R");
+        fresh->Load(wide(temp.file("Volumes.cfg")));
+        EXPECT_EQ(shapeOf(fresh), "Volumes & more[{1} {4} Games[Old[{3}] {2}]]");
+        EXPECT_EQ(recorder.events, (Events{"R: UPDATE Volumes & more", "R: INSERT ", "R: UPDATE Games",
+                                           "R: INSERT ", "R: UPDATE Old", "R: DELETE {3}", "R: INSERT {3}",
+                                           "R: DELETE {2}", "R: INSERT {2}"}));
+        // Check marks are not kept.
+        EXPECT_FALSE(fresh->find(u"{1}")->get_Checked());
+    });
+}
+
+TEST(FolderProfile, ItemsNamedByNoKeyStayAndLoadingTwiceAddsTheFoldersTwice)
+{
+    onFreshThread([] {
+        TempFolder temp;
+        writeFile(temp.file("p.cfg"),
+                  "<SetFolder Name=\"P\"><Folder Name=\"A\"><Item Key=\"{none}\"/><Item Key=\"{X}\"/></Folder>"
+                  "<Other Name=\"ignored\"><Folder Name=\"never\"/></Other></SetFolder>");
+        Ref<SetFolder> root = rootWithItems({u"{x}", u"{y}"});
+        root->Load(wide(temp.file("p.cfg")));
+        EXPECT_EQ(shapeOf(root), "P[{y} A[{x}]]");
+        root->Load(wide(temp.file("p.cfg")));
+        EXPECT_EQ(shapeOf(root), "P[{y} A[{x}] A]");
+    });
+}
+
+TEST(FolderProfile, LoadAndSaveOnAFolderThatIsNoRootDoNothing)
+{
+    onFreshThread([] {
+        TempFolder temp;
+        writeFile(temp.file("p.cfg"), "<SetFolder Name=\"P\"><Folder Name=\"A\"/></SetFolder>");
+        Ref<SetFolder> root = folderNamed(u"R");
+        Ref<SetFolder> sub = folderNamed(u"S");
+        root->Add(sub);
+        sub->Load(wide(temp.file("p.cfg")));
+        EXPECT_EQ(shapeOf(root), "R[S]");
+        sub->Save(wide(temp.file("q.cfg")));
+        EXPECT_FALSE(std::filesystem::exists(temp.file("q.cfg")));
+    });
+}
+
+struct BadProfile {
+    const char* name;
+    const char* text;   // nullptr: no file at all
+    const char* shape;  // of the root afterwards
+};
+
+const BadProfile kBadProfiles[] = {
+    {"MissingFile", nullptr, "R[{a}]"},
+    {"NotXml", "<SetFolder Name=\"P\"><Folder", "R[{a}]"},
+    {"RootWithoutName", "<SetFolder><Folder Name=\"A\"/></SetFolder>", "R[{a}]"},
+    // What was read before the faulty element stays.
+    {"FolderWithoutName", "<SetFolder Name=\"P\"><Folder Name=\"A\"/><Folder/><Folder Name=\"B\"/></SetFolder>",
+     "P[{a} A ]"},
+    {"ItemWithoutKey", "<SetFolder Name=\"P\"><Folder Name=\"A\"><Item/></Folder><Folder Name=\"B\"/></SetFolder>",
+     "P[{a} A]"},
+    {"AnotherRootElementName", "<Tree Name=\"P\"><Folder Name=\"A\"><Item Key=\"{A}\"/></Folder></Tree>",
+     "P[A[{a}]]"},
+};
+
+class FolderProfileFault : public ::testing::TestWithParam<BadProfile> {};
+
+TEST_P(FolderProfileFault, EndsTheReadingSilently)
+{
+    const BadProfile& c = GetParam();
+    onFreshThread([&] {
+        TempFolder temp;
+        if (c.text)
+            writeFile(temp.file("p.cfg"), c.text);
+        Ref<SetFolder> root = rootWithItems({u"{a}"});
+        root->put_Name(u"R");
+        EXPECT_EQ(errorOf([&] { root->Load(wide(temp.file("p.cfg"))); }), 0);
+        EXPECT_EQ(shapeOf(root), c.shape);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, FolderProfileFault, ::testing::ValuesIn(kBadProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string nestedProfile(int depth)
+{
+    std::string text = "<SetFolder Name=\"P\">";
+    for (int i = 0; i < depth; ++i)
+        text += "<Folder Name=\"f\">";
+    for (int i = 0; i < depth; ++i)
+        text += "</Folder>";
+    return text + "</SetFolder>";
+}
+
+// How many folders lie below folder along the chain of first children.
+int depthOf(Ref<SetFolder> folder)
+{
+    int depth = 0;
+    while (!folder->snapshot().empty()) {
+        folder = com::cast<SetFolder>(folder->snapshot().front());
+        ++depth;
+    }
+    return depth;
+}
+
+TEST(FolderProfile, NestingBeyondTheLimitIsRefusedWhole)
+{
+    onFreshThread([] {
+        TempFolder temp;
+        writeFile(temp.file("deep.cfg"), nestedProfile(64));
+        writeFile(temp.file("deeper.cfg"), nestedProfile(65));
+        writeFile(temp.file("hostile.cfg"), nestedProfile(100000));
+
+        Ref<SetFolder> root = folderNamed(u"R");
+        root->Load(wide(temp.file("deep.cfg")));
+        EXPECT_EQ(root->get_Name(), u"P");
+        EXPECT_EQ(depthOf(root), 64);
+
+        for (const char* file : {"deeper.cfg", "hostile.cfg"}) {
+            Ref<SetFolder> refused = folderNamed(u"R");
+            refused->Load(wide(temp.file(file)));
+            EXPECT_EQ(shapeOf(refused), "R") << file;
+        }
+    });
+}
+
+TEST(FolderProfile, AProfileThatCannotBeWrittenIsReported)
+{
+    onFreshThread([] {
+        TempFolder temp;
+        Ref<SetFolder> root = rootWithItems({u"{a}"});
+        EXPECT_EQ(errorOf([&] { root->Save(wide(temp.file("no-such-folder/Volumes.cfg"))); }), 75);
+        EXPECT_EQ(errorOf([&] { root->Save(wide(temp.path())); }), 75);
+        EXPECT_EQ(errorOf([&] { root->Save(wide(temp.file("ok.cfg"))); }), 0);
+    });
+}
+
+TEST(FolderProfile, TheServiceRootKeepsTheThreadsTwoTreesAndLoadsTheirProfiles)
+{
+    TempFolder temp;
+    writeFile(temp.file("Volumes.cfg"),
+              "<SetFolder Name=\"Volumes\"><Folder Name=\"F\"><Item Key=\"{V}\"/></Folder></SetFolder>");
+    writeFile(temp.file("Projects.cfg"), "<SetFolder Name=\"Projects\"><Item Key=\"{P}\"/></SetFolder>");
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = com::make<VocarySrvHelper>();
+        Ref<SetFolder> volumes = helper->get_SystemVolumesFolder();
+        Ref<SetFolder> projects = helper->get_SystemProjectsFolder();
+        ASSERT_TRUE(volumes && projects);
+        EXPECT_NE(volumes, projects);
+        EXPECT_EQ(com::make<VocarySrvHelper>()->get_SystemVolumesFolder(), volumes);
+        EXPECT_EQ(com::getProperty(*helper, u"SystemProjectsFolder").obj(), Ref<com::Object>(projects));
+        EXPECT_TRUE(volumes->get_IsRoot());
+        // Made with the thread's state, after the system volumes.
+        EXPECT_EQ(projects->get_UniqueID(), u"str__2");
+        EXPECT_EQ(volumes->get_UniqueID(), u"str__3");
+
+        volumes->Add(itemWithId(u"{V}"));
+        projects->Add(itemWithId(u"{P}"));
+        helper->put_VolumesProfile(wide(temp.file("Volumes.cfg")));
+        com::putProperty(*helper, u"ProjectsProfile", com::Variant(wide(temp.file("Projects.cfg"))));
+        EXPECT_EQ(shapeOf(volumes), "Volumes[F[{V}]]");
+        EXPECT_EQ(shapeOf(projects), "Projects[{P}]");
+    });
+}
+
+} // namespace
+} // namespace VocarySrv

@@ -1,0 +1,64 @@
+#include "VocaryX/AnsiText.h"
+
+#include "platform/locale/AnsiText.h"
+#include "platform/locale/CodePage.h"
+
+#include <algorithm>
+
+namespace VocaryX {
+
+namespace {
+
+// Code pages whose bytes 0x00 to 0x7F are ASCII and never part of a longer character.
+bool asciiCompatible(uint32_t codePage)
+{
+    switch (codePage) {
+    case 874: case 932: case 936: case 949: case 950: case 1250: case 1251: case 1252: case 1253: case 1254:
+    case 1255: case 1256: case 1257: case 1258: case 20127: case 28591: case 28592: case 28605:
+    case locale::kUtf8CodePage:
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <class Char>
+bool isAscii(std::basic_string_view<Char> text)
+{
+    return std::all_of(text.begin(), text.end(), [](Char c) { return std::make_unsigned_t<Char>(c) < 0x80; });
+}
+
+} // namespace
+
+std::string narrow(std::u16string_view text)
+{
+    if (isAscii(text) && asciiCompatible(locale::systemAnsiCodePage()))
+        return std::string(text.begin(), text.end());
+    return locale::toAnsi(text);
+}
+
+NarrowText::NarrowText(std::u16string_view text)
+{
+    if (text.size() <= sizeof inline_ && asciiCompatible(locale::systemAnsiCodePage())) {
+        char16_t seen = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            seen |= text[i];
+            inline_[i] = char(text[i]);
+        }
+        if (seen < 0x80) {
+            view_ = std::string_view(inline_, text.size());
+            return;
+        }
+    }
+    long_ = narrow(text);
+    view_ = long_;
+}
+
+std::u16string widen(std::string_view text)
+{
+    if (isAscii(text) && asciiCompatible(locale::systemAnsiCodePage()))
+        return std::u16string(text.begin(), text.end());
+    return locale::fromAnsi(text);
+}
+
+} // namespace VocaryX

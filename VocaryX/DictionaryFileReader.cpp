@@ -1,0 +1,35 @@
+#include "VocaryX/DictionaryFileReader.h"
+
+#include "VocaryX/Fold.h"
+#include "platform/fs/Files.h"
+#include "platform/fs/Path.h"
+#include "platform/fs/TextReader.h"
+
+namespace VocaryX {
+
+std::string resolveFileNameCase(const std::string& path)
+{
+    if (fs::isFile(path))
+        return path;
+    const fs::PathParts parts = fs::splitPath(path);
+    // Wildcard matching ignores the case of A to Z; a name holding "*" or "?" must still match exactly.
+    for (const std::string& name : fs::enumerate(parts.folder, parts.name))
+        if (equalFolded(name, parts.name))
+            return parts.folder + name;
+    return path;
+}
+
+bool readDictionaryFile(const std::string& path, const DictionaryParser::SectionOpener& openSection)
+{
+    fs::TextReader reader(resolveFileNameCase(path));
+    if (!reader.isOpen())
+        return false;
+    DictionaryParser parser(openSection);
+    std::string line;
+    while (reader.readLine(line))
+        parser.line(line);
+    parser.finish();
+    return true;
+}
+
+} // namespace VocaryX

@@ -1,0 +1,59 @@
+// Texts by key, the keys compared through the fold of a to z: the entries of one section table.
+//
+// Every translated text costs one lookup here and every dictionary line one store, so the map is an
+// open-addressing table of small slots (a part of the key's hash and the entry's position) over a vector
+// of entries, whose keys and texts lie one after another in one block of bytes: no allocation per entry,
+// and entries read from one file sit together. Keys are hashed and compared eight bytes at a time, folding
+// as they go; an entry is touched only when its slot's hash part matches. A text that outgrows its place
+// moves to the end of the block; the place it leaves stays unused until the map goes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace VocaryX {
+
+class FoldedTextMap {
+public:
+    size_t size() const noexcept { return entries_.size(); }
+
+    // The text of the key, or nothing when the key is missing. The view lasts until the next set.
+    std::optional<std::string_view> find(std::string_view key) const;
+    // Stores the text under the key, folded; true when the key was there already (its text is replaced).
+    // Neither may be a view into this map.
+    bool set(std::string_view key, std::string_view text);
+
+    // The hash of a key as the map sees it (through the fold).
+    static uint64_t hashOf(std::string_view key) noexcept;
+
+private:
+    // Positions in bytes_ are 32-bit: one section of one language stays far below 4 GB.
+    struct Entry {
+        uint32_t hashLow = 0;   // the slot keeps the high half
+        uint32_t key = 0;       // where the folded key starts in bytes_
+        uint32_t text = 0;      // where the text starts in bytes_
+        uint32_t keySize = 0;
+        uint32_t textSize = 0;
+        uint32_t textRoom = 0;  // bytes reserved for the text where it is
+    };
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t entry = 0;  // position + 1; 0 marks an empty slot
+    };
+
+    std::string_view keyOf(const Entry& e) const noexcept { return std::string_view(bytes_).substr(e.key, e.keySize); }
+    std::string_view textOf(const Entry& e) const noexcept { return std::string_view(bytes_).substr(e.text, e.textSize); }
+
+    // The slot that holds the key, or the empty slot where it would go.
+    size_t slotOf(std::string_view key, uint64_t hash) const noexcept;
+    void grow();
+
+    std::vector<Entry> entries_;
+    std::string bytes_;
+    std::vector<Slot> slots_;  // a power of two in size, at most three quarters full
+};
+
+} // namespace VocaryX

@@ -1,0 +1,36 @@
+// One section of the dictionary files (a volume) in one language: its keys and their texts, narrow text in
+// the system ANSI code page. Keys are held folded; values as read.
+#pragma once
+
+#include "VocaryX/FoldedTextMap.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace VocaryX {
+
+class SectionTable {
+public:
+    SectionTable(std::string name, uint16_t langID) : name_(std::move(name)), langID_(langID) {}
+    SectionTable(const SectionTable&) = delete;
+    SectionTable& operator=(const SectionTable&) = delete;
+
+    const std::string& name() const noexcept { return name_; }
+    uint16_t langID() const noexcept { return langID_; }
+    size_t size() const noexcept { return entries_.size(); }
+
+    // The stored text of a key (compared through the fold), or null when the key is missing. An entry
+    // with an empty text is found.
+    std::optional<std::string_view> FindKey(std::string_view key) const { return entries_.find(key); }
+
+    // Inserts the pair or overwrites the text of an existing key; true when the key existed.
+    bool SetKey(std::string_view key, std::string_view value) { return entries_.set(key, value); }
+
+private:
+    std::string name_;
+    uint16_t langID_;
+    FoldedTextMap entries_;
+};
+
+} // namespace VocaryX

@@ -1,0 +1,82 @@
+#include "VocaryX/SpyLink.h"
+
+#include "VocaryX/ProcessState.h"
+
+#include <unistd.h>
+
+namespace VocaryX {
+
+void SpyLink::EnsureSpyConnection()
+{
+    if (process_ || !connector_)
+        return;
+    try {
+        com::Ref<com::Object> process = connector_();
+        if (!process)
+            return;
+        process_ = process;
+    } catch (...) {
+        return;
+    }
+    mirror(process_, u"ProcessID", com::Variant(int32_t(::getpid())));
+    mirror(process_, u"Application", com::Variant(ProcessState::instance().application()));
+}
+
+com::Ref<com::Object> SpyLink::createAppDictionary() { return create(u"CreateAppDictionary"); }
+
+com::Ref<com::Object> SpyLink::createAppTranslator() { return create(u"CreateAppTranslator"); }
+
+com::Ref<com::Object> SpyLink::create(std::u16string_view method)
+{
+    if (!process_)
+        return {};
+    try {
+        return com::callMethod(*process_, method).toObject();
+    } catch (...) {
+        return {};
+    }
+}
+
+void SpyLink::disconnect()
+{
+    mirror(process_, u"Active", com::Variant(false));
+    process_.reset();
+}
+
+void SpyLink::mirror(const com::Ref<com::Object>& target, std::u16string_view property, com::Variant value)
+{
+    if (!target)
+        return;
+    try {
+        com::putProperty(*target, property, std::move(value));
+    } catch (...) {
+    }
+}
+
+com::Variant SpyLink::lookupRecord(const std::u16string& key, const std::u16string& volume, int32_t langID,
+                                   bool success, const std::u16string& text)
+{
+    com::Array record(TextLookupField::Size);
+    record[TextLookupField::Key] = com::Variant(key);
+    record[TextLookupField::VolumeGUID] = com::Variant(volume);
+    record[TextLookupField::LangID] = com::Variant(langID);
+    record[TextLookupField::Success] = com::Variant(int16_t(success ? 1 : 0));
+    record[TextLookupField::String] = com::Variant(text);
+    return com::Variant(std::move(record));
+}
+
+void SpyLink::send(const com::Ref<com::Object>& target, SpyCode code, com::Variant data)
+{
+    com::Variant message{com::Array(SpyMessageField::Size)};
+    com::Array& fields = message.array();
+    fields[SpyMessageField::Code] = com::Variant(int32_t(code));
+    fields[SpyMessageField::Data] = std::move(data);
+    fields[SpyMessageField::Sender] = com::Variant(target);
+    try {
+        com::Args args{com::Variant::byRef(&message)};
+        com::invoke(*target, u"RemoteUpdate", typelib::Method, args);
+    } catch (...) {
+    }
+}
+
+} // namespace VocaryX

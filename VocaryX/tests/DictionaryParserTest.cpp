@@ -1,0 +1,131 @@
+#include "VocaryX/DictionaryFileReader.h"
+#include "VocaryX/DictionaryParser.h"
+#include "VocaryX/TextStore.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace VocaryX::test {
+namespace {
+
+struct Entry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+struct GrammarCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<Entry> expected;  // every entry the store must hold, and nothing else
+};
+
+void PrintTo(const GrammarCase& c, std::ostream* out) { *out << c.name; }
+
+const GrammarCase kGrammarCases[] = {
+    {"PlainEntry", {"{FORM1}", "Caption=Open"}, {{"{FORM1}", "CAPTION", "Open"}}},
+    {"BlanksAreKept", {"{F}", "Caption = Open"}, {{"{F}", "CAPTION ", " Open"}}},
+    {"FirstEqualsSplits", {"{F}", "A=B=C"}, {{"{F}", "A", "B=C"}}},
+    {"EmptyKey", {"{F}", "=X"}, {{"{F}", "", "X"}}},
+    {"EmptyValue", {"{F}", "key="}, {{"{F}", "KEY", ""}}},
+    {"LinesWithoutEqualsAndEmptyLinesAreSkipped",
+     {"{F}", "", "// banner", "////////", "K=1"},
+     {{"{F}", "K", "1"}}},
+    {"BannerWithEqualsInsideSectionIsAnEntry",
+     {"{F}", "// Generated From Volume: A=B"},
+     {{"{F}", "// GENERATED FROM VOLUME: A", "B"}}},
+    {"EntriesBeforeTheFirstHeaderAreIgnored", {"X=1", "Y=<!--", "{S}", "Z=2"}, {{"{S}", "Z", "2"}}},
+    {"KeysFoldAtoZOnly",
+     {"{F}", "open=1", "OPEN=2", "Open=3", "\xC3\xA9t\xC3\xA9=small", "\xC3\x89t\xC3\xA9=capital"},
+     {{"{F}", "OPEN", "3"}, {"{F}", "\xC3\xA9T\xC3\xA9", "small"}, {"{F}", "\xC3\x89T\xC3\xA9", "capital"}}},
+    {"SectionNamesFoldAtoZ", {"{form1}", "K=1"}, {{"{FORM1}", "K", "1"}}},
+    {"SameSectionTwiceLaterWins", {"{S}", "K=1", "J=1", "{s}", "K=2"}, {{"{S}", "K", "2"}, {"{S}", "J", "1"}}},
+    {"HeaderNeedsBothBracesAndNoTrailingBlank",
+     {"{S}", "{", "{T} ", "}", "{}", "K=1"},
+     {{"{}", "K", "1"}}},
+    {"BlockWithClose",
+     {"{F}", "K=<!--", "line 1", "", "line 3", "-->", "N=after"},
+     {{"{F}", "K", "line 1\r\n\r\nline 3"}, {"{F}", "N", "after"}}},
+    {"BlockCloseAnywhereInTheLine", {"{F}", "K=<!--", "a", "x --> y", "N=1"}, {{"{F}", "K", "a"}, {"{F}", "N", "1"}}},
+    {"EmptyBlock", {"{F}", "K=<!--", "-->"}, {{"{F}", "K", ""}}},
+    {"TextBeforeBlockOpenIsLostAndEntriesAreSwallowed",
+     {"{F}", "K=abc<!--", "A=1", "B=2", "-->"},
+     {{"{F}", "K", "A=1\r\nB=2"}}},
+    {"BlockWithoutCloseTakesTheRestOfTheSection", {"{F}", "K=<!--", "x", "", "y"}, {{"{F}", "K", "x\r\n\r\ny"}}},
+    {"HeaderInsideBlockEndsItAndOpensASection",
+     {"{F}", "K=<!--", "a", "{OTHER}", "B=2", "-->"},
+     {{"{F}", "K", "a"}, {"{OTHER}", "B", "2"}}},
+    {"BlockOpenInTheKeyIsAPlainEntry", {"{F}", "<!--=x"}, {{"{F}", "<!--", "x"}}},
+};
+
+class Grammar : public ::testing::TestWithParam<GrammarCase> {};
+
+TEST_P(Grammar, ReadsEntriesAsWritten)
+{
+    const GrammarCase& c = GetParam();
+    TextStore store;
+    DictionaryParser parser([&](const std::string& name) -> SectionTable& {
+        return store.GetOrCreateSection(name, 1033);
+    });
+    for (const std::string& line : c.lines)
+        parser.line(line);
+    parser.finish();
+
+    size_t total = 0;
+    for (const Entry& e : c.expected) {
+        const SectionTable* table = store.FindSection(e.section, 1033);
+        ASSERT_NE(table, nullptr) << e.section;
+        const std::optional<std::string_view> value = table->FindKey(e.key);
+        ASSERT_TRUE(value.has_value()) << "[" << e.key << "]";
+        EXPECT_EQ(*value, e.value) << "[" << e.key << "]";
+    }
+    for (const char* section : {"{F}", "{S}", "{FORM1}", "{OTHER}", "{}", "{T}"})
+        if (const SectionTable* table = store.FindSection(section, 1033))
+            total += table->size();
+    EXPECT_EQ(total, c.expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(DictionaryFile, Grammar, ::testing::ValuesIn(kGrammarCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class FileReading : public ComponentTest {};
+
+// Text mode: CR LF is a line end, a lone CR stays in the line, 0x1A ends the input.
+TEST_F(FileReading, ReadsInTextMode)
+{
+    folder.write("d.txt", "{S}\r\nK=<!--\r\na\r\nb\r\n-->\r\nCR=x\ry\r\nZ=1\x1A\r\nQ=2\r\n");
+    TextStore store;
+    ASSERT_TRUE(readDictionaryFile(folder.file("d.txt"), [&](const std::string& name) -> SectionTable& {
+        return store.GetOrCreateSection(name, 7);
+    }));
+    const SectionTable* table = store.FindSection("{S}", 7);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(*table->FindKey("K"), "a\r\nb");
+    EXPECT_EQ(*table->FindKey("CR"), "x\ry");
+    EXPECT_EQ(*table->FindKey("Z"), "1");
+    EXPECT_FALSE(table->FindKey("Q"));
+    EXPECT_EQ(table->size(), 3u);
+}
+
+TEST_F(FileReading, MissingFileReadsNothing)
+{
+    bool opened = false;
+    EXPECT_FALSE(readDictionaryFile(folder.file("none.txt"), [&](const std::string&) -> SectionTable& {
+        opened = true;
+        throw std::logic_error("no section expected");
+    }));
+    EXPECT_FALSE(opened);
+}
+
+TEST_F(FileReading, FileNameMatchesWithoutRegardToCase)
+{
+    folder.write("DEMO7.Txt", "{S}\r\nK=v\r\n");
+    EXPECT_EQ(resolveFileNameCase(folder.file("demo7.txt")), folder.file("DEMO7.Txt"));
+    EXPECT_EQ(resolveFileNameCase(folder.file("demo8.txt")), folder.file("demo8.txt"));
+    // A name holding a wildcard is not a pattern here.
+    EXPECT_EQ(resolveFileNameCase(folder.file("demo?.txt")), folder.file("demo?.txt"));
+}
+
+} // namespace
+} // namespace VocaryX::test

@@ -1,0 +1,139 @@
+#include "VocaryX/FoldedTextMap.h"
+#include "VocaryX/TextStore.h"
+
+#include <gtest/gtest.h>
+
+namespace VocaryX {
+namespace {
+
+TEST(SectionTable, KeysFoldAtoZOnlyAndReportWhetherTheyExisted)
+{
+    SectionTable table("{F}", 1033);
+    EXPECT_FALSE(table.SetKey("Open", "1"));
+    EXPECT_TRUE(table.SetKey("OPEN", "2"));
+    EXPECT_TRUE(table.SetKey("open", "3"));
+    EXPECT_FALSE(table.SetKey("\xC3\x89T\xC3\x89", "capital"));  // "ÉTÉ"
+    EXPECT_FALSE(table.SetKey("\xC3\xA9t\xC3\xA9", "small"));    // "été": a different key
+    EXPECT_EQ(table.size(), 3u);
+    ASSERT_TRUE(table.FindKey("oPeN"));
+    EXPECT_EQ(*table.FindKey("oPeN"), "3");
+    EXPECT_EQ(*table.FindKey("\xC3\xA9T\xC3\xA9"), "small");
+    EXPECT_FALSE(table.FindKey("\xC3\x89t\xC3\xA9x"));
+
+    EXPECT_FALSE(table.SetKey("Empty", ""));
+    ASSERT_TRUE(table.FindKey("EMPTY"));
+    EXPECT_EQ(*table.FindKey("EMPTY"), "");
+}
+
+TEST(TextStore, FindTextWalksTheLanguageInSectionNameOrder)
+{
+    TextStore store;
+    store.GetOrCreateSection("{B1}", 1033).SetKey("K", "from B1");
+    store.GetOrCreateSection("{A1}", 1033).SetKey("K", "from A1");
+    store.GetOrCreateSection("{A1}", 7).SetKey("G", "German");
+    store.GetOrCreateSection("{B1}", 1033).SetKey("OnlyB", "b");
+
+    std::string text;
+    EXPECT_TRUE(store.FindText(1033, "k", text));
+    EXPECT_EQ(text, "from A1");
+    EXPECT_TRUE(store.FindText(1033, "onlyb", text));
+    EXPECT_EQ(text, "b");
+    // Another language's texts are never seen.
+    EXPECT_FALSE(store.FindText(1033, "G", text));
+    EXPECT_EQ(text, "G");
+    EXPECT_FALSE(store.FindText(1033, "missing", text));
+    EXPECT_EQ(text, "missing");
+    EXPECT_FALSE(store.FindText(1041, "K", text));
+    EXPECT_EQ(text, "");
+
+    // Byte order: a name that starts with a digit comes before one that starts with a letter, and a
+    // prefix before the longer name.
+    store.GetOrCreateSection("{ABCD}", 9).SetKey("K", "long");
+    store.GetOrCreateSection("{ABC}", 9).SetKey("K", "prefix");
+    EXPECT_TRUE(store.FindText(9, "K", text));
+    EXPECT_EQ(text, "long");  // "{ABCD}" < "{ABC}" since "D" < "}"
+    store.GetOrCreateSection("{0ABC}", 9).SetKey("K", "digit");
+    EXPECT_TRUE(store.FindText(9, "K", text));
+    EXPECT_EQ(text, "digit");
+    store.GetOrCreateSection("{\xC3\x80}", 10).SetKey("K", "high byte");
+    store.GetOrCreateSection("{Z}", 10).SetKey("K", "Z");
+    EXPECT_TRUE(store.FindText(10, "K", text));
+    EXPECT_EQ(text, "Z");  // bytes compare unsigned
+}
+
+TEST(TextStore, IndexSharesTheTablesOfTheProcessStore)
+{
+    TextStore process;
+    TextStore index;
+    SectionTable& table = process.GetOrCreateSection("{F}", 1033);
+    EXPECT_EQ(&process.GetOrCreateSection("{F}", 1033), &table);
+    index.AddSection(table);
+    table.SetKey("K", "v");
+
+    SectionTable* seen = index.FindSection("{F}", 1033);
+    ASSERT_EQ(seen, &table);
+    EXPECT_EQ(index.FindSection("{F}", 7), nullptr);
+    const VolumeNode* volume = index.FindVolume("{F}");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->table(1033), &table);
+    EXPECT_EQ(process.FindVolume("{G}"), nullptr);
+
+    process.GetOrCreateSection("{F}", 7);
+    process.GetOrCreateSection("{G}", 7);
+    EXPECT_EQ(process.tableCount(), 3u);
+    EXPECT_EQ(process.languageCount(), 2u);
+    EXPECT_EQ(index.tableCount(), 1u);
+    EXPECT_EQ(index.languageCount(), 1u);
+}
+
+} // namespace
+} // namespace VocaryX
+
+namespace VocaryX {
+namespace {
+
+// Keys are folded eight bytes at a time: the fold must hold at every position, for every byte.
+TEST(FoldedTextMap, FoldsExactlyAtoZAtEveryPositionAndGrows)
+{
+    auto isSmall = [](unsigned char c) { return c >= 'a' && c <= 'z'; };
+    auto swapCase = [](std::string text) {
+        for (char& c : text)
+            c = (c >= 'A' && c <= 'Z') ? char(c + 32) : (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+        return text;
+    };
+    // Every byte at every position from 0 to 20, after a run of "k".
+    FoldedTextMap map;
+    std::vector<std::string> keys;
+    for (int length = 0; length <= 20; ++length)
+        for (int byte = 0; byte < 256; ++byte)
+            keys.push_back(std::string(size_t(length), 'k') + char(byte));
+    for (size_t n = 0; n < keys.size(); ++n) {
+        // A small letter meets its capital, set 32 positions before.
+        EXPECT_EQ(map.set(keys[n], std::to_string(n)), isSmall(keys[n].back())) << n;
+    }
+    EXPECT_EQ(map.size(), keys.size() - 21 * 26);
+
+    for (size_t n = 0; n < keys.size(); ++n) {
+        const std::optional<std::string_view> found = map.find(swapCase(keys[n]));
+        ASSERT_TRUE(found) << n;
+        const unsigned char last = static_cast<unsigned char>(keys[n].back());
+        const size_t winner = (last >= 'A' && last <= 'Z') ? n + 32 : n;
+        EXPECT_EQ(*found, std::to_string(winner)) << n;
+    }
+    EXPECT_FALSE(map.find(std::string(21, 'k') + "x"));
+    EXPECT_FALSE(map.find("k\xE1"  "x"));
+}
+
+TEST(FoldedTextMap, OverwritesTheTextOfAKey)
+{
+    FoldedTextMap map;
+    EXPECT_FALSE(map.set("Caption of the main window", "short"));
+    EXPECT_TRUE(map.set("CAPTION OF THE MAIN WINDOW", "a text much longer than the one it replaces"));
+    EXPECT_EQ(*map.find("caption of the main window"), "a text much longer than the one it replaces");
+    EXPECT_TRUE(map.set("caption of the MAIN window", ""));
+    EXPECT_EQ(*map.find("Caption of the main window"), "");
+    EXPECT_EQ(map.size(), 1u);
+}
+
+} // namespace
+} // namespace VocaryX

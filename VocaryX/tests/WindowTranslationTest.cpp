@@ -1,0 +1,358 @@
+// Capture and translation of a form's windows and menus by a translator.
+#include "VocaryX/Translator.h"
+
+#include "FakeSpy.h"
+#include "WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace VocaryX::test {
+namespace {
+
+using win::HMENU;
+using win::HWND;
+
+class WindowTranslation : public WindowComponentTest {
+protected:
+    com::Ref<Translator> translatorIn(uint16_t langID)
+    {
+        com::Ref<Translator> translator = com::make<Translator>();
+        translator->put_LangID(langID);
+        translator->put_VolumeGUID(u"{FORM1}");
+        return translator;
+    }
+};
+
+// ---- windows ----
+
+struct WindowCase {
+    const char* name;
+    const char* captured;
+    std::optional<std::string> german, french;  // none: the language lacks the key
+    const char* hostSets;                        // set by the host after registration; null for nothing
+    const char* inGerman;                        // shown after each step
+    const char* inFrench;
+    const char* inEnglish;                       // English has no table for the form at all
+};
+
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
+
+const WindowCase kWindowCases[] = {
+    {"TranslatedAndBack", "Open", "\xC3\x96" "ffnen", "Ouvrir", nullptr, "\xC3\x96" "ffnen", "Ouvrir", "Open"},
+    {"MissingKeyGivesTheCapturedTextBack", "Open", "\xC3\x96" "ffnen", std::nullopt, nullptr,
+     "\xC3\x96" "ffnen", "Open", "Open"},
+    {"KeysIgnoreTheCaseOfAToZ", "oPEN", "Offen", "Ouvert", nullptr, "Offen", "Ouvert", "oPEN"},
+    {"EmptyTranslationLeavesTheShownText", "Save", "Speichern", "", nullptr, "Speichern", "Speichern", "Save"},
+    {"TextChangedByTheHostIsLeftToIt", "Label", "Etikett", "Etiquette", "Count: 3", "Count: 3", "Count: 3",
+     "Count: 3"},
+    // An empty key in a dictionary (a "=text" line) must not fill blank text boxes.
+    {"EmptyTextIsNotLookedUp", "", "gef\xC3\xBCllt", "rempli", nullptr, "", "", ""},
+};
+
+class WindowRetranslation : public WindowTranslation, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(WindowRetranslation, FollowsTheCapturedText)
+{
+    const WindowCase& c = GetParam();
+    // The key of the dictionary is the captured text as typed in the dictionary (upper case here).
+    std::string key = c.captured;
+    for (char& ch : key)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    if (c.german)
+        text("{FORM1}", 7, key, *c.german);
+    if (c.french)
+        text("{FORM1}", 12, key, *c.french);
+    text("{FORM1}", 12, "Unrelated", "so that French has a table");
+
+    const HWND form = windows.createWindow(0, "Form");
+    const HWND child = windows.createWindow(form, c.captured, "Static");
+    com::Ref<Translator> translator = translatorIn(7);
+    ASSERT_TRUE(translator->RegisterWindow(h(form), false));
+    EXPECT_EQ(win::GetWindowText(child), c.captured);  // not translated at registration
+    if (c.hostSets)
+        win::SetWindowText(child, c.hostSets);
+
+    EXPECT_TRUE(translator->TranslateWindow(h(form)));
+    EXPECT_EQ(win::GetWindowText(child), c.inGerman);
+    translator->put_LangID(12);
+    translator->TranslateAllWindow();
+    EXPECT_EQ(win::GetWindowText(child), c.inFrench);
+    translator->put_VolumeGUID(u"");
+    translator->put_LangID(1033);
+    translator->TranslateAllWindow();
+    EXPECT_EQ(win::GetWindowText(child), c.inEnglish);
+}
+
+INSTANTIATE_TEST_SUITE_P(Translator, WindowRetranslation, ::testing::ValuesIn(kWindowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTranslation, RegistrationCapturesTheWholeTreeOnce)
+{
+    text("{FORM1}", 7, "Form", "Formular");
+    text("{FORM1}", 7, "OK", "Gut");
+    text("{FORM1}", 7, "Late", "Sp\xC3\xA4t");
+    const HWND form = windows.createWindow(0, "Form");
+    const HWND frame = windows.createWindow(form, "");
+    const HWND ok = windows.createWindow(frame, "OK", "Button");
+    com::Ref<Translator> translator = translatorIn(7);
+
+    ASSERT_TRUE(translator->RegisterWindow(h(form), true));
+    EXPECT_EQ(win::GetWindowText(form), "Formular");
+    EXPECT_EQ(win::GetWindowText(ok), "Gut");
+    EXPECT_EQ(translator->windowEntry(form)->size(), 3u);
+    EXPECT_EQ(translator->windowEntry(form)->count(uint16_t(ok), "Gut"), 1u) << "keyed by what is shown";
+
+    // A window made after registration is not the translator's.
+    const HWND late = windows.createWindow(form, "Late");
+    EXPECT_TRUE(translator->TranslateWindow(h(form)));
+    EXPECT_EQ(win::GetWindowText(late), "Late");
+}
+
+// ---- registration results, the same for windows and menus ----
+
+struct Registrations {
+    const char* name;
+    uint32_t (*make)(ObservedWindowSystem&);
+    bool (*destroy)(uint32_t);
+    bool (*registerOne)(Translator&, int32_t, bool);
+    bool (Translator::*unregisterOne)(int32_t);
+    bool (Translator::*translateOne)(int32_t);
+    size_t (Translator::*count)() const;
+};
+
+void PrintTo(const Registrations& c, std::ostream* out) { *out << c.name; }
+
+const Registrations kRegistrations[] = {
+    {"Window", [](ObservedWindowSystem& ws) { return ws.createWindow(0, "Form"); }, &win::DestroyWindow,
+     [](Translator& t, int32_t handle, bool translate) { return t.RegisterWindow(handle, translate); },
+     &Translator::UnregisterWindow, &Translator::TranslateWindow, &Translator::windowCount},
+    {"Menu", [](ObservedWindowSystem& ws) { return ws.createMenu(); }, &win::DestroyMenu,
+     [](Translator& t, int32_t handle, bool translate) { return t.RegisterMenu(handle, 0, translate); },
+     &Translator::UnregisterMenu, &Translator::TranslateMenu, &Translator::menuCount},
+};
+
+class Registration : public WindowTranslation, public ::testing::WithParamInterface<Registrations> {};
+
+TEST_P(Registration, ResultsAndBookkeeping)
+{
+    const Registrations& c = GetParam();
+    com::Ref<Translator> translator = com::make<Translator>();
+    Translator& t = *translator;
+    const uint32_t first = c.make(windows);
+    const uint32_t second = c.make(windows);
+
+    EXPECT_FALSE(c.registerOne(t, 0x7FFF1234, true)) << "not a handle";
+    EXPECT_FALSE((t.*c.translateOne)(h(first))) << "not registered";
+    EXPECT_TRUE(c.registerOne(t, h(first), false));
+    EXPECT_FALSE(c.registerOne(t, h(first), true)) << "registered already";
+    EXPECT_TRUE((t.*c.translateOne)(h(first)));
+    EXPECT_TRUE(c.registerOne(t, h(second), true));
+    EXPECT_EQ((t.*c.count)(), 2u);
+
+    // Unregistering answers false, registered or not.
+    EXPECT_FALSE((t.*c.unregisterOne)(h(second)));
+    EXPECT_FALSE((t.*c.unregisterOne)(h(second)));
+    EXPECT_EQ((t.*c.count)(), 1u);
+
+    // A registered handle that is gone is dropped by the next attempt to register it.
+    c.destroy(first);
+    EXPECT_FALSE(c.registerOne(t, h(first), true));
+    EXPECT_EQ((t.*c.count)(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Translator, Registration, ::testing::ValuesIn(kRegistrations),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- menus ----
+
+const std::string kLongText = std::string(253, 'a') + "\xC3\xA9" "tail";  // the 254th byte starts "é"
+const std::string kLongKey(253, 'a');                                    // what is recorded of it
+const std::string kLongAscii(300, 'b');
+
+struct MenuItemCase {
+    const char* name;
+    std::string text;
+    win::UINT id;
+    win::UINT flags;   // MF_SEPARATOR, MF_POPUP (the item opens a submenu) and state bits
+    int copies;        // items alike in one menu
+    std::string key;   // the dictionary's key and German text
+    std::string german;
+    std::string inGerman;   // shown after translation to German
+    std::string inFrench;   // shown after a switch to French, which has none of the keys
+};
+
+void PrintTo(const MenuItemCase& c, std::ostream* out) { *out << c.name; }
+
+const MenuItemCase kMenuItemCases[] = {
+    {"PlainItem", "&Open", 100, 0, 1, "&OPEN", "\xC3\x96&ffnen", "\xC3\x96&ffnen", "&Open"},
+    {"CheckAndGrayKept", "&Bold", 101, win::MF_CHECKED | win::MF_GRAYED, 1, "&Bold", "&Fett", "&Fett", "&Bold"},
+    {"SubmenuKept", "&File", 0, win::MF_POPUP, 1, "&File", "&Datei", "&Datei", "&File"},
+    {"RepeatedItemsEachTranslated", "Repeat", 300, 0, 3, "Repeat", "Nochmal", "Nochmal", "Repeat"},
+    // Every submenu item carries the identifier 0xFFFF.
+    {"RepeatedSubmenusEachTranslated", "Options", 0, win::MF_POPUP, 2, "Options", "Optionen", "Optionen",
+     "Options"},
+    {"SeparatorNeverModified", "", 0, win::MF_SEPARATOR, 1, "", "leer", "-", "-"},
+    {"StringItemWithIdentifierZeroSkipped", "Zero", 0, 0, 1, "Zero", "Null", "Zero", "Zero"},
+    {"EmptyTextNotLookedUp", "", 102, 0, 1, "", "leer", "", ""},
+    {"LongTextCutOnACharacterBoundary", kLongText, 400, 0, 1, kLongKey, "Lang", "Lang", kLongKey},
+    {"LongTextComparedByItsFirst254Bytes", kLongAscii, 401, 0, 1, std::string(254, 'b'), "Lang", "Lang",
+     std::string(254, 'b')},
+};
+
+class MenuRetranslation : public WindowTranslation, public ::testing::WithParamInterface<MenuItemCase> {};
+
+TEST_P(MenuRetranslation, ItemsFollowTheCapturedText)
+{
+    const MenuItemCase& c = GetParam();
+    text("{FORM1}", 7, c.key, c.german);
+    text("{FORM1}", 7, "Inner", "Innen");
+    text("{FORM1}", 12, "Unrelated", "so that French has a table");
+
+    const HWND form = windows.createWindow(0, "Form");
+    const HMENU bar = windows.createMenu();
+    windows.setMenu(form, bar);
+    std::vector<HMENU> submenus;
+    for (int i = 0; i < c.copies; ++i) {
+        if (c.flags & win::MF_POPUP) {
+            const HMENU submenu = win::CreatePopupMenu();
+            win::AppendMenu(submenu, win::MF_STRING, 900, "Inner");
+            submenus.push_back(submenu);
+            win::AppendMenu(bar, c.flags, submenu, c.text);
+        } else {
+            win::AppendMenu(bar, c.flags, c.id, c.text);
+        }
+    }
+    com::Ref<Translator> translator = translatorIn(7);
+    ASSERT_TRUE(translator->RegisterMenu(h(bar), h(form), false));
+    EXPECT_EQ(translator->menuEntry(bar)->size(), size_t(c.copies) + submenus.size());
+
+    const auto expectShown = [&](const std::string& shown, const char* inner) {
+        const std::vector<std::string> texts = itemTexts(bar);
+        ASSERT_EQ(texts.size(), size_t(c.copies));
+        for (int pos = 0; pos < c.copies; ++pos) {
+            EXPECT_EQ(texts[pos], shown) << "item " << pos;
+            if (c.flags & win::MF_POPUP) {
+                EXPECT_EQ(win::GetSubMenu(bar, pos), submenus[pos]);
+                EXPECT_EQ(itemTexts(submenus[pos]), std::vector<std::string>{inner});
+                EXPECT_EQ(win::GetMenuItemID(submenus[pos], 0), 900u);
+            } else {
+                EXPECT_EQ(win::GetMenuItemID(bar, pos), c.id);
+                EXPECT_EQ(win::GetMenuState(bar, pos, win::MF_BYPOSITION), c.flags);
+            }
+        }
+    };
+
+    ASSERT_TRUE(translator->TranslateMenu(h(bar)));
+    expectShown(c.inGerman, "Innen");
+    translator->put_LangID(12);
+    translator->TranslateAllMenu();
+    expectShown(c.inFrench, "Inner");
+}
+
+INSTANTIATE_TEST_SUITE_P(Translator, MenuRetranslation, ::testing::ValuesIn(kMenuItemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTranslation, TranslatedMenusRedrawTheirOwnersMenuBar)
+{
+    text("{FORM1}", 7, "File", "Datei");
+    const HWND form = windows.createWindow(0, "Form");
+    const HMENU bar = windows.createMenu();
+    const HMENU loose = windows.createMenu();
+    windows.setMenu(form, bar);
+    win::AppendMenu(bar, win::MF_STRING, 1, "File");
+    win::AppendMenu(loose, win::MF_STRING, 1, "File");
+    com::Ref<Translator> translator = translatorIn(7);
+
+    ASSERT_TRUE(translator->RegisterMenu(h(bar), h(form), true));
+    EXPECT_EQ(win::GetMenuString(bar, 0, win::MF_BYPOSITION), "Datei");
+    EXPECT_EQ(windows.menuBarRedraws(form), 0) << "not at registration";
+    ASSERT_TRUE(translator->RegisterMenu(h(loose), 0, true));
+    EXPECT_EQ(win::GetMenuString(loose, 0, win::MF_BYPOSITION), "Datei");
+
+    translator->TranslateMenu(h(bar));
+    EXPECT_EQ(windows.menuBarRedraws(form), 1);
+    translator->TranslateMenu(h(loose));  // no owner: nothing to redraw
+    translator->TranslateAllMenu();
+    EXPECT_EQ(windows.menuBarRedraws(form), 2);
+}
+
+TEST_F(WindowTranslation, EachRetranslatedTextIsReportedAsALookup)
+{
+    com::Ref<FakeSpy> process = com::make<FakeSpy>();
+    state().spy().setConnector([&] { return com::Ref<com::Object>(process); });
+    text("{FORM1}", 7, "Open", "Offen");
+    const HWND form = windows.createWindow(0, "Open");
+    windows.createWindow(form, "");
+    windows.createWindow(form, "Missing");
+    com::Ref<Translator> translator = translatorIn(7);
+    FakeSpy& spy = *process->children.at(0);
+    spy.messages.clear();
+
+    ASSERT_TRUE(translator->RegisterWindow(h(form), true));
+    std::vector<std::pair<std::u16string, std::u16string>> reads;
+    for (const PostedMessage& m : spy.messages) {
+        ASSERT_EQ(m.code, int32_t(SpyCode::TranslatorRead));
+        const com::Array& record = m.data.array();
+        EXPECT_EQ(record[TextLookupField::VolumeGUID].str(), u"{FORM1}");
+        EXPECT_EQ(record[TextLookupField::LangID].toI4(), 7);
+        reads.emplace_back(record[TextLookupField::Key].str(), record[TextLookupField::String].str());
+    }
+    // The blank window is not looked up at all.
+    EXPECT_EQ(reads, (std::vector<std::pair<std::u16string, std::u16string>>{{u"Open", u"Offen"},
+                                                                             {u"Missing", u"Missing"}}));
+}
+
+// ---- host code running while a walk is under way ----
+
+TEST_F(WindowTranslation, WalksSurviveTheHostChangingRegistrations)
+{
+    text("{FORM1}", 7, "A", "A7");
+    text("{FORM1}", 7, "B", "B7");
+    text("{FORM1}", 7, "C", "C7");
+    const HWND formA = windows.createWindow(0, "A");
+    const HWND childA = windows.createWindow(formA, "A");
+    const HWND formB = windows.createWindow(0, "B");
+    const HWND childB = windows.createWindow(formB, "B");
+    com::Ref<Translator> translator = translatorIn(1033);
+    ASSERT_TRUE(translator->RegisterWindow(h(formA), false));
+    ASSERT_TRUE(translator->RegisterWindow(h(formB), false));
+    HWND formC = 0;
+
+    // When A's first text changes, the host closes form B, opens form C, translates again from inside
+    // and lets go of its translator.
+    int nested = 0;
+    windows.onWindowText = [&](HWND hWnd, std::string_view) {
+        if (hWnd != formA || nested++ > 0)
+            return;
+        translator->UnregisterWindow(h(formB));
+        win::DestroyWindow(formB);
+        formC = windows.createWindow(0, "C");
+        translator->RegisterWindow(h(formC), false);
+        translator->TranslateAllWindow();
+        translator = nullptr;
+    };
+    translator->put_LangID(7);
+    translator->TranslateAllWindow();
+
+    EXPECT_FALSE(translator) << "the hook let go of it";
+    EXPECT_EQ(win::GetWindowText(formA), "A7");
+    EXPECT_EQ(win::GetWindowText(childA), "A7");
+    EXPECT_FALSE(win::IsWindow(childB));
+    EXPECT_EQ(win::GetWindowText(formC), "C7") << "translated by the nested walk";
+    EXPECT_EQ(state().translators().count(), 0u);
+}
+
+TEST_F(WindowTranslation, DestroyingTheTranslatorFreesItsEntries)
+{
+    const HWND form = windows.createWindow(0, "Form");
+    com::Ref<Translator> translator = com::make<Translator>();
+    ASSERT_TRUE(translator->RegisterWindow(h(form), true));
+    translator = nullptr;
+    EXPECT_EQ(state().translators().count(), 0u);
+    EXPECT_EQ(win::GetWindowText(form), "Form");
+}
+
+} // namespace
+} // namespace VocaryX::test

@@ -1,0 +1,15 @@
+// What every benchmark program shares: the measured times by benchmark name, and the ratios it reports.
+//
+// A program registers its benchmarks as usual and names its ratios with addRatio; the shared main runs
+// the benchmarks (their table goes to standard error) and prints one line per ratio on standard output:
+// "ratio NAME VALUE", VALUE being our time divided by the peer's or the floor's, so smaller is better.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+// Reports time(ours) / time(reference) under name once both benchmarks have run.
+void addRatio(std::string name, std::string ours, std::string reference);
+
+} // namespace bench
