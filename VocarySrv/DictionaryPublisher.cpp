@@ -55,12 +55,12 @@ public:
     int32_t langID() const { return langID_; }
     dictfile::DictionaryWriter& writer() { return writer_; }
 
-    void addEntry(std::u16string_view key, const KelbVocary::VocaryText& text)
+    // One entry: the key and the text of the file's language among the text's languages.
+    void addEntry(std::u16string_view key, const KelbVocary::VocaryText& text, const KelbVocary::Languages& languages)
     {
-        const com::Ref<KelbVocary::Languages> languages = text.get_Languages();
-        com::Ref<KelbVocary::Language> language = position_ ? languages->ItemAt(position_) : nullptr;
+        com::Ref<KelbVocary::Language> language = position_ ? languages.ItemAt(position_) : nullptr;
         if (!language || language->get_LangID() != langID_) {
-            language = languages->Item(byID_);
+            language = languages.Item(byID_);
             position_ = language ? language->get_Index() : 0;
         }
         if (!language) {
@@ -125,10 +125,10 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
             file->writer().beginVolume(name, guid);
         com::Ref<TranslationTable> table = volume->get_TranslationTable();
         for (const com::Ref<TranslateString>& s : table->snapshot()) {
-            const std::u16string key = s->get_NativeString();
             const com::Ref<KelbVocary::VocaryText> text = s->get_VocaryText();
+            const com::Ref<KelbVocary::Languages> languages = text->get_Languages();
             for (const auto& file : files)
-                file->addEntry(key, *text);
+                file->addEntry(s->nativeString(), *text, *languages);
         }
     }
 
