@@ -2,6 +2,7 @@
 #include "ProjectFixture.h"
 
 #include "KelbVocary/KelbVocaryHelper.h"
+#include "platform/com/Dispatch.h"
 #include "platform/com/testing/ErrorOf.h"
 #include "platform/xml/Document.h"
 
@@ -341,6 +342,37 @@ TEST_F(PackageTest, TransformFromNodeMakesOnlyPackages)
         EXPECT_EQ(read->get_Item(com::Variant(int32_t(2)))->get_File(), u"/b/[LangID].txt");
         EXPECT_EQ(read->get_Item(com::Variant(int32_t(2)))->get_VocaryOwner()->get_Default(), kFrench);
         EXPECT_FALSE(read->get_Item(com::Variant(int32_t(1)))->get_Valid());
+    });
+}
+
+} // namespace
+
+namespace {
+
+using namespace projtest;
+
+class PackageLateBinding : public ServiceTest {};
+
+TEST_F(PackageLateBinding, MembersAreReachedByNameAndDispatchId)
+{
+    run([&] {
+        com::Ref<VocarySrv::Project> project = makeProject(u"P");
+        stdfs::create_directory(workspace.folder() / "out");
+        com::Ref<com::Object> pak = com::make<VocarySrv::Package>();
+        com::Ref<com::Object> packages = com::getProperty(*project, u"Packages").toObject();
+        com::putRefProperty(*pak, u"Packages", com::Variant(packages));
+        com::putProperty(*pak, u"Name", com::Variant(u"Late"));
+        com::putProperty(*pak, u"File", com::Variant(u16((workspace.folder() / "out" / "L[LangID].txt").string())));
+        EXPECT_TRUE(com::callMethod(*pak, u"Insert").toBool());
+        EXPECT_EQ(com::getProperty(*packages, u"Item", {com::Variant(int32_t(1))}).toObject(), pak);
+        EXPECT_EQ(com::getProperty(*packages, u"Count").toI4(), 1);
+
+        com::Args none;
+        EXPECT_TRUE(com::invoke(*pak, VocarySrv::tlb::methodId(16), typelib::Method, none).toBool());
+        EXPECT_EQ(workspace.files("out"), std::set<std::string>{"L9.txt"});
+        com::Args generate{com::Variant(u16((workspace.folder() / "out" / "Any.txt").string())), com::Variant(int32_t(7))};
+        EXPECT_TRUE(com::invoke(*pak, VocarySrv::tlb::methodId(19), typelib::Method, generate).toBool());
+        EXPECT_NE(readBytes(workspace.folder() / "out" / "Any.txt").find("// Language: 7\r\n"), std::string::npos);
     });
 }
 
