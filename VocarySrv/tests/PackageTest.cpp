@@ -223,6 +223,11 @@ struct StoredRowCase {
     int32_t error;     // 0: Query reads the row
 };
 
+void PrintTo(const StoredRowCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class PackageStoredRow : public ServiceTest, public ::testing::WithParamInterface<StoredRowCase> {};
 
 TEST_P(PackageStoredRow, QueryOfAStoredRow)

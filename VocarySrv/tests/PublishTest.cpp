@@ -20,6 +20,11 @@ struct PathCase {
     std::optional<std::u16string> path;  // nothing: no file per language
 };
 
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << utf8(c.fileTemplate) << " for " << c.langID;
+}
+
 class DictionaryPath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(DictionaryPath, FromTheTemplate)
@@ -93,6 +98,11 @@ struct CodePageCase {
     uint32_t codePage;
     const char* oeffnen;
 };
+
+void PrintTo(const CodePageCase& c, std::ostream* os)
+{
+    *os << "code page " << c.codePage;
+}
 
 class PublishCodePage : public PublishTest, public ::testing::WithParamInterface<CodePageCase> {};
 

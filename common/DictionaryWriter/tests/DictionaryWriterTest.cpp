@@ -136,6 +136,11 @@ struct CodePageCase {
     std::string bytes;
 };
 
+void PrintTo(const CodePageCase& c, std::ostream* os)
+{
+    *os << "code page " << c.codePage << ": " << c.bytes.size() << " bytes";
+}
+
 class DictionaryWriterCodePage : public ::testing::TestWithParam<CodePageCase> {};
 
 TEST_P(DictionaryWriterCodePage, TextsAreWrittenInTheCodePage)
