@@ -3,6 +3,7 @@
 // known to the process's dictionary registry, so that a language switch reloads them all.
 #pragma once
 
+#include "VocaryX/ModuleLock.h"
 #include "VocaryX/PathTemplate.h"
 #include "VocaryX/TextStore.h"
 #include "platform/com/Dispatch.h"
@@ -76,6 +77,7 @@ private:
     bool debug_ = true;
     bool remoteControl_ = true;
     com::Ref<com::Object> spy_;
+    ModuleReference module_;
 };
 
 } // namespace VocaryX

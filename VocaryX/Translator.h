@@ -4,6 +4,7 @@
 // so that each dictionary load rebinds it and each language switch retranslates it.
 #pragma once
 
+#include "VocaryX/ModuleLock.h"
 #include "VocaryX/TextStore.h"
 #include "VocaryX/TranslationEntry.h"
 #include "platform/com/Dispatch.h"
@@ -80,6 +81,9 @@ public:
     bool remoteControlSwitch() const { return remoteControl_; }
     void setRemoteControlSwitch(bool on) { remoteControl_ = on; }
     const com::Ref<com::Object>& spyObject() const { return spy_; }
+    // The texts as stored; null until they are first set (a control saves null and empty apart).
+    std::optional<std::u16string> storedVolumeGUID() const;
+    std::optional<std::u16string> storedDescription() const;
 
     const com::MemberTable* members() const override;
 
@@ -98,6 +102,8 @@ private:
     std::u16string volumeGUID_;
     std::string sectionName_;  // the volume as the store names it
     std::u16string description_;
+    bool volumeGUIDSet_ = false;
+    bool descriptionSet_ = false;
     uint16_t langID_ = 0;
     const VolumeNode* volume_ = nullptr;
     const SectionTable* table_ = nullptr;
@@ -105,6 +111,7 @@ private:
     bool debug_ = true;
     bool remoteControl_ = true;
     com::Ref<com::Object> spy_;
+    ModuleReference module_;
     // By handle, so that walks run in handle order. Entries are shared so that one stays alive while it is
     // walked, whatever the host does meanwhile.
     using Entries = std::map<win::HWND, std::shared_ptr<TranslationEntry>>;
