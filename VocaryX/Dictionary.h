@@ -68,6 +68,7 @@ private:
     PathTemplate pathTemplate() const;
     void setDictionaryFile(const std::optional<std::u16string>& value);
 
+    ModuleReference module_;  // the library stays loaded while this object lives
     std::optional<std::u16string> projectGUID_;
     std::optional<std::u16string> dictionaryFile_;
     std::optional<std::u16string> description_;
@@ -77,7 +78,6 @@ private:
     bool debug_ = true;
     bool remoteControl_ = true;
     com::Ref<com::Object> spy_;
-    ModuleReference module_;
 };
 
 } // namespace VocaryX

@@ -99,6 +99,7 @@ private:
     void BindVolume(const std::u16string& value);
     void ChooseLanguageTable(int32_t langID);
 
+    ModuleReference module_;  // the library stays loaded while this object lives
     std::u16string volumeGUID_;
     std::string sectionName_;  // the volume as the store names it
     std::u16string description_;
@@ -111,7 +112,6 @@ private:
     bool debug_ = true;
     bool remoteControl_ = true;
     com::Ref<com::Object> spy_;
-    ModuleReference module_;
     // By handle, so that walks run in handle order. Entries are shared so that one stays alive while it is
     // walked, whatever the host does meanwhile.
     using Entries = std::map<win::HWND, std::shared_ptr<TranslationEntry>>;
