@@ -3,6 +3,7 @@
 #include "demos/host/ControlSettings.h"
 #include "demos/host/DemoProgram.h"
 #include "demos/host/DemoWindows.h"
+#include "demos/host/SavedControls.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -34,13 +35,16 @@ Form1::Form1(const std::string& programFolder, QWidget* parent)
     // The run-time controls are all made with the form, then restored in the order they stand on it; a
     // control's events reach the form from its restore on. The language list's restore switches the
     // language, which reloads the dictionary before it has anything to load.
-    xLanguages1 = com::make<VocaryX::Languages>();
-    xTranslator1 = com::make<VocaryX::Translator>();
-    xDictionary1 = com::make<VocaryX::Dictionary>();
-    VocaryDemo::restoreLanguages(*xLanguages1, {});
-    VocaryDemo::restoreTranslator(*xTranslator1, std::u16string(VocaryDemo::kFormVolume));
+    xLanguages1 = com::make<VocaryX::xLanguages>();
+    xTranslator1 = com::make<VocaryX::xTranslator>();
+    xDictionary1 = com::make<VocaryX::xDictionary>();
+    VocaryDemo::placeControl(this, "xLanguages1", *xLanguages1);
+    VocaryDemo::placeControl(this, "xTranslator1", *xTranslator1);
+    VocaryDemo::placeControl(this, "xDictionary1", *xDictionary1);
+    VocaryDemo::restoreControl(*xLanguages1, VocaryDemo::savedLanguages(0, 0));
+    VocaryDemo::restoreControl(*xTranslator1, VocaryDemo::savedTranslator(VocaryDemo::kFormVolume));
     updateConnection_ = xDictionary1->Update.connect([this] { xDictionary1_Update(); });
-    VocaryDemo::restoreDictionary(*xDictionary1);
+    VocaryDemo::restoreControl(*xDictionary1, VocaryDemo::savedDictionary());
 
     Form_Load();
 }

@@ -5,9 +5,9 @@
 
 #include "demos/VocaryDemoControl/SwitchCtrl.h"
 
-#include "VocaryX/Dictionary.h"
-#include "VocaryX/Languages.h"
-#include "VocaryX/Translator.h"
+#include "VocaryX/xDictionary.h"
+#include "VocaryX/xLanguages.h"
+#include "VocaryX/xTranslator.h"
 #include "platform/com/Event.h"
 
 #include <QWidget>
@@ -32,18 +32,18 @@ public:
     QGroupBox* OCX;
     VocaryDemoControl::SwitchCtrl* SwitchCtrl1;
 
-    VocaryX::Dictionary& dictionary() const { return *xDictionary1; }
-    VocaryX::Languages& languages() const { return *xLanguages1; }
-    VocaryX::Translator& translator() const { return *xTranslator1; }
+    VocaryX::xDictionary& dictionary() const { return *xDictionary1; }
+    VocaryX::xLanguages& languages() const { return *xLanguages1; }
+    VocaryX::xTranslator& translator() const { return *xTranslator1; }
 
 private:
     void Form_Load();
     void xDictionary1_Update();
 
     std::string programFolder_;
-    com::Ref<VocaryX::Languages> xLanguages1;
-    com::Ref<VocaryX::Translator> xTranslator1;
-    com::Ref<VocaryX::Dictionary> xDictionary1;
+    com::Ref<VocaryX::xLanguages> xLanguages1;
+    com::Ref<VocaryX::xTranslator> xTranslator1;
+    com::Ref<VocaryX::xDictionary> xDictionary1;
     com::ScopedConnection updateConnection_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "demos/host/ControlSettings.h"
 #include "demos/host/DemoWindows.h"
+#include "demos/host/SavedControls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -49,8 +50,9 @@ SwitchCtrl::SwitchCtrl(QWidget* parent) : QWidget(parent)
     layout->addWidget(Frame1);
     layout->addLayout(checks);
 
-    xTranslator1 = com::make<VocaryX::Translator>();
-    VocaryDemo::restoreTranslator(*xTranslator1, std::u16string(VocaryDemo::kFormVolume));
+    xTranslator1 = com::make<VocaryX::xTranslator>();
+    VocaryDemo::placeControl(this, "xTranslator1", *xTranslator1);
+    VocaryDemo::restoreControl(*xTranslator1, VocaryDemo::savedTranslator(VocaryDemo::kFormVolume));
 }
 
 SwitchCtrl::~SwitchCtrl() = default;

@@ -3,7 +3,7 @@
 // children follow every language switch of the host, whatever the host registers.
 #pragma once
 
-#include "VocaryX/Translator.h"
+#include "VocaryX/xTranslator.h"
 #include "interfaces/VocaryDemoControl.h"
 
 #include <QWidget>
@@ -28,7 +28,7 @@ public:
     QCheckBox* Check2;
     QCheckBox* Check3;
 
-    VocaryX::Translator& translator() const { return *xTranslator1; }
+    VocaryX::xTranslator& translator() const { return *xTranslator1; }
 
     // The class as its type library describes it.
     static const typelib::ClassDef& classDef() { return tlb::kClasses[0]; }
@@ -37,7 +37,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    com::Ref<VocaryX::Translator> xTranslator1;
+    com::Ref<VocaryX::xTranslator> xTranslator1;
 };
 
 } // namespace VocaryDemoControl

@@ -5,9 +5,9 @@
 
 #include "demos/VocaryFormsDemo/Form2.h"
 
-#include "VocaryX/Dictionary.h"
-#include "VocaryX/Languages.h"
-#include "VocaryX/Translator.h"
+#include "VocaryX/xDictionary.h"
+#include "VocaryX/xLanguages.h"
+#include "VocaryX/xTranslator.h"
 #include "platform/com/Event.h"
 
 #include <QMainWindow>
@@ -56,9 +56,9 @@ public:
     // The second form while it is loaded; null before its first showing and after it was unloaded.
     Form2* form2() const { return form2_.data(); }
 
-    VocaryX::Dictionary& dictionary() const { return *xDictionary1; }
-    VocaryX::Languages& languages() const { return *xLanguages1; }
-    VocaryX::Translator& translator() const { return *xTranslator1; }
+    VocaryX::xDictionary& dictionary() const { return *xDictionary1; }
+    VocaryX::xLanguages& languages() const { return *xLanguages1; }
+    VocaryX::xTranslator& translator() const { return *xTranslator1; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,9 +77,9 @@ private:
 
     std::string programFolder_;
     QPointer<Form2> form2_;
-    com::Ref<VocaryX::Languages> xLanguages1;
-    com::Ref<VocaryX::Dictionary> xDictionary1;
-    com::Ref<VocaryX::Translator> xTranslator1;
+    com::Ref<VocaryX::xLanguages> xLanguages1;
+    com::Ref<VocaryX::xDictionary> xDictionary1;
+    com::Ref<VocaryX::xTranslator> xTranslator1;
     com::ScopedConnection updateConnection_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "demos/host/ControlSettings.h"
 #include "demos/host/DemoWindows.h"
+#include "demos/host/SavedControls.h"
 
 #include <QAction>
 #include <QLabel>
@@ -41,8 +42,9 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedS
     connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
     connect(mnuClose, &QAction::triggered, this, &QWidget::hide);
 
-    xTranslator1 = com::make<VocaryX::Translator>();
-    VocaryDemo::restoreTranslator(*xTranslator1, std::u16string());
+    xTranslator1 = com::make<VocaryX::xTranslator>();
+    VocaryDemo::placeControl(this, "xTranslator1", *xTranslator1);
+    VocaryDemo::restoreControl(*xTranslator1, VocaryDemo::savedTranslator(u""));
     translateConnection_ = xTranslator1->Translate.connect([this] { xTranslator1_Translate(); });
 
     Form_Load();

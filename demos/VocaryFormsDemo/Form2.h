@@ -3,7 +3,7 @@
 // lookups search every section of the language.
 #pragma once
 
-#include "VocaryX/Translator.h"
+#include "VocaryX/xTranslator.h"
 #include "platform/com/Event.h"
 
 #include <QWidget>
@@ -29,13 +29,13 @@ public:
     QAction* mnuThanks;
     QAction* mnuClose;
 
-    VocaryX::Translator& translator() const { return *xTranslator1; }
+    VocaryX::xTranslator& translator() const { return *xTranslator1; }
 
 private:
     void Form_Load();
     void xTranslator1_Translate();
 
-    com::Ref<VocaryX::Translator> xTranslator1;
+    com::Ref<VocaryX::xTranslator> xTranslator1;
     com::ScopedConnection translateConnection_;
 };
 

@@ -4,9 +4,9 @@
 
 #include "demos/VocaryMdiDemo/Form2.h"
 
-#include "VocaryX/Dictionary.h"
-#include "VocaryX/Languages.h"
-#include "VocaryX/Translator.h"
+#include "VocaryX/xDictionary.h"
+#include "VocaryX/xLanguages.h"
+#include "VocaryX/xTranslator.h"
 #include "platform/com/Event.h"
 
 #include <QMainWindow>
@@ -41,9 +41,9 @@ public:
     Form2* form2() const { return form2_.data(); }
     QMdiSubWindow* form2Frame() const { return form2Frame_.data(); }
 
-    VocaryX::Dictionary& dictionary() const { return *xDictionary1; }
-    VocaryX::Languages& languages() const { return *xLanguages1; }
-    VocaryX::Translator& translator() const { return *xTranslator1; }
+    VocaryX::xDictionary& dictionary() const { return *xDictionary1; }
+    VocaryX::xLanguages& languages() const { return *xLanguages1; }
+    VocaryX::xTranslator& translator() const { return *xTranslator1; }
 
 private:
     void buildMenus();
@@ -58,9 +58,9 @@ private:
     QPointer<Form2> form2_;
     QPointer<QMdiSubWindow> form2Frame_;
     std::vector<QAction*> windowList_;
-    com::Ref<VocaryX::Languages> xLanguages1;
-    com::Ref<VocaryX::Translator> xTranslator1;
-    com::Ref<VocaryX::Dictionary> xDictionary1;
+    com::Ref<VocaryX::xLanguages> xLanguages1;
+    com::Ref<VocaryX::xTranslator> xTranslator1;
+    com::Ref<VocaryX::xDictionary> xDictionary1;
     com::ScopedConnection updateConnection_;
 };
 

@@ -1,28 +1,21 @@
 #include "demos/host/ControlSettings.h"
 
+#include "platform/qt/ControlSiteWidget.h"
+
 namespace VocaryDemo {
 
-void restoreLanguages(VocaryX::Languages& languages, const LanguagesSettings& settings)
+qtp::ControlSiteWidget* placeControl(QWidget* form, const char* name, com::Control& control)
 {
-    languages.put_RemoteControl(true);
-    languages.put_DebugMessage(true);
-    languages.put_UserLanguage(0);
-    languages.put_Application(u"");
-    languages.put_SysCmdID(settings.sysCmdID);
-    languages.put_MenuCmdID(settings.menuCmdID);
+    auto* site = new qtp::ControlSiteWidget(form);
+    site->setObjectName(QString::fromLatin1(name));
+    site->setControl(com::Ref<com::Control>(&control));
+    return site;
 }
 
-void restoreDictionary(VocaryX::Dictionary& dictionary)
+void restoreControl(com::Control& control, com::ByteStream saved)
 {
-    dictionary.put_Description(u"");
-    dictionary.Load();
-}
-
-void restoreTranslator(VocaryX::Translator& translator, const std::optional<std::u16string>& volume)
-{
-    if (volume)
-        translator.put_VolumeGUID(*volume);
-    translator.put_Description(u"");
+    saved.rewind();
+    control.Load(saved);
 }
 
 } // namespace VocaryDemo

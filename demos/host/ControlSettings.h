@@ -1,34 +1,23 @@
-// The settings the demonstration forms keep for their run-time controls, and how a form gives them to
-// its controls when it is made (in the order the controls stand on the form).
-//
-// Every language list has both spy switches on, user language 0 and no application name; the program's
-// command identifiers differ. Every dictionary has an empty description and gets its template in code.
-// Translators are bound to the volume "{FORM1}", except those of the second forms, which stay unbound.
+// How a demonstration form holds its run-time controls: each sits on the form in a site widget named
+// after it (invisible at run time), and is restored from the settings the form saved for it.
 #pragma once
 
-#include "VocaryX/Dictionary.h"
-#include "VocaryX/Languages.h"
-#include "VocaryX/Translator.h"
+#include "platform/com/Control.h"
 
-#include <cstdint>
-#include <optional>
-#include <string>
+class QWidget;
+
+namespace qtp {
+class ControlSiteWidget;
+}
 
 namespace VocaryDemo {
 
 inline constexpr char16_t kFormVolume[] = u"{FORM1}";
 
-struct LanguagesSettings {
-    int32_t sysCmdID = 0;
-    int32_t menuCmdID = 0;
-};
+// Places control on form in a site widget whose object name is name.
+qtp::ControlSiteWidget* placeControl(QWidget* form, const char* name, com::Control& control);
 
-// A full language switch to user language 0, as a restored language list does.
-void restoreLanguages(VocaryX::Languages& languages, const LanguagesSettings& settings);
-// Loads (and so raises Update): a restored dictionary loads whatever its template names, which is
-// nothing yet.
-void restoreDictionary(VocaryX::Dictionary& dictionary);
-// volume: none leaves the translator without a volume.
-void restoreTranslator(VocaryX::Translator& translator, const std::optional<std::u16string>& volume);
+// Restores control from its saved bytes, as a form does when it is made.
+void restoreControl(com::Control& control, com::ByteStream saved);
 
 } // namespace VocaryDemo

@@ -1,48 +1,35 @@
 #include "demos/host/SavedControls.h"
 
-namespace VocaryDemo {
+#include "VocaryX/StringRecord.h"
 
-void writeText(com::ByteStream& stream, const std::optional<std::u16string>& text)
-{
-    if (!text) {
-        stream.writeI32(0);
-        return;
-    }
-    stream.writeI32(int32_t(2 * text->size() + 2));
-    for (char16_t c : *text)
-        stream.writeI16(int16_t(c));
-    stream.writeI16(0);
-}
+namespace VocaryDemo {
 
 com::ByteStream savedLanguages(int32_t sysCmdID, int32_t menuCmdID)
 {
     com::ByteStream stream;
-    stream.writeI16(-1);  // RemoteControl
-    stream.writeI16(-1);  // DebugMessage
-    stream.writeI32(0);   // UserLanguage
-    writeText(stream, u"");  // Application
+    stream.writeI16(-1);                        // RemoteControl
+    stream.writeI16(-1);                        // DebugMessage
+    stream.writeI32(0);                         // UserLanguage
+    VocaryX::writeStringRecord(stream, u"");  // Application
     stream.writeI32(sysCmdID);
     stream.writeI32(menuCmdID);
-    stream.rewind();
     return stream;
 }
 
 com::ByteStream savedDictionary()
 {
     com::ByteStream stream;
-    writeText(stream, std::nullopt);  // ProjectGUID
-    writeText(stream, u"");           // Description
-    writeText(stream, std::nullopt);  // DictionaryFile
-    stream.rewind();
+    VocaryX::writeStringRecord(stream, std::nullopt);  // ProjectGUID
+    VocaryX::writeStringRecord(stream, u"");           // Description
+    VocaryX::writeStringRecord(stream, std::nullopt);  // DictionaryFile
     return stream;
 }
 
 com::ByteStream savedTranslator(const std::optional<std::u16string>& volume)
 {
     com::ByteStream stream;
-    writeText(stream, volume);  // VolumeGUID
-    writeText(stream, u"");     // Description
-    stream.rewind();
+    VocaryX::writeStringRecord(stream, volume);  // VolumeGUID
+    VocaryX::writeStringRecord(stream, u"");     // Description
     return stream;
 }
 

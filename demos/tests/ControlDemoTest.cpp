@@ -8,6 +8,7 @@
 #include "VocaryX/Dictionary.h"
 #include "VocaryX/Languages.h"
 #include "demos/host/DemoProgram.h"
+#include "demos/host/DemoWindows.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -60,7 +61,8 @@ TEST_F(ControlDemo, StartsTranslatedWithTheControlRegisteredOnShow)
     writeFixtures();
     auto form = start();
     expectLanguage(*form, kGerman);
-    EXPECT_EQ(form->SwitchCtrl1->translator().windowCount(), 1u);
+    const int32_t control = VocaryDemo::handleOf(form->SwitchCtrl1);
+    EXPECT_FALSE(form->SwitchCtrl1->translator().RegisterWindow(control, false)) << "registered when shown";
     EXPECT_TRUE(form->SwitchCtrl1->Check1->isChecked());
     EXPECT_TRUE(form->SwitchCtrl1->Check3->isChecked());
 }

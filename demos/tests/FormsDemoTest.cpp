@@ -81,7 +81,10 @@ TEST_F(FormsDemo, StartsInTheUsersLanguageWithBothFormsTranslated)
     expectLanguage(*form, kGerman);
     EXPECT_EQ(form->translator().get_LangID(), kGerman.langID);
     EXPECT_EQ(form->dictionary().get_Text(u"Form1", u"{FORM1}", kGerman.langID), u"de:Form1-FD");
-    EXPECT_FALSE(form->form2()->translator().isBound()) << "the second form's translator has no volume";
+    std::u16string found;
+    EXPECT_FALSE(form->form2()->translator().Find(u"Form2", found)) << "the second form's translator has no volume";
+    EXPECT_EQ(found, u"de:Form2") << "it looks in every section of its language";
+    EXPECT_TRUE(form->translator().Find(u"Form2", found));
 }
 
 TEST_F(FormsDemo, BuildsItsLanguageMenuFromTheLanguagesFound)
