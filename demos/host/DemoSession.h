@@ -1,8 +1,10 @@
-// The run of a demonstration program: the Qt window system made current for its forms, and the
-// component's process state given back while that system is still there, so that the windows the
-// component subclassed get their own procedures back before the widgets go.
+// The run of a demonstration program: the Qt window system made current for its forms, its connections
+// to server programs (the spy server) served from the Qt event loop, and the component's process state
+// given back while that system is still there, so that the windows the component subclassed get their
+// own procedures back before the widgets go.
 #pragma once
 
+#include "demos/host/ChannelPumps.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/win/ScopedWindowSystem.h"
 
@@ -21,6 +23,7 @@ public:
 private:
     qtp::QtWindowSystem windows_;
     win::ScopedWindowSystem current_{windows_};
+    ChannelPumps pumps_;
 };
 
 } // namespace VocaryDemo
