@@ -85,11 +85,18 @@ DemoTest::~DemoTest()
 void DemoTest::SetUp()
 {
     ASSERT_FALSE(root_.empty());
-    VocaryX::ProcessState::instance().reset();
+    resetComponent();
     locale::setUserDefaultLangID(kGerman.langID);
     locale::setSystemDefaultLangID(0x0409);
     locale::setThreadLangID(kGerman.langID);
     locale::setSystemAnsiCodePage(locale::kUtf8CodePage);
+}
+
+void DemoTest::resetComponent()
+{
+    VocaryX::ProcessState::instance().reset();
+    // The forms run without the spy server: a test never starts one.
+    VocaryX::ProcessState::instance().spy().setConnector(nullptr);
 }
 
 void DemoTest::TearDown()

@@ -49,6 +49,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The component as freshly loaded, and kept from the spy server; only while no form lives.
+    static void resetComponent();
+
     // The folder the programs run from; the dictionaries go one above it.
     std::string programFolder() const { return root_ + "/bin"; }
     std::string root() const { return root_; }

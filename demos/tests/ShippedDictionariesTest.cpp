@@ -6,7 +6,6 @@
 #include "demos/VocaryFormsDemo/Form1.h"
 #include "demos/VocaryMdiDemo/Form1.h"
 #include "VocaryX/Languages.h"
-#include "VocaryX/ProcessState.h"
 #include "platform/locale/LangID.h"
 
 #include <QPushButton>
@@ -61,7 +60,7 @@ TEST_P(ShippedDictionaries, TranslateEveryDesignedTextInEveryLanguage)
         form->show();
         designed = namedTexts(form.get());
     }
-    VocaryX::ProcessState::instance().reset();
+    resetComponent();
     ASSERT_GT(designed.size(), 5u);
 
     stageShippedDictionaries();
