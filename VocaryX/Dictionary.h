@@ -4,6 +4,7 @@
 #pragma once
 
 #include "VocaryX/PathTemplate.h"
+#include "VocaryX/SpySink.h"
 #include "VocaryX/TextStore.h"
 #include "platform/com/Dispatch.h"
 
@@ -76,6 +77,7 @@ private:
     bool debug_ = true;
     bool remoteControl_ = true;
     com::Ref<com::Object> spy_;
+    SpySink sink_;
 };
 
 } // namespace VocaryX

@@ -4,6 +4,7 @@
 // so that each dictionary load rebinds it and each language switch retranslates it.
 #pragma once
 
+#include "VocaryX/SpySink.h"
 #include "VocaryX/TextStore.h"
 #include "VocaryX/TranslationEntry.h"
 #include "platform/com/Dispatch.h"
@@ -105,6 +106,7 @@ private:
     bool debug_ = true;
     bool remoteControl_ = true;
     com::Ref<com::Object> spy_;
+    SpySink sink_;
     // By handle, so that walks run in handle order. Entries are shared so that one stays alive while it is
     // walked, whatever the host does meanwhile.
     using Entries = std::map<win::HWND, std::shared_ptr<TranslationEntry>>;
