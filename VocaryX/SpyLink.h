@@ -39,7 +39,8 @@ public:
     com::Ref<com::Object> createAppTranslator();
 
     // The way to the spy server. The default creates the spy server's AppProcess through the class
-    // registry, which starts the server program when none runs. Setting one allows a try at once.
+    // registry, which starts the server program when none runs; an empty one leaves the process
+    // unconnected. Setting one allows a try at once.
     void setConnector(Connector connector);
     void setClock(Clock clock) { clock_ = std::move(clock); }
     // Lets the spy object go (the library unloads): it is told it is no longer active.
