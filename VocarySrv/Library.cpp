@@ -1,4 +1,8 @@
 // The library's entry points: self-registration of its classes and their class factories.
+#include "VocarySrv/Package.h"
+#include "VocarySrv/Packages.h"
+#include "VocarySrv/Project.h"
+#include "VocarySrv/Projects.h"
 #include "VocarySrv/ServiceObject.h"
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
@@ -21,6 +25,8 @@ using namespace VocarySrv;
 constexpr typelib::ClassDef kServedClasses[] = {
     tlb::kVocarySrvHelperClass, tlb::kVolumeClass,          tlb::kVolumesClass,
     tlb::kTranslationTableClass, tlb::kTranslateStringClass,
+    tlb::kProjectClass,         tlb::kProjectsClass,         tlb::kPackagesClass,
+    tlb::kPackageClass,
     tlb::kSetFolderClass, tlb::kSetItemClass,
 };
 constexpr typelib::LibraryDef kServedLibrary{tlb::kLibrary.name,         tlb::kLibrary.progIdPrefix,
@@ -48,6 +54,10 @@ Maker makerOf(std::u16string_view clsid)
         {tlb::kVolumesClass, &makeOne<Volumes>},
         {tlb::kTranslationTableClass, &makeOne<TranslationTable>},
         {tlb::kTranslateStringClass, &makeOne<TranslateString>},
+        {tlb::kProjectClass, &makeOne<Project>},
+        {tlb::kProjectsClass, &makeOne<Projects>},
+        {tlb::kPackagesClass, &makeOne<Packages>},
+        {tlb::kPackageClass, &makeOne<Package>},
         {tlb::kSetFolderClass, &makeOne<SetFolder>},
         {tlb::kSetItemClass, &makeOne<SetItem>},
     };

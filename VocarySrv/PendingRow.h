@@ -16,6 +16,9 @@ public:
     // Writes the row and closes the recordset. False when the row was refused or the engine would not
     // write it; never raises.
     bool commit() noexcept;
+    // True for a row refused before anything was written (a row of that key exists already, or the row to
+    // update is missing).
+    bool refused() const noexcept { return !recordset_; }
 
 private:
     com::Ref<db::Recordset> recordset_;

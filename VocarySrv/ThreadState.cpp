@@ -2,6 +2,8 @@
 
 #include "KelbVocary/KelbVocaryHelper.h"
 #include "KelbVocary/ThreadState.h"
+#include "VocarySrv/Packages.h"
+#include "VocarySrv/Projects.h"
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/Volumes.h"
 
@@ -24,6 +26,7 @@ public:
 
 ThreadState::ThreadState()
     : connection_(com::make<db::Connection>()), systemVolumes_(com::make<Volumes>()),
+      systemProjects_(com::make<Projects>()), systemPackages_(com::make<Packages>()),
       projectsFolder_(com::make<SetFolder>()), volumesFolder_(com::make<SetFolder>())
 {
 }

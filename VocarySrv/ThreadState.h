@@ -2,8 +2,8 @@
 // the thread's first object of the library is used, in this order:
 //   1. the database connection, closed until the service root receives a connection string;
 //   2. the system volumes: every volume of the database, once loaded;
-//   3. the system projects, 4. the system packages, 5. the projects folder and 6. the volumes folder,
-//      which take their places here beside the volumes as their classes join the library.
+//   3. the system projects: every project of the database, once loaded after the volumes;
+//   4. the system packages; 5. the projects folder and 6. the volumes folder.
 // The text-object library's own thread state is made first, so that it outlives this one.
 // Nothing here is shared with another thread and nothing is locked.
 #pragma once
@@ -15,6 +15,8 @@
 
 namespace VocarySrv {
 
+class Packages;
+class Projects;
 class SetFolder;
 class Volumes;
 
@@ -32,6 +34,8 @@ public:
 
     const com::Ref<db::Connection>& connection() const { return connection_; }
     const com::Ref<Volumes>& systemVolumes() const { return systemVolumes_; }
+    const com::Ref<Projects>& systemProjects() const { return systemProjects_; }
+    const com::Ref<Packages>& systemPackages() const { return systemPackages_; }
     const com::Ref<SetFolder>& projectsFolder() const { return projectsFolder_; }
     const com::Ref<SetFolder>& volumesFolder() const { return volumesFolder_; }
 
@@ -41,6 +45,8 @@ private:
 
     com::Ref<db::Connection> connection_;
     com::Ref<Volumes> systemVolumes_;
+    com::Ref<Projects> systemProjects_;
+    com::Ref<Packages> systemPackages_;
     com::Ref<SetFolder> projectsFolder_;
     com::Ref<SetFolder> volumesFolder_;
 };

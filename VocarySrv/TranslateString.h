@@ -25,6 +25,8 @@ public:
     std::u16string get_UniqueID() const { return text_->get_UniqueID(); }
     com::Ref<KelbVocary::VocaryText> get_VocaryText() const { return text_; }
     std::u16string get_NativeString() const { return nativeString_; }
+    // The same, without a copy, for the library's own walks over many strings.
+    const std::u16string& nativeString() const { return nativeString_; }
     // Outside a table the value is stored as given. In a table a change of letter case alone, or a value
     // that another string of the table has (in any letter case), is silently not applied; otherwise the
     // string moves to the end of the table and announces "UPDATE".

@@ -27,11 +27,22 @@ void VocarySrvHelper::put_ConnectionString(const std::u16string& connectionStrin
     ThreadState& state = ThreadState::current();
     state.connection()->Open(connectionString);
     state.systemVolumes()->Load();
+    state.systemProjects()->Load();
 }
 
 com::Ref<Volumes> VocarySrvHelper::get_SystemVolumes() const
 {
     return ThreadState::current().systemVolumes();
+}
+
+com::Ref<Projects> VocarySrvHelper::get_SystemProjects() const
+{
+    return ThreadState::current().systemProjects();
+}
+
+com::Ref<Packages> VocarySrvHelper::get_SystemPackages() const
+{
+    return ThreadState::current().systemPackages();
 }
 
 bool VocarySrvHelper::IsValidGUID(const std::u16string& s) const
@@ -44,7 +55,10 @@ com::Ref<com::Object> VocarySrvHelper::SearchGUID(const std::u16string& s) const
     std::u16string_view t = trimSpaces(s);
     if (!KelbID::FormattedGUIDText(t))
         return {};
-    return ThreadState::current().systemVolumes()->find(t);
+    ThreadState& state = ThreadState::current();
+    if (com::Ref<Volume> volume = state.systemVolumes()->find(t))
+        return volume;
+    return state.systemProjects()->find(t);
 }
 
 com::Ref<SetFolder> VocarySrvHelper::get_SystemVolumesFolder() const
@@ -89,6 +103,8 @@ const com::MemberTable* VocarySrvHelper::members() const
     static const com::MemberTable table = com::MemberTableBuilder<VocarySrvHelper>(&tlb::kVocarySrvHelper)
                                               .put("ConnectionString", &VocarySrvHelper::put_ConnectionString)
                                               .get("SystemVolumes", &VocarySrvHelper::get_SystemVolumes)
+                                              .get("SystemProjects", &VocarySrvHelper::get_SystemProjects)
+                                              .get("SystemPackages", &VocarySrvHelper::get_SystemPackages)
                                               .method("IsValidGUID", &VocarySrvHelper::IsValidGUID)
                                               .method("SearchGUID", &VocarySrvHelper::SearchGUID)
                                               .put("ProjectsProfile", &VocarySrvHelper::put_ProjectsProfile)

@@ -3,6 +3,8 @@
 // instance on a thread works on that thread's state.
 #pragma once
 
+#include "VocarySrv/Packages.h"
+#include "VocarySrv/Projects.h"
 #include "VocarySrv/ServiceObject.h"
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/VocaryBackupInfo.h"
@@ -17,16 +19,19 @@ namespace VocarySrv {
 class VocarySrvHelper : public ServiceObject {
 public:
     // Opens the thread's connection (a Jet-style "key=value;" text whose "Data Source" names the database
-    // file) and loads the system volumes. The provider's error reaches the caller and nothing is loaded; a
+    // file) and loads the system volumes, then the system projects. The provider's error reaches the caller and nothing is loaded; a
     // password in the text is passed on and never appears in an error. Setting it again raises, because the
     // connection is open already.
     void put_ConnectionString(const std::u16string& connectionString);
     // The thread's system volumes themselves, never a copy.
     com::Ref<Volumes> get_SystemVolumes() const;
+    // The thread's system projects and system packages themselves.
+    com::Ref<Projects> get_SystemProjects() const;
+    com::Ref<Packages> get_SystemPackages() const;
     // True for a GUID text in either letter case, with or without spaces around it.
     bool IsValidGUID(const std::u16string& s) const;
-    // The system volume whose GUID is s (spaces around it and letter case do not matter); null when there
-    // is none or s is no GUID text. Projects are searched after volumes once they join the library.
+    // The system volume whose GUID is s (spaces around it and letter case do not matter), else the system
+    // project; null when there is neither or s is no GUID text.
     com::Ref<com::Object> SearchGUID(const std::u16string& s) const;
 
     // The thread's two folder trees, in which the studio arranges volumes and projects, and the profiles that

@@ -1,6 +1,7 @@
 #include "VocarySrv/Volumes.h"
 
 #include "KelbVocary/Errors.h"
+#include "VocarySrv/Project.h"
 #include "VocarySrv/ProjectDatabase.h"
 #include "VocarySrv/UniqueID.h"
 #include "common/KelbID/KelbID.h"
@@ -12,6 +13,16 @@ namespace VocarySrv {
 Volumes::Volumes() : uniqueID_(NewUniqueID()) {}
 
 Volumes::~Volumes() = default;
+
+com::Ref<Project> Volumes::get_Project() const
+{
+    return project_.lock();
+}
+
+void Volumes::SetProject(Project* project)
+{
+    project_ = com::WeakRef<Project>(project);
+}
 
 std::vector<com::Ref<Volume>> Volumes::snapshot() const
 {
@@ -99,7 +110,9 @@ void Volumes::Delete(const com::Ref<Volume>& vol)
     try {
         if (!vol || !take(vol->get_GUID()))
             return;
-        // The membership row of a project's collection is deleted here once projects join the library.
+        // The membership row goes at once; how many rows it affected is not looked at.
+        if (com::Ref<Project> project = get_Project())
+            ProjectDatabase::forThread().memberDelete(project->get_GUID(), vol->get_GUID());
         Changed.raise(vol, u"DELETE");
     } catch (const std::exception&) {
         // Removing from a collection never fails its caller.

@@ -17,6 +17,8 @@
 
 namespace VocarySrv {
 
+class Project;
+
 class Volumes : public ServiceObject {
 public:
     Volumes();
@@ -26,13 +28,14 @@ public:
     com::Ref<Volumes> Clone() const;
     // Makes the membership equal to o's: members o lacks are deleted, then o's other volumes inserted.
     com::Variant Assign(const com::Ref<Volumes>& o);
-    // The project whose volumes these are; projects join the library later, so this is always null.
-    com::Ref<com::Object> get_Project() const { return {}; }
+    // The project whose volumes these are; null for every other collection.
+    com::Ref<Project> get_Project() const;
     std::u16string get_UniqueID() const { return uniqueID_; }
     // Adds a volume without becoming its owning collection, then announces it. A volume whose GUID is a key
     // already is neither added nor announced.
     void Insert(const com::Ref<Volume>& vol);
-    // Removes a member and announces it; a volume that is no member changes nothing.
+    // Removes a member and announces it; a volume that is no member changes nothing. A project's collection
+    // deletes the project's membership row of the volume first.
     void Delete(const com::Ref<Volume>& vol);
     int32_t get_Count() const { return int32_t(members_.size()); }
     com::Ref<com::Enumerator> get_NewEnum() const;
@@ -44,6 +47,8 @@ public:
     void Load();
 
     // Inside the library.
+    // Set once, by the project that makes the collection; a back link that does not keep it alive.
+    void SetProject(Project* project);
     bool AddVolume(const com::Ref<Volume>& vol);
     bool RemoveVolume(const com::Variant& vI);
     void DeleteAll();
@@ -73,6 +78,7 @@ private:
     std::u16string uniqueID_;
     std::vector<Member> members_;
     bool loaded_ = false;
+    com::WeakRef<Project> project_;
 };
 
 } // namespace VocarySrv

@@ -3,6 +3,7 @@
 // known to the process's dictionary registry, so that a language switch reloads them all.
 #pragma once
 
+#include "VocaryX/ModuleLock.h"
 #include "VocaryX/PathTemplate.h"
 #include "VocaryX/SpySink.h"
 #include "VocaryX/TextStore.h"
@@ -68,6 +69,7 @@ private:
     PathTemplate pathTemplate() const;
     void setDictionaryFile(const std::optional<std::u16string>& value);
 
+    ModuleReference module_;  // the library stays loaded while this object lives
     std::optional<std::u16string> projectGUID_;
     std::optional<std::u16string> dictionaryFile_;
     std::optional<std::u16string> description_;

@@ -2,6 +2,7 @@
 // and native names. Its puts only store the values.
 #pragma once
 
+#include "VocaryX/ModuleLock.h"
 #include "platform/com/Dispatch.h"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ private:
     uint16_t langID_ = 0;
     std::u16string name_;
     std::u16string nativeName_;
+    ModuleReference module_;
 };
 
 } // namespace VocaryX

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "VocaryX/Language.h"
+#include "VocaryX/ModuleLock.h"
 #include "platform/com/Dispatch.h"
 
 #include <cstdint>
@@ -50,6 +51,9 @@ public:
     void Refresh();
 
     const com::MemberTable* members() const override;
+
+private:
+    ModuleReference module_;
 };
 
 } // namespace VocaryX

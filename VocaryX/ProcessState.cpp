@@ -23,6 +23,9 @@ ProcessState::ProcessState()
 
 ProcessState::~ProcessState()
 {
+    // The library unloads (or the process ends): the spy server hears that this process is gone, and the
+    // windows we subclassed must not call into code that is about to leave.
+    spy_.disconnect();
     windows_->RestoreSubclassedWindows();
     torn = true;
 }

@@ -40,6 +40,8 @@ public:
 
     // Made on first use, whether or not the spy server can be reached.
     LanguageList& languageList();
+    // The list when it has been made; null otherwise.
+    const LanguageList* languageListIfAny() const { return languageList_.get(); }
     DictionaryRegistry& dictionaries() { return *dictionaries_; }
     TranslatorRegistry& translators() { return *translators_; }
     TextStore& textStore() { return dictionaries_->store(); }

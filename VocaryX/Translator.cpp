@@ -54,6 +54,7 @@ Translator::~Translator()
 void Translator::put_VolumeGUID(const std::u16string& value)
 {
     volumeGUID_ = widen(upperNarrow(value));
+    volumeGUIDSet_ = true;
     SpyLink::mirror(spy_, u"VolumeGUID", com::Variant(value));
     SpyLink::post(spy_, debug_, SpyCode::VolumeGUID, [&] { return com::Variant(value); });
     BindVolume(value);
@@ -62,8 +63,19 @@ void Translator::put_VolumeGUID(const std::u16string& value)
 void Translator::put_Description(const std::u16string& value)
 {
     description_ = value;
+    descriptionSet_ = true;
     SpyLink::mirror(spy_, u"Name", com::Variant(value));
     SpyLink::post(spy_, debug_, SpyCode::TranslatorName, [&] { return com::Variant(value); });
+}
+
+std::optional<std::u16string> Translator::storedVolumeGUID() const
+{
+    return volumeGUIDSet_ ? std::optional<std::u16string>(volumeGUID_) : std::nullopt;
+}
+
+std::optional<std::u16string> Translator::storedDescription() const
+{
+    return descriptionSet_ ? std::optional<std::u16string>(description_) : std::nullopt;
 }
 
 void Translator::put_LangID(int32_t value)

@@ -4,6 +4,7 @@
 // so that each dictionary load rebinds it and each language switch retranslates it.
 #pragma once
 
+#include "VocaryX/ModuleLock.h"
 #include "VocaryX/SpySink.h"
 #include "VocaryX/TextStore.h"
 #include "VocaryX/TranslationEntry.h"
@@ -81,6 +82,9 @@ public:
     bool remoteControlSwitch() const { return remoteControl_; }
     void setRemoteControlSwitch(bool on) { remoteControl_ = on; }
     const com::Ref<com::Object>& spyObject() const { return spy_; }
+    // The texts as stored; null until they are first set (a control saves null and empty apart).
+    std::optional<std::u16string> storedVolumeGUID() const;
+    std::optional<std::u16string> storedDescription() const;
 
     const com::MemberTable* members() const override;
 
@@ -96,9 +100,12 @@ private:
     void BindVolume(const std::u16string& value);
     void ChooseLanguageTable(int32_t langID);
 
+    ModuleReference module_;  // the library stays loaded while this object lives
     std::u16string volumeGUID_;
     std::string sectionName_;  // the volume as the store names it
     std::u16string description_;
+    bool volumeGUIDSet_ = false;
+    bool descriptionSet_ = false;
     uint16_t langID_ = 0;
     const VolumeNode* volume_ = nullptr;
     const SectionTable* table_ = nullptr;

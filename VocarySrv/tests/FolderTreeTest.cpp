@@ -598,9 +598,9 @@ TEST(FolderProfile, TheServiceRootKeepsTheThreadsTwoTreesAndLoadsTheirProfiles)
         EXPECT_EQ(com::make<VocarySrvHelper>()->get_SystemVolumesFolder(), volumes);
         EXPECT_EQ(com::getProperty(*helper, u"SystemProjectsFolder").obj(), Ref<com::Object>(projects));
         EXPECT_TRUE(volumes->get_IsRoot());
-        // Made with the thread's state, after the system volumes.
-        EXPECT_EQ(projects->get_UniqueID(), u"str__2");
-        EXPECT_EQ(volumes->get_UniqueID(), u"str__3");
+        // Made with the thread's state, after the system volumes and the system projects.
+        EXPECT_EQ(projects->get_UniqueID(), u"str__3");
+        EXPECT_EQ(volumes->get_UniqueID(), u"str__4");
 
         volumes->Add(itemWithId(u"{V}"));
         projects->Add(itemWithId(u"{P}"));

@@ -33,9 +33,10 @@ TEST(ServiceRoot, EveryHelperOfAThreadSeesTheSameStateAndIdsStartAtOne)
             EXPECT_EQ(volumes->get_UniqueID(), u"str__1");
             EXPECT_EQ(volumes->get_Count(), 0);
             EXPECT_EQ(second->get_SystemVolumes(), volumes);
-            // The projects folder and the volumes folder of the state take the next two ids.
+            // The system projects, then the projects folder and the volumes folder take the next three ids.
+            EXPECT_EQ(first->get_SystemProjects()->get_UniqueID(), u"str__2");
             auto vol = com::make<VocarySrv::Volume>();
-            EXPECT_EQ(vol->get_UniqueID(), u"str__4");
+            EXPECT_EQ(vol->get_UniqueID(), u"str__5");
 
             second->put_ConnectionString(database.connectionString());
             EXPECT_EQ(first->get_SystemVolumes()->get_Count(), 1);
@@ -169,8 +170,8 @@ TEST_F(Registration, ClassesAreCreatedByProgIDAndDrivenByName)
         EXPECT_FALSE(com::getProperty(*vol, u"DataChanged").toBool());
     });
 
-    // Classes that are not served yet are not registered.
-    EXPECT_EQ(com::testing::errorOf([] { com::createObject(u"VocarySrv.Project"); }), com::CannotCreateObject);
+    // Projects and packages are served too.
+    onFreshThread([] { EXPECT_TRUE(com::createObject(u"VocarySrv.Package")); });
     ASSERT_EQ(unregisterServer(), com::S_OK);
     EXPECT_FALSE(com::Registry::keyExists(u"VocarySrv.Volume"));
 }

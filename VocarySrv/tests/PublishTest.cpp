@@ -1,0 +1,211 @@
+// Publishing: dictionary paths from a package's template, and the dictionary files themselves, byte for byte.
+#include "ProjectFixture.h"
+
+#include "VocarySrv/DictionaryPublisher.h"
+#include "platform/locale/CodePage.h"
+
+#include <optional>
+
+namespace {
+
+using namespace projtest;
+using VocarySrv::Package;
+using VocarySrv::Project;
+using VocarySrv::Volume;
+
+struct PathCase {
+    const char16_t* fileTemplate;
+    int32_t langID;
+    const char16_t* hexID;
+    std::optional<std::u16string> path;  // nothing: no file per language
+};
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << utf8(c.fileTemplate) << " for " << c.langID;
+}
+
+class DictionaryPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(DictionaryPath, FromTheTemplate)
+{
+    const PathCase& c = GetParam();
+    EXPECT_EQ(VocarySrv::dictionaryPathOf(c.fileTemplate, c.langID, c.hexID), c.path) << utf8(c.fileTemplate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, DictionaryPath,
+    ::testing::Values(
+        PathCase{u"/out/App[LangID].lng", 1033, u"0409", u"/out/App1033.lng"},
+        PathCase{u"/out/App[LangID].lng", 7, u"07", u"/out/App7.lng"},
+        PathCase{u"/out/App[HexLangID].txt", 1033, u"0409", u"/out/App0409.txt"},
+        PathCase{u"/out/App[HexLangID].txt", 9, u"09", u"/out/App09.txt"},
+        // Both forms, and each any number of times, in the folder part as well.
+        PathCase{u"/out/[LangID]/App[HexLangID].lng", 1031, u"0407", u"/out/1031/App0407.lng"},
+        PathCase{u"/[LangID]/[LangID]-[HexLangID]-[HexLangID]", 12, u"0C", u"/12/12-0C-0C"},
+        PathCase{u"C:\\Out\\App[LangID].lng", 9, u"09", u"C:\\Out\\App9.lng"},
+        // No placeholder, or one in another letter case, which the run-time reader would not find either.
+        PathCase{u"/out/App.lng", 9, u"09", std::nullopt},
+        PathCase{u"", 9, u"09", std::nullopt},
+        PathCase{u"/out/App[langid].lng", 9, u"09", std::nullopt},
+        PathCase{u"/out/App[HEXLANGID].lng", 9, u"09", std::nullopt},
+        PathCase{u"/out/App[Hexlangid].lng", 9, u"09", std::nullopt},
+        // A wrongly spelt one beside a right one stays as it is.
+        PathCase{u"/out/[langid]App[LangID].lng", 9, u"09", u"/out/[langid]App9.lng"}));
+
+class PublishTest : public ServiceTest {
+protected:
+    void TearDown() override { locale::setSystemAnsiCodePage(0); }
+
+    std::string out(const std::string& name = {}) const { return (workspace.folder() / "out" / name).string(); }
+
+    // A project of two volumes: "Forms" in English, German and French, "Menus" in English only.
+    com::Ref<Project> makeDemoProject()
+    {
+        com::Ref<Volume> forms = makeVolume(u"Forms", {kEnglish, kGerman, kFrench},
+                                            {
+                                                {u"Open", {{kEnglish, u"Open"}, {kGerman, u"Öffnen"}, {kFrench, u"Ouvrir"}}},
+                                                {u"Two lines", {{kGerman, u"Zeile 1\r\nZeile 2"}}},
+                                                {u"Untranslated", {}},
+                                                {u"A=B", {{kGerman, u"x=y"}}},
+                                            });
+        com::Ref<Volume> menus = makeVolume(u"Menus", {kEnglish}, {{u"File", {{kEnglish, u"File"}}}});
+        com::Ref<Project> project = makeProject(u"Demo", {forms, menus});
+        stdfs::create_directory(workspace.folder() / "out");
+        return project;
+    }
+
+    static std::string rule() { return std::string(60, '/'); }
+    static std::string volumeBanner(const std::string& name, const std::u16string& guid)
+    {
+        return "\r\n" + rule() + "\r\n// Generated From Volume: " + name + "\r\n" + rule() + "\r\n\r\n" + utf8(guid) +
+               "\r\n\r\n";
+    }
+
+    // The German file of the demo project, with "Öffnen" as the code page writes it.
+    static std::string germanFile(const com::Ref<Project>& project, const std::string& oeffnen)
+    {
+        com::Ref<VocarySrv::Volumes> volumes = project->get_Volumes();
+        return rule() + "\r\n// Generated From Project: Demo\r\n// Project GUID: " + utf8(project->get_GUID()) +
+               "\r\n// Language: 7\r\n" + rule() + "\r\n\r\n" +
+               volumeBanner("Forms", volumes->get_Item(com::Variant(int32_t(1)))->get_GUID()) + "Open=" + oeffnen +
+               "\r\n" + "Two lines=<!--\r\nZeile 1\r\nZeile 2\r\n-->\r\n" + "Untranslated=\r\n" + "A=B=x=y\r\n" +
+               volumeBanner("Menus", volumes->get_Item(com::Variant(int32_t(2)))->get_GUID()) + "File=\r\n";
+    }
+};
+
+struct CodePageCase {
+    uint32_t codePage;
+    const char* oeffnen;
+};
+
+void PrintTo(const CodePageCase& c, std::ostream* os)
+{
+    *os << "code page " << c.codePage;
+}
+
+class PublishCodePage : public PublishTest, public ::testing::WithParamInterface<CodePageCase> {};
+
+TEST_P(PublishCodePage, WritesTheGoldenFileOfEveryLanguage)
+{
+    const CodePageCase& c = GetParam();
+    run([&] {
+        ASSERT_TRUE(locale::setSystemAnsiCodePage(c.codePage));
+        com::Ref<Project> project = makeDemoProject();
+        com::Ref<Package> pak = makePackage(project, u"Pack", u16(out("Demo[LangID].txt")), {kGerman, kFrench});
+        ASSERT_TRUE(pak->Publish());
+        EXPECT_EQ(workspace.files("out"), (std::set<std::string>{"Demo12.txt", "Demo7.txt"}));
+        EXPECT_EQ(readBytes(out("Demo7.txt")), germanFile(project, c.oeffnen));
+        // French: a language the second volume lacks, and strings without a French text, give empty values.
+        const std::string french = readBytes(out("Demo12.txt"));
+        EXPECT_NE(french.find("// Language: 12\r\n"), std::string::npos);
+        EXPECT_NE(french.find("\r\nOpen=Ouvrir\r\nTwo lines=\r\nUntranslated=\r\nA=B=\r\n"), std::string::npos);
+        EXPECT_NE(french.find("\r\nFile=\r\n"), std::string::npos);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, PublishCodePage,
+                         ::testing::Values(CodePageCase{1252, "\xD6" "ffnen"},
+                                           CodePageCase{locale::kUtf8CodePage, "\xC3\x96" "ffnen"}));
+
+TEST_F(PublishTest, HexadecimalTemplateNamesTwoOrFourDigits)
+{
+    run([&] {
+        com::Ref<Project> project = makeDemoProject();
+        com::Ref<Package> pak = makePackage(project, u"Pack", u16(out("App[HexLangID].lng")), {kCzech, kEnglish});
+        ASSERT_TRUE(pak->Publish());
+        EXPECT_EQ(workspace.files("out"), (std::set<std::string>{"App0405.lng", "App09.lng"}));
+        EXPECT_NE(readBytes(out("App0405.lng")).find("// Language: 1029\r\n"), std::string::npos);
+    });
+}
+
+TEST_F(PublishTest, TemplatesThatNameNoFilePerLanguageWriteNothing)
+{
+    run([&] {
+        com::Ref<Project> project = makeDemoProject();
+        for (const char* name : {"App.lng", "App[langid].lng", "App[HEXLANGID].lng"}) {
+            com::Ref<Package> pak = makePackage(project, u16(name), u16(out(name)), {kGerman, kFrench});
+            EXPECT_FALSE(pak->Publish()) << name;
+        }
+        EXPECT_TRUE(workspace.files("out").empty());
+
+        // A package without languages has nothing to publish, and succeeds.
+        com::Ref<Package> none = makePackage(project, u"None", u16(out("App[LangID].lng")), {});
+        EXPECT_TRUE(none->Publish());
+        EXPECT_TRUE(workspace.files("out").empty());
+    });
+}
+
+TEST_F(PublishTest, StopsAtTheFirstLanguageThatFails)
+{
+    run([&] {
+        com::Ref<Project> project = makeDemoProject();
+        stdfs::create_directory(workspace.folder() / "out" / "7");
+        com::Ref<Package> pak =
+            makePackage(project, u"Pack", u16(out("[LangID]/App.lng")), {kGerman, kFrench, kEnglish});
+        EXPECT_FALSE(pak->Publish());
+        EXPECT_EQ(workspace.files("out"), std::set<std::string>{"7"});
+        EXPECT_EQ(workspace.files("out/7"), std::set<std::string>{"App.lng"});
+    });
+}
+
+TEST_F(PublishTest, FailedGenerateLeavesTheFileAsItWas)
+{
+    std::string path;
+    run([&] {
+        com::Ref<Project> project = makeDemoProject();
+        makePackage(project, u"Pack", u16(out("App[LangID].lng")), {kGerman});
+        path = out("App7.lng");
+        std::ofstream(path, std::ios::binary) << "the last good dictionary";
+    });
+    run([&] {
+        // The string tables of the reloaded volumes are read on first use; with the table gone, they cannot be.
+        com::Ref<Project> project = systemProjects()->get_Item(com::Variant(int32_t(1)));
+        ASSERT_TRUE(project);
+        com::Ref<Package> pak = project->get_Packages()->get_Item(com::Variant(int32_t(1)));
+        workspace.exec("DROP TABLE Volume");
+        EXPECT_FALSE(pak->Generate(u16(path), kGerman));
+        EXPECT_FALSE(pak->Publish());
+        EXPECT_EQ(readBytes(path), "the last good dictionary");
+        EXPECT_EQ(workspace.files("out"), std::set<std::string>{"App7.lng"});
+    });
+}
+
+TEST_F(PublishTest, GenerateWritesAnyLanguageAndNeedsAProject)
+{
+    run([&] {
+        com::Ref<Project> project = makeDemoProject();
+        com::Ref<Package> pak = makePackage(project, u"Pack", u16(out("App[LangID].lng")), {kGerman});
+        // A language no volume has: every entry is written with an empty value.
+        ASSERT_TRUE(pak->Generate(u16(out("Any.txt")), 1036));
+        const std::string text = readBytes(out("Any.txt"));
+        EXPECT_NE(text.find("// Language: 1036\r\n"), std::string::npos);
+        EXPECT_NE(text.find("\r\nOpen=\r\nTwo lines=\r\nUntranslated=\r\nA=B=\r\n"), std::string::npos);
+
+        auto loose = com::make<Package>();
+        EXPECT_FALSE(loose->Generate(u16(out("Loose.txt")), kGerman));
+        EXPECT_FALSE(stdfs::exists(out("Loose.txt")));
+    });
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// Publishing figure on a generated project of 20 volumes x 1,000 strings in 5 languages:
+//   publish    Package.Publish, which writes the five dictionary files of the project, against writing the
+//              same bytes to the same five files directly.
+#include "Ratios.h"
+
+#include "KelbVocary/Languages.h"
+#include "KelbVocary/ThreadState.h"
+#include "KelbVocary/VocaryText.h"
+#include "VocarySrv/Package.h"
+#include "VocarySrv/Packages.h"
+#include "VocarySrv/Project.h"
+#include "VocarySrv/TranslateString.h"
+#include "VocarySrv/TranslationTable.h"
+#include "VocarySrv/VocarySrvHelper.h"
+#include "VocarySrv/Volume.h"
+#include "VocarySrv/Volumes.h"
+#include "platform/com/Error.h"
+#include "tools/MakeDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace {
+
+constexpr int kVolumes = 20;
+constexpr int kStringsPerVolume = 1000;
+constexpr int32_t kLanguages[] = {9, 7, 12, 10, 16};  // English, German, French, Spanish, Italian
+
+std::u16string u16(const std::string& s)
+{
+    return com::fromUtf8(s);
+}
+
+// Texts as a form's strings look: a few words, some letters outside ASCII, now and then two lines.
+std::u16string nativeString(int v, int s)
+{
+    static const char* const kVerbs[] = {"Open", "Save", "Close", "Print", "Delete", "Rename", "Export", "Find"};
+    static const char* const kNouns[] = {"document", "folder", "window", "record", "page", "picture"};
+    return u16(std::string(kVerbs[s % 8]) + " the " + kNouns[s % 6] + " " + std::to_string(s) + " of part " +
+               std::to_string(v));
+}
+
+std::u16string translation(int32_t langID, int v, int s)
+{
+    static const char* const kWords[] = {"\xC3\x96" "ffnen", "Speichern", "Schlie\xC3\x9F" "en", "Fen\xC3\xAA" "tre",
+                                         "Dossier", "Imprimer", "Cerrar", "Finestra"};
+    std::string text = std::string(kWords[(s + langID) % 8]) + " " + std::to_string(s) + " / " + std::to_string(v) +
+                       " (" + std::to_string(langID) + ")";
+    if (s % 50 == 0)
+        text += "\r\nzweite Zeile";
+    return u16(text);
+}
+
+// The generated project, its package and the files it publishes; the folder goes when the program ends.
+struct Corpus {
+    std::filesystem::path folder;
+    com::Ref<VocarySrv::Project> project;
+    com::Ref<VocarySrv::Package> package;
+    std::vector<std::pair<std::string, std::string>> files;  // path and bytes of each published file
+
+    ~Corpus()
+    {
+        package.reset();
+        project.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Corpus& corpus()
+{
+    static std::unique_ptr<Corpus> made;
+    if (made)
+        return *made;
+    made = std::make_unique<Corpus>();
+    Corpus& c = *made;
+    std::string pattern = (std::filesystem::temp_directory_path() / "vocary-bench-publish-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    c.folder = pattern;
+    tools::makeDatabase(c.folder / "VocaryDat.db");
+    auto helper = com::make<VocarySrv::VocarySrvHelper>();
+    helper->put_ConnectionString(u"Data Source=" + u16((c.folder / "VocaryDat.db").string()) + u";");
+
+    c.project = com::make<VocarySrv::Project>();
+    c.project->put_Name(u"Bench");
+    for (int v = 0; v < kVolumes; ++v) {
+        auto volume = com::make<VocarySrv::Volume>();
+        volume->put_Name(u"Part " + u16(std::to_string(v)));
+        com::Ref<KelbVocary::Languages> languages = volume->get_VocaryOwner()->get_Languages();
+        for (int32_t id : kLanguages)
+            languages->Add(KelbVocary::SystemLanguages()->ItemByID(id));
+        com::Ref<VocarySrv::TranslationTable> table = volume->get_TranslationTable();
+        for (int s = 0; s < kStringsPerVolume; ++s) {
+            auto string = com::make<VocarySrv::TranslateString>();
+            string->put_NativeString(nativeString(v, s));
+            table->Add(string);
+            for (int32_t id : kLanguages)
+                string->get_VocaryText()->put_Text(com::Variant(id), translation(id, v, s));
+        }
+        c.project->get_Volumes()->Insert(volume);
+    }
+
+    c.package = com::make<VocarySrv::Package>();
+    c.package->put_File(u16((c.folder / "Bench[LangID].lng").string()));
+    com::Ref<KelbVocary::Languages> languages = c.package->get_VocaryOwner()->get_Languages();
+    for (int32_t id : kLanguages)
+        languages->Add(KelbVocary::SystemLanguages()->ItemByID(id));
+    c.package->putref_Packages(c.project->get_Packages());
+    if (!c.package->Publish()) {
+        std::fprintf(stderr, "publishing the corpus failed\n");
+        std::exit(1);
+    }
+    for (int32_t id : kLanguages) {
+        const std::string path = (c.folder / ("Bench" + std::to_string(id) + ".lng")).string();
+        c.files.emplace_back(path, readBytes(path));
+    }
+    return c;
+}
+
+void publish(benchmark::State& st)
+{
+    Corpus& c = corpus();
+    for (auto _ : st) {
+        if (!c.package->Publish())
+            st.SkipWithError("Publish failed");
+    }
+}
+
+// The floor: the same bytes written to the same files, each created or truncated, written and closed.
+void writeBytes(benchmark::State& st)
+{
+    Corpus& c = corpus();
+    for (auto _ : st) {
+        for (const auto& [path, bytes] : c.files) {
+            std::FILE* file = std::fopen(path.c_str(), "wb");
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        }
+    }
+}
+
+BENCHMARK(publish)->Name("publish/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(writeBytes)->Name("publish/write-bytes")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool kRatios = (bench::addRatio("publish", "publish/ours", "publish/write-bytes"), true);
+
+} // namespace

@@ -1,0 +1,373 @@
+#include "common/DictionaryWriter/DictionaryWriter.h"
+
+#include "platform/fs/Path.h"
+#include "platform/locale/AnsiText.h"
+#include "platform/locale/CodePage.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dictfile {
+
+namespace {
+
+constexpr std::u16string_view kRule = u"////////////////////////////////////////////////////////////";
+static_assert(kRule.size() == 60);
+constexpr std::u16string_view kLineEnd = u"\r\n";
+
+// Text is handed on once this much has gathered: enough to make writing cheap per byte, little enough that
+// the buffers are reused rather than mapped afresh.
+constexpr size_t kChunkUnits = 16 * 1024;
+constexpr size_t kChunkBytes = 32 * 1024;
+
+std::u16string decimal(int32_t n)
+{
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%d", int(n));
+    return std::u16string(digits, digits + length);
+}
+
+bool isAscii(char16_t c)
+{
+    return c < 0x80;
+}
+
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// UTF-16 to UTF-8 as the locale library converts it: an unpaired surrogate becomes "?". Writes at most
+// three bytes per unit at p and gives the end.
+char* encodeUtf8(std::u16string_view text, char* p)
+{
+    const char16_t* s = text.data();
+    const char16_t* const end = s + text.size();
+    while (s < end) {
+        uint32_t c = *s++;
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (isHighSurrogate(char16_t(c)) && s < end && isLowSurrogate(*s)) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (*s++ - 0xDC00);
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (isHighSurrogate(char16_t(c)) || isLowSurrogate(char16_t(c))) {
+            *p++ = '?';
+        } else {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return p;
+}
+
+// ASCII copied, each run of other characters through the converter, which, in a code page that keeps
+// ASCII (and so has no shift states), gives the bytes it would give inside the whole text. Writes at most
+// four bytes per unit at p (the most any code page takes for one character) and gives the end.
+char* encodeKeepingAscii(std::u16string_view text, uint32_t codePage, char* p)
+{
+    while (!text.empty()) {
+        size_t run = 0;
+        while (run < text.size() && isAscii(text[run]))
+            *p++ = char(text[run++]);
+        text.remove_prefix(run);
+        run = 0;
+        while (run < text.size() && !isAscii(text[run]))
+            ++run;
+        if (run) {
+            const std::string bytes = locale::toAnsi(text.substr(0, run), codePage);
+            p = std::copy(bytes.begin(), bytes.end(), p);
+        }
+        text.remove_prefix(run);
+    }
+    return p;
+}
+
+// True when the code page writes the 128 ASCII characters as themselves, as every ANSI code page should;
+// only then may ASCII text skip the converter.
+bool keepsAscii(uint32_t codePage)
+{
+    std::u16string ascii(128, u'\0');
+    std::string bytes(128, '\0');
+    for (int c = 0; c < 128; ++c) {
+        ascii[size_t(c)] = char16_t(c);
+        bytes[size_t(c)] = char(c);
+    }
+    return locale::toAnsi(ascii, codePage) == bytes;
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(size_t(written));
+    }
+    return true;
+}
+
+// A name for the new file beside the target that no reader's pattern takes for a dictionary: it starts
+// with "." and ends in a random suffix, never in the target's own extension.
+std::string temporaryName(const fs::PathParts& target)
+{
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 random{std::random_device{}()};
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".tmp%ld.%u.%08x", long(::getpid()), counter.fetch_add(1),
+                  unsigned(random()));
+    return target.folder + "." + target.name + suffix;
+}
+
+// Opens a new file of that name with the permissions that a plain create would give.
+int createNew(const std::string& path)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+} // namespace
+
+// ---- DictionaryWriter -------------------------------------------------------------------------------------
+
+DictionaryWriter::DictionaryWriter(Sink sink, uint32_t codePage)
+    : sink_(std::move(sink)), codePage_(codePage ? codePage : locale::systemAnsiCodePage()),
+      utf8_(codePage_ == locale::kUtf8CodePage), direct_(utf8_ || keepsAscii(codePage_))
+{
+    if (direct_)
+        reserve(kChunkBytes + 16 * 1024);
+    else
+        text_.reserve(kChunkUnits + 1024);
+}
+
+void DictionaryWriter::reserve(size_t bytes)
+{
+    if (bytes <= capacity_)
+        return;
+    auto grown = std::make_unique_for_overwrite<char[]>(bytes);
+    std::copy(bytes_.get(), bytes_.get() + size_, grown.get());
+    bytes_ = std::move(grown);
+    capacity_ = bytes;
+}
+
+void DictionaryWriter::put(std::u16string_view text)
+{
+    if (!direct_) {
+        text_.append(text);
+        return;
+    }
+    const size_t most = 4 * text.size();
+    if (size_ + most > capacity_)
+        reserve(std::max(2 * capacity_, size_ + most));
+    char* const start = bytes_.get() + size_;
+    char* const end = utf8_ ? encodeUtf8(text, start) : encodeKeepingAscii(text, codePage_, start);
+    size_ += size_t(end - start);
+}
+
+void DictionaryWriter::line(std::u16string_view text)
+{
+    put(text);
+    put(kLineEnd);
+}
+
+void DictionaryWriter::flush()
+{
+    // A code page that does not keep ASCII converts whole pieces of text; pieces end at line ends, so no
+    // character is split between two of them.
+    if (!direct_) {
+        if (!text_.empty())
+            sink_(locale::toAnsi(text_, codePage_));
+        text_.clear();
+        return;
+    }
+    if (size_ == 0)
+        return;
+    sink_(std::string_view(bytes_.get(), size_));
+    size_ = 0;
+}
+
+void DictionaryWriter::flushIfFull()
+{
+    if (text_.size() >= kChunkUnits || size_ >= kChunkBytes)
+        flush();
+}
+
+void DictionaryWriter::beginFile(std::u16string_view projectName, std::u16string_view projectGUID, int32_t langID)
+{
+    line(kRule);
+    put(u"// Generated From Project: ");
+    line(projectName);
+    put(u"// Project GUID: ");
+    line(projectGUID);
+    line(u"// Language: " + decimal(langID));
+    line(kRule);
+    line({});
+    flushIfFull();
+}
+
+void DictionaryWriter::beginVolume(std::u16string_view name, std::u16string_view guid)
+{
+    line({});
+    line(kRule);
+    put(u"// Generated From Volume: ");
+    line(name);
+    line(kRule);
+    line({});
+    line(guid);
+    line({});
+    flushIfFull();
+}
+
+namespace {
+
+bool holdsLineEnd(std::u16string_view value)
+{
+    for (size_t i = 0; i + 1 < value.size(); ++i) {
+        if (value[i] == u'\r' && value[i + 1] == u'\n')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void DictionaryWriter::addEntry(std::u16string_view key, std::u16string_view value)
+{
+    put(key);
+    if (!holdsLineEnd(value)) {
+        put(u"=");
+        line(value);
+    } else {
+        line(u"=<!--");
+        line(value);
+        line(u"-->");
+    }
+    flushIfFull();
+}
+
+void DictionaryWriter::finish()
+{
+    flush();
+}
+
+// ---- FileReplacement --------------------------------------------------------------------------------------
+
+FileReplacement::FileReplacement(const std::string& path) : target_(fs::nativePath(path))
+{
+    const fs::PathParts parts = fs::splitPath(target_);
+    if (parts.name.empty())
+        return;
+    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+        temporary_ = temporaryName(parts);
+        fd_ = createNew(temporary_);
+        if (fd_ < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0)
+        temporary_.clear();
+}
+
+FileReplacement::~FileReplacement()
+{
+    discard();
+}
+
+void FileReplacement::discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+void FileReplacement::write(std::string_view bytes)
+{
+    if (fd_ < 0 || failed_)
+        return;
+    failed_ = !writeAll(fd_, bytes);
+}
+
+bool FileReplacement::commit()
+{
+    if (fd_ < 0 || failed_) {
+        discard();
+        return false;
+    }
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!closed || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        discard();
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
+// ---- whole files ------------------------------------------------------------------------------------------
+
+namespace {
+
+void writeContent(DictionaryWriter& writer, const Content& content)
+{
+    writer.beginFile(content.projectName, content.projectGUID, content.langID);
+    for (const Volume& volume : content.volumes) {
+        writer.beginVolume(volume.name, volume.guid);
+        for (const Entry& entry : volume.entries)
+            writer.addEntry(entry.key, entry.value);
+    }
+    writer.finish();
+}
+
+} // namespace
+
+std::string dictionaryBytes(const Content& content, uint32_t codePage)
+{
+    std::string bytes;
+    DictionaryWriter writer([&bytes](std::string_view piece) { bytes.append(piece); }, codePage);
+    writeContent(writer, content);
+    return bytes;
+}
+
+bool replaceFile(const std::string& path, std::string_view bytes)
+{
+    FileReplacement file(path);
+    file.write(bytes);
+    return file.commit();
+}
+
+bool writeDictionaryFile(const std::string& path, const Content& content, uint32_t codePage)
+{
+    FileReplacement file(path);
+    if (!file.isOpen())
+        return false;
+    DictionaryWriter writer([&file](std::string_view piece) { file.write(piece); }, codePage);
+    writeContent(writer, content);
+    return file.commit();
+}
+
+} // namespace dictfile

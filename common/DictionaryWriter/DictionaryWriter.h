@@ -1,0 +1,119 @@
+// The dictionary file as the authoring side writes it and the run-time component reads it. One file holds
+// the texts of one language for every volume of one project:
+//
+//   a file banner naming the project, its GUID and the language id in decimal, between two rules of 60 "/";
+//   for each volume an empty line, a banner with the volume's name, an empty line, the volume's GUID alone
+//   on its line (the section header) and an empty line;
+//   then one entry per string: "key=value", or, when the value holds CR LF, the block
+//   "key=<!--", the value, "-->" on lines of their own. A string without a text is "key=".
+//
+// Every line ends with CR LF, the last one included. The text is narrow, in one code page (the system
+// ANSI code page unless another is named), and carries no mark of it. Nothing is escaped, so a value
+// holding a line "-->" or a lone LF, a key holding "=" and a value line in braces do not read back
+// unchanged; the reader's rules decide.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dictfile {
+
+struct Entry {
+    std::u16string key;    // the native string
+    std::u16string value;  // its text in the file's language; empty when it has none
+};
+
+struct Volume {
+    std::u16string name;
+    std::u16string guid;   // the section header, written as it stands
+    std::vector<Entry> entries;
+};
+
+struct Content {
+    std::u16string projectName;
+    std::u16string projectGUID;
+    int32_t langID = 0;
+    std::vector<Volume> volumes;
+};
+
+// Writes one dictionary file piece by piece, in the order of the layout, for a caller that walks its own
+// data (the project service walks its volumes and string tables). The bytes go to a sink in pieces of a
+// few kilobytes, each ending at a line end, so that a large file is never held whole in memory.
+class DictionaryWriter {
+public:
+    using Sink = std::function<void(std::string_view bytes)>;
+
+    // The bytes are in codePage; 0 is the system ANSI code page. A character the code page cannot hold
+    // becomes "?".
+    explicit DictionaryWriter(Sink sink, uint32_t codePage = 0);
+
+    // The file banner; first.
+    void beginFile(std::u16string_view projectName, std::u16string_view projectGUID, int32_t langID);
+    // Starts the section of one volume: its banner and its header line.
+    void beginVolume(std::u16string_view name, std::u16string_view guid);
+    // One entry of the current volume, in the one-line or the block form.
+    void addEntry(std::u16string_view key, std::u16string_view value);
+    // Hands the rest to the sink; last.
+    void finish();
+
+private:
+    // Adds text: converted at once in a code page that keeps ASCII, else gathered for converting in pieces.
+    void put(std::u16string_view text);
+    void line(std::u16string_view text);
+    void flushIfFull();
+    void flush();
+    void reserve(size_t bytes);
+
+    Sink sink_;
+    uint32_t codePage_;
+    bool utf8_;
+    bool direct_;
+    std::u16string text_;  // text gathered for a code page that converts only whole pieces
+    // Converted bytes not yet handed on, written through a pointer (a string would clear the room first).
+    std::unique_ptr<char[]> bytes_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+// A file written beside its target and renamed over it only once complete, so that a reader never sees
+// half a file and a failure leaves whatever was at the target: write into it, then commit. A replacement
+// that is not committed (or whose writing failed) is removed when it goes.
+class FileReplacement {
+public:
+    // `path` is narrow, as the reader opens it; "\" separates folders as "/" does.
+    explicit FileReplacement(const std::string& path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // False when the new file could not be made (a missing folder, no permission).
+    bool isOpen() const { return fd_ >= 0; }
+    // Appends bytes; a failure is remembered and makes commit fail.
+    void write(std::string_view bytes);
+    // Closes the new file and renames it over the target; false (and the target untouched) on any failure.
+    bool commit();
+
+private:
+    void discard();
+
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
+// The bytes of a whole dictionary file.
+std::string dictionaryBytes(const Content& content, uint32_t codePage = 0);
+
+// Makes `bytes` the content of the file at `path` through a FileReplacement. On failure (a missing folder,
+// a full disk, no permission) the file at `path` is left as it was and the result is false.
+bool replaceFile(const std::string& path, std::string_view bytes);
+
+// Writes a whole dictionary file with replaceFile; false when it could not be written.
+bool writeDictionaryFile(const std::string& path, const Content& content, uint32_t codePage = 0);
+
+} // namespace dictfile

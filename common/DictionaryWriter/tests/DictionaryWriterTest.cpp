@@ -1,0 +1,284 @@
+#include "common/DictionaryWriter/DictionaryWriter.h"
+
+#include "platform/locale/AnsiText.h"
+#include "platform/locale/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+const std::string kRule(60, '/');
+
+std::string readBytes(const stdfs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file banner as it must stand, line by line.
+std::string banner(const std::string& project, const std::string& guid, const std::string& lang)
+{
+    return kRule + "\r\n// Generated From Project: " + project + "\r\n// Project GUID: " + guid +
+           "\r\n// Language: " + lang + "\r\n" + kRule + "\r\n\r\n";
+}
+
+std::string volumeBanner(const std::string& name, const std::string& guid)
+{
+    return "\r\n" + kRule + "\r\n// Generated From Volume: " + name + "\r\n" + kRule + "\r\n\r\n" + guid + "\r\n\r\n";
+}
+
+// The layout of a file as UTF-16, built from the content independently of the writer.
+std::u16string layoutText(const dictfile::Content& content)
+{
+    const std::u16string rule(60, u'/');
+    std::u16string text = rule + u"\r\n// Generated From Project: " + content.projectName + u"\r\n// Project GUID: " +
+                          content.projectGUID + u"\r\n// Language: ";
+    for (char c : std::to_string(content.langID))
+        text.push_back(char16_t(c));
+    text += u"\r\n" + rule + u"\r\n\r\n";
+    for (const dictfile::Volume& volume : content.volumes) {
+        text += u"\r\n" + rule + u"\r\n// Generated From Volume: " + volume.name + u"\r\n" + rule + u"\r\n\r\n" +
+                volume.guid + u"\r\n\r\n";
+        for (const dictfile::Entry& entry : volume.entries) {
+            if (entry.value.find(u"\r\n") == std::u16string::npos)
+                text += entry.key + u"=" + entry.value + u"\r\n";
+            else
+                text += entry.key + u"=<!--\r\n" + entry.value + u"\r\n-->\r\n";
+        }
+    }
+    return text;
+}
+
+constexpr char16_t kProjectGUID[] = u"{4473FF5F-8212-4E95-9800-81B784D7356F}";
+constexpr char16_t kFormsGUID[] = u"{71D91F9A-ED36-4691-8FE2-A6DE97005F33}";
+constexpr char16_t kMenusGUID[] = u"{0A1B2C3D-0000-4000-8000-00000000000A}";
+
+TEST(DictionaryWriter, GoldenFileWithEveryEntryForm)
+{
+    dictfile::Content content{u"Demo", kProjectGUID, 1031, {}};
+    content.volumes.push_back({u"Forms",
+                               kFormsGUID,
+                               {
+                                   {u"Open", u"Öffnen"},
+                                   {u"Untranslated", u""},
+                                   {u"Two lines", u"Zeile 1\r\nZeile 2"},
+                                   {u"A=B", u"x=y"},
+                                   {u"Lone LF", u"a\nb"},
+                                   {u"Block with empty part", u"eins\r\n\r\ndrei"},
+                               }});
+    content.volumes.push_back({u"Empty", kMenusGUID, {}});
+
+    const std::string expected =
+        banner("Demo", "{4473FF5F-8212-4E95-9800-81B784D7356F}", "1031") +
+        volumeBanner("Forms", "{71D91F9A-ED36-4691-8FE2-A6DE97005F33}") +
+        "Open=\xC3\x96" "ffnen\r\n"
+        "Untranslated=\r\n"
+        "Two lines=<!--\r\nZeile 1\r\nZeile 2\r\n-->\r\n"
+        "A=B=x=y\r\n"
+        "Lone LF=a\nb\r\n"
+        "Block with empty part=<!--\r\neins\r\n\r\ndrei\r\n-->\r\n" +
+        volumeBanner("Empty", "{0A1B2C3D-0000-4000-8000-00000000000A}");
+    EXPECT_EQ(dictfile::dictionaryBytes(content, locale::kUtf8CodePage), expected);
+}
+
+TEST(DictionaryWriter, ProjectWithoutVolumesIsTheBannerAlone)
+{
+    dictfile::Content content{u"", u"", 0, {}};
+    EXPECT_EQ(dictfile::dictionaryBytes(content, locale::kUtf8CodePage), banner("", "", "0"));
+}
+
+TEST(DictionaryWriter, ALargeFileComesInPiecesThatEndAtLineEnds)
+{
+    dictfile::Content content{u"P", kProjectGUID, 9, {{u"V", kFormsGUID, {}}}};
+    std::string entries1252, entriesUtf8;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string n = std::to_string(i);
+        content.volumes[0].entries.push_back({u"Schl\u00FCssel " + std::u16string(n.begin(), n.end()), u"\u20AC"});
+        entries1252 += "Schl\xFCssel " + n + "=\x80\r\n";
+        entriesUtf8 += "Schl\xC3\xBCssel " + n + "=\xE2\x82\xAC\r\n";
+    }
+    const std::string head = banner("P", "{4473FF5F-8212-4E95-9800-81B784D7356F}", "9") +
+                             volumeBanner("V", "{71D91F9A-ED36-4691-8FE2-A6DE97005F33}");
+    EXPECT_EQ(dictfile::dictionaryBytes(content, 1252), head + entries1252);
+    EXPECT_EQ(dictfile::dictionaryBytes(content, locale::kUtf8CodePage), head + entriesUtf8);
+
+    std::vector<std::string> pieces;
+    dictfile::DictionaryWriter writer([&pieces](std::string_view piece) { pieces.emplace_back(piece); }, 1252);
+    writer.beginFile(u"P", kProjectGUID, 9);
+    writer.beginVolume(u"V", kFormsGUID);
+    for (const dictfile::Entry& entry : content.volumes[0].entries)
+        writer.addEntry(entry.key, entry.value);
+    writer.finish();
+    ASSERT_GT(pieces.size(), 1u);
+    std::string joined;
+    for (const std::string& piece : pieces) {
+        EXPECT_EQ(piece.substr(piece.size() - 2), "\r\n");
+        joined += piece;
+    }
+    EXPECT_EQ(joined, head + entries1252);
+}
+
+struct CodePageCase {
+    uint32_t codePage;
+    std::u16string text;
+    std::string bytes;
+};
+
+void PrintTo(const CodePageCase& c, std::ostream* os)
+{
+    *os << "code page " << c.codePage << ": " << c.bytes.size() << " bytes";
+}
+
+class DictionaryWriterCodePage : public ::testing::TestWithParam<CodePageCase> {};
+
+TEST_P(DictionaryWriterCodePage, TextsAreWrittenInTheCodePage)
+{
+    const CodePageCase& c = GetParam();
+    dictfile::Content content{c.text, kProjectGUID, 1031, {{c.text, kFormsGUID, {{c.text, c.text}}}}};
+    const std::string bytes = dictfile::dictionaryBytes(content, c.codePage);
+    EXPECT_NE(bytes.find("// Generated From Project: " + c.bytes + "\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("// Generated From Volume: " + c.bytes + "\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n" + c.bytes + "=" + c.bytes + "\r\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, DictionaryWriterCodePage,
+    ::testing::Values(CodePageCase{1252, u"Grüße", "Gr\xFC\xDF" "e"},
+                      CodePageCase{65001, u"Grüße", "Gr\xC3\xBC\xC3\x9F" "e"},
+                      // A character the code page lacks becomes one "?".
+                      CodePageCase{1252, u"Ja 中", "Ja ?"},
+                      CodePageCase{65001, u"Ja 中", "Ja \xE4\xB8\xAD"},
+                      CodePageCase{65001, u"x\U0001F600y", "x\xF0\x9F\x98\x80y"},
+                      // An unpaired surrogate is one "?" in every code page.
+                      CodePageCase{65001, u"a\xD800" u"b", "a?b"}, CodePageCase{1252, u"a\xDC00" u"b", "a?b"}));
+
+// The bytes of a file are those of its whole text converted at once by the locale library, whatever the
+// code page and however the text mixes ASCII with other characters.
+TEST(DictionaryWriter, BytesAreTheWholeTextConverted)
+{
+    const std::u16string texts[] = {u"plain", u"Grüße", u"Ελληνικά", u"日本語のテキスト", u"x\U0001F600y", u"Привет, мир",
+                                    u"a\xD800", u"\xDC00z", u"€ and ¥ and ß"};
+    dictfile::Content content{u"Projekt Größe", kProjectGUID, 1041, {{u"Bände", kFormsGUID, {}}}};
+    for (const std::u16string& text : texts) {
+        content.volumes[0].entries.push_back({text, text});
+        content.volumes[0].entries.push_back({text, text + u"\r\n" + text});
+    }
+    // 37 (EBCDIC) does not keep ASCII: its text is converted in whole pieces.
+    for (uint32_t codePage : {1252u, 1251u, 1253u, 932u, 936u, 65001u, 37u}) {
+        if (!locale::isSupportedCodePage(codePage))
+            continue;
+        EXPECT_EQ(dictfile::dictionaryBytes(content, codePage), locale::toAnsi(layoutText(content), codePage))
+            << codePage;
+    }
+}
+
+TEST(DictionaryWriter, SystemAnsiCodePageIsTheDefault)
+{
+    ASSERT_TRUE(locale::setSystemAnsiCodePage(1252));
+    dictfile::Content content{u"Café", kProjectGUID, 1036, {}};
+    const std::string bytes = dictfile::dictionaryBytes(content);
+    locale::setSystemAnsiCodePage(0);
+    EXPECT_NE(bytes.find("Caf\xE9\r\n"), std::string::npos);
+}
+
+class ReplaceFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (stdfs::temp_directory_path() / "vocary-dictwriter-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        stdfs::remove_all(folder_, ignored);
+    }
+
+    // The names in the folder, sorted: no file may be left behind by a write.
+    std::string listing() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : stdfs::directory_iterator(folder_))
+            names.insert(entry.path().filename().string());
+        std::string joined;
+        for (const std::string& name : names)
+            joined += name + ";";
+        return joined;
+    }
+
+    stdfs::path folder_;
+};
+
+TEST_F(ReplaceFile, WritesANewFileAndReplacesAnOldOneWhole)
+{
+    const std::string path = (folder_ / "App1033.lng").string();
+    ASSERT_TRUE(dictfile::replaceFile(path, "first version, rather long\r\n"));
+    EXPECT_EQ(readBytes(path), "first version, rather long\r\n");
+    ASSERT_TRUE(dictfile::replaceFile(path, "second\r\n"));
+    EXPECT_EQ(readBytes(path), "second\r\n");
+    EXPECT_EQ(listing(), "App1033.lng;");
+}
+
+TEST_F(ReplaceFile, BackslashesSeparateFoldersAsTheReaderTakesThem)
+{
+    stdfs::create_directory(folder_ / "Out");
+    const std::string path = folder_.string() + "\\Out\\App9.txt";
+    ASSERT_TRUE(dictfile::replaceFile(path, "x"));
+    EXPECT_EQ(readBytes(folder_ / "Out" / "App9.txt"), "x");
+}
+
+TEST_F(ReplaceFile, TheTargetChangesOnlyWhenCommitted)
+{
+    const std::string path = (folder_ / "App7.lng").string();
+    ASSERT_TRUE(dictfile::replaceFile(path, "old"));
+    {
+        dictfile::FileReplacement replacement(path);
+        ASSERT_TRUE(replacement.isOpen());
+        replacement.write("half a new");
+        EXPECT_EQ(readBytes(path), "old");
+        // Given up without a commit: the new file goes.
+    }
+    EXPECT_EQ(listing(), "App7.lng;");
+    dictfile::FileReplacement replacement(path);
+    replacement.write("new");
+    EXPECT_EQ(readBytes(path), "old");
+    ASSERT_TRUE(replacement.commit());
+    EXPECT_EQ(readBytes(path), "new");
+    EXPECT_EQ(listing(), "App7.lng;");
+}
+
+TEST_F(ReplaceFile, FailureLeavesTheOldFileAndNoNewOne)
+{
+    // A missing folder: nothing is created.
+    EXPECT_FALSE(dictfile::replaceFile((folder_ / "missing" / "App.lng").string(), "x"));
+    EXPECT_FALSE(stdfs::exists(folder_ / "missing"));
+
+    // A folder in the place of the file cannot be replaced; it stays, and the new file goes.
+    stdfs::create_directory(folder_ / "App7.lng");
+    EXPECT_FALSE(dictfile::replaceFile((folder_ / "App7.lng").string(), "x"));
+    EXPECT_TRUE(stdfs::is_directory(folder_ / "App7.lng"));
+    EXPECT_EQ(listing(), "App7.lng;");
+}
+
+TEST_F(ReplaceFile, WriteDictionaryFileWritesTheLayout)
+{
+    dictfile::Content content{u"P", kProjectGUID, 9, {{u"V", kFormsGUID, {{u"K", u"v"}}}}};
+    const std::string path = (folder_ / "App9.txt").string();
+    ASSERT_TRUE(dictfile::writeDictionaryFile(path, content, locale::kUtf8CodePage));
+    EXPECT_EQ(readBytes(path), dictfile::dictionaryBytes(content, locale::kUtf8CodePage));
+}
+
+} // namespace
