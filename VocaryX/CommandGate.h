@@ -30,6 +30,8 @@ public:
     // the studio asked for it, and nothing of the host waits for its outcome.
     void runOrDefer(std::function<void()> action);
     size_t waiting() const { return waiting_.size(); }
+    // Forgets the actions that wait (the link is let go).
+    void dropWaiting() { waiting_.clear(); }
 
 private:
     void release() noexcept;

@@ -73,8 +73,14 @@ com::Ref<com::Object> SpyLink::create(std::u16string_view method)
 
 void SpyLink::disconnect()
 {
-    mirror(process_, u"Active", com::Variant(false));
+    // This also runs as the process state goes, so it reaches nothing but its own members: the studio's
+    // commands stop first, and an action that a leftover object's sink still took in is dropped.
     sink_.disconnect();
+    if (process_) {
+        CommandGate::Hold hold(gate_);
+        setProperty(*process_, u"Active", com::Variant(false));
+        gate_.dropWaiting();
+    }
     process_.reset();
 }
 
@@ -83,8 +89,13 @@ void SpyLink::mirror(const com::Ref<com::Object>& target, std::u16string_view pr
     if (!target)
         return;
     CommandGate::Hold hold(processGate());
+    setProperty(*target, property, std::move(value));
+}
+
+void SpyLink::setProperty(com::Object& target, std::u16string_view property, com::Variant value)
+{
     try {
-        com::putProperty(*target, property, std::move(value));
+        com::putProperty(target, property, std::move(value));
     } catch (...) {
     }
 }

@@ -76,6 +76,7 @@ public:
 
 private:
     static void send(const com::Ref<com::Object>& target, SpyCode code, com::Variant data);
+    static void setProperty(com::Object& target, std::u16string_view property, com::Variant value);
     com::Ref<com::Object> create(std::u16string_view method);
 
     Connector connector_;
