@@ -1,6 +1,7 @@
 #include "VocaryX/Dictionary.h"
 
 #include "VocaryX/AnsiText.h"
+#include "VocaryX/CommandAnswers.h"
 #include "VocaryX/DictionaryFileReader.h"
 #include "VocaryX/Fold.h"
 #include "VocaryX/ProcessState.h"
@@ -18,8 +19,13 @@ Dictionary::Dictionary()
     state.languageList();  // the list exists once any component object does
     state.spy().EnsureSpyConnection();
     instance_ = state.dictionaries().add(*this);
-    if (state.remoteControl())
+    if (state.remoteControl()) {
         spy_ = state.spy().createAppDictionary();
+        sink_ = SpySink(spy_, [self = com::WeakRef<Dictionary>(this)](CommandPacket& packet) {
+            if (com::Ref<Dictionary> dictionary = self.lock())
+                answerDictionaryCommand(*dictionary, packet);
+        });
+    }
     debug_ = state.debugMessage();
     remoteControl_ = state.remoteControl();
 }
@@ -28,6 +34,7 @@ Dictionary::~Dictionary()
 {
     SpyLink::post(spy_, debug_, SpyCode::DictionaryShutDown);
     SpyLink::mirror(spy_, u"Active", com::Variant(false));
+    sink_.disconnect();
     spy_.reset();
     ProcessState::instance().dictionaries().remove(instance_);
 }
@@ -45,6 +52,7 @@ void Dictionary::RefreshDictionaryFile() { setDictionaryFile(std::optional<std::
 
 void Dictionary::setDictionaryFile(const std::optional<std::u16string>& value)
 {
+    CommandGate::Hold hold(SpyLink::processGate());
     dictionaryFile_ = value;
     const std::u16string text = value.value_or(u"");
     SpyLink::mirror(spy_, u"DictionaryFile", com::Variant(text));
@@ -119,6 +127,7 @@ void Dictionary::Load()
 {
     // A handler of Update may drop the host's last reference.
     com::Ref<Dictionary> self(this);
+    CommandGate::Hold hold(SpyLink::processGate());
     const std::optional<uint16_t> loadedDefault = loadUserLanguage();
     ProcessState::instance().translators().RefreshTranslators(loadedDefault);
     Update.raise();

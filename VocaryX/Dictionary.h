@@ -5,6 +5,7 @@
 
 #include "VocaryX/ModuleLock.h"
 #include "VocaryX/PathTemplate.h"
+#include "VocaryX/SpySink.h"
 #include "VocaryX/TextStore.h"
 #include "platform/com/Dispatch.h"
 
@@ -78,6 +79,7 @@ private:
     bool debug_ = true;
     bool remoteControl_ = true;
     com::Ref<com::Object> spy_;
+    SpySink sink_;
 };
 
 } // namespace VocaryX

@@ -7,6 +7,7 @@ namespace VocaryX {
 void SetUserLanguage(int32_t langID)
 {
     ProcessState& state = ProcessState::instance();
+    CommandGate::Hold hold(state.spy().gate());
     state.setUserLanguage(uint16_t(langID));
     // Each step walks the objects that live when it starts; a handler that opens or closes a form meanwhile
     // (or switches again) changes what the next step sees, never the walk under way.
@@ -18,6 +19,7 @@ void SetUserLanguage(int32_t langID)
 void RefreshLanguages()
 {
     ProcessState& state = ProcessState::instance();
+    CommandGate::Hold hold(state.spy().gate());
     state.dictionaries().RefreshAllDictionaries();
     state.translators().FireTranslateAll();
 }

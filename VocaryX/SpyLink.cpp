@@ -1,15 +1,47 @@
 #include "VocaryX/SpyLink.h"
 
+#include "VocaryX/CommandAnswers.h"
 #include "VocaryX/ProcessState.h"
+#include "interfaces/VocarySpy.h"
+#include "platform/com/Activation.h"
+#include "platform/rpc/Activator.h"
 
 #include <unistd.h>
 
 namespace VocaryX {
 
+namespace {
+
+constexpr std::chrono::seconds kRetryInterval{1};
+
+} // namespace
+
+SpyLink::SpyLink() : connector_(&SpyLink::connectToServer), clock_(&std::chrono::steady_clock::now) {}
+
+com::Ref<com::Object> SpyLink::connectToServer()
+{
+    rpc::installLocalActivator();
+    static const std::u16string clsid = com::fromUtf8(VocarySpy::tlb::kLibrary.findClass("AppProcess")->clsid);
+    return com::createObject(clsid);
+}
+
+void SpyLink::setConnector(Connector connector)
+{
+    connector_ = std::move(connector);
+    lastTry_.reset();
+}
+
+CommandGate& SpyLink::processGate() { return ProcessState::instance().spy().gate(); }
+
 void SpyLink::EnsureSpyConnection()
 {
     if (process_ || !connector_)
         return;
+    const auto now = clock_();
+    if (lastTry_ && now - *lastTry_ < kRetryInterval)
+        return;
+    lastTry_ = now;
+    CommandGate::Hold hold(gate_);
     try {
         com::Ref<com::Object> process = connector_();
         if (!process)
@@ -20,6 +52,7 @@ void SpyLink::EnsureSpyConnection()
     }
     mirror(process_, u"ProcessID", com::Variant(int32_t(::getpid())));
     mirror(process_, u"Application", com::Variant(ProcessState::instance().application()));
+    sink_ = SpySink(process_, [](CommandPacket& packet) { answerProcessCommand(packet); });
 }
 
 com::Ref<com::Object> SpyLink::createAppDictionary() { return create(u"CreateAppDictionary"); }
@@ -30,6 +63,7 @@ com::Ref<com::Object> SpyLink::create(std::u16string_view method)
 {
     if (!process_)
         return {};
+    CommandGate::Hold hold(gate_);
     try {
         return com::callMethod(*process_, method).toObject();
     } catch (...) {
@@ -39,7 +73,14 @@ com::Ref<com::Object> SpyLink::create(std::u16string_view method)
 
 void SpyLink::disconnect()
 {
-    mirror(process_, u"Active", com::Variant(false));
+    // This also runs as the process state goes, so it reaches nothing but its own members: the studio's
+    // commands stop first, and an action that a leftover object's sink still took in is dropped.
+    sink_.disconnect();
+    if (process_) {
+        CommandGate::Hold hold(gate_);
+        setProperty(*process_, u"Active", com::Variant(false));
+        gate_.dropWaiting();
+    }
     process_.reset();
 }
 
@@ -47,8 +88,14 @@ void SpyLink::mirror(const com::Ref<com::Object>& target, std::u16string_view pr
 {
     if (!target)
         return;
+    CommandGate::Hold hold(processGate());
+    setProperty(*target, property, std::move(value));
+}
+
+void SpyLink::setProperty(com::Object& target, std::u16string_view property, com::Variant value)
+{
     try {
-        com::putProperty(*target, property, std::move(value));
+        com::putProperty(target, property, std::move(value));
     } catch (...) {
     }
 }
@@ -72,6 +119,7 @@ void SpyLink::send(const com::Ref<com::Object>& target, SpyCode code, com::Varia
     fields[SpyMessageField::Code] = com::Variant(int32_t(code));
     fields[SpyMessageField::Data] = std::move(data);
     fields[SpyMessageField::Sender] = com::Variant(target);
+    CommandGate::Hold hold(processGate());
     try {
         com::Args args{com::Variant::byRef(&message)};
         com::invoke(*target, u"RemoteUpdate", typelib::Method, args);

@@ -1,24 +1,35 @@
-// The process's link to the spy server: the one seam through which the component reports to it.
+// The process's link to the spy server: the one seam through which the component reports to it and hears
+// the studio's commands.
 //
 // Until a connection exists there are no spy objects, so nothing is posted, mirrored or answered; a host
 // works the same with or without the server. A failed call to a spy object is ignored: the host's own
 // operation always completes.
 #pragma once
 
+#include "VocaryX/CommandGate.h"
+#include "VocaryX/SpySink.h"
 #include "interfaces/VocaryX.h"
 #include "platform/com/Dispatch.h"
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace VocaryX {
 
 class SpyLink {
 public:
-    // Makes the process's AppProcess when none exists yet; gives up quietly when it cannot be had, so the
-    // next construction of a component object tries again.
+    // Makes the process's AppProcess; raises or gives null when it cannot be had.
     using Connector = std::function<com::Ref<com::Object>()>;
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
+    SpyLink();
+
+    // Connects the process to the spy server unless it is connected already: makes its AppProcess, tells
+    // it the process id and the application, and listens to its commands. When the server cannot be had
+    // the process goes on without; a later construction tries again, though not within a second of the
+    // last try, since starting a missing server may take that long each time.
     void EnsureSpyConnection();
     bool connected() const { return bool(process_); }
     const com::Ref<com::Object>& process() const { return process_; }
@@ -27,10 +38,18 @@ public:
     com::Ref<com::Object> createAppDictionary();
     com::Ref<com::Object> createAppTranslator();
 
-    // The way to the spy server; none (the default) leaves the process unconnected.
-    void setConnector(Connector connector) { connector_ = std::move(connector); }
+    // The way to the spy server. The default creates the spy server's AppProcess through the class
+    // registry, which starts the server program when none runs; an empty one leaves the process
+    // unconnected. Setting one allows a try at once.
+    void setConnector(Connector connector);
+    void setClock(Clock clock) { clock_ = std::move(clock); }
     // Lets the spy object go (the library unloads): it is told it is no longer active.
     void disconnect();
+
+    // Holds back the studio's actions while the host works (CommandGate.h).
+    CommandGate& gate() { return gate_; }
+    // The gate of the process's link.
+    static CommandGate& processGate();
 
     // Posts a message to a spy object while the sender's debug switch is on and the object exists. The
     // data is made only then, so that lookups pay nothing while no one listens.
@@ -52,12 +71,20 @@ public:
     static com::Variant lookupRecord(const std::u16string& key, const std::u16string& volume, int32_t langID,
                                      bool success, const std::u16string& text);
 
+    // The default connector.
+    static com::Ref<com::Object> connectToServer();
+
 private:
     static void send(const com::Ref<com::Object>& target, SpyCode code, com::Variant data);
+    static void setProperty(com::Object& target, std::u16string_view property, com::Variant value);
     com::Ref<com::Object> create(std::u16string_view method);
 
     Connector connector_;
+    Clock clock_;
+    std::optional<std::chrono::steady_clock::time_point> lastTry_;
     com::Ref<com::Object> process_;
+    SpySink sink_;
+    CommandGate gate_;
 };
 
 } // namespace VocaryX

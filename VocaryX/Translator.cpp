@@ -1,6 +1,7 @@
 #include "VocaryX/Translator.h"
 
 #include "VocaryX/AnsiText.h"
+#include "VocaryX/CommandAnswers.h"
 #include "VocaryX/Fold.h"
 #include "VocaryX/ProcessState.h"
 #include "interfaces/VocaryX.h"
@@ -28,8 +29,13 @@ Translator::Translator()
     state.languageList();  // the list exists once any component object does
     state.spy().EnsureSpyConnection();
     number_ = state.translators().add(*this);
-    if (state.remoteControl())
+    if (state.remoteControl()) {
         spy_ = state.spy().createAppTranslator();
+        sink_ = SpySink(spy_, [self = com::WeakRef<Translator>(this)](CommandPacket& packet) {
+            if (com::Ref<Translator> translator = self.lock())
+                answerTranslatorCommand(*translator, packet);
+        });
+    }
     debug_ = state.debugMessage();
     remoteControl_ = state.remoteControl();
     const uint16_t user = state.userLanguage();
@@ -40,6 +46,7 @@ Translator::~Translator()
 {
     SpyLink::post(spy_, debug_, SpyCode::TranslatorShutDown);
     SpyLink::mirror(spy_, u"Active", com::Variant(false));
+    sink_.disconnect();
     spy_.reset();
     ProcessState::instance().translators().remove(number_);
 }
@@ -128,6 +135,7 @@ void Translator::RefreshTranslator(std::optional<uint16_t> loadedDefault)
 void Translator::FireTranslate()
 {
     com::Ref<Translator> self(this);
+    CommandGate::Hold hold(SpyLink::processGate());
     Translate.raise();
 }
 
@@ -215,6 +223,7 @@ bool Translator::RegisterWindow(int32_t hWnd, bool bTranslate)
     if (windows_.contains(handle))
         return false;
     com::Ref<Translator> self(this);
+    CommandGate::Hold hold(SpyLink::processGate());
     auto entry = std::make_shared<TranslationEntry>();
     windows_.emplace(handle, entry);
     entry->CaptureWindowTree(handle);
@@ -236,6 +245,7 @@ bool Translator::TranslateWindow(int32_t hWnd)
     if (it == windows_.end())
         return false;
     com::Ref<Translator> self(this);
+    CommandGate::Hold hold(SpyLink::processGate());
     std::shared_ptr<TranslationEntry> entry = it->second;
     entry->TranslateWindowTree(handle, entryLookup());
     return true;
@@ -251,6 +261,7 @@ bool Translator::RegisterMenu(int32_t hMenu, int32_t hWnd, bool bTranslate)
     if (menus_.contains(handle))
         return false;
     com::Ref<Translator> self(this);
+    CommandGate::Hold hold(SpyLink::processGate());
     auto entry = std::make_shared<TranslationEntry>(win::HWND(hWnd));
     menus_.emplace(handle, entry);
     entry->CaptureMenuTexts(handle);
@@ -279,6 +290,7 @@ bool Translator::TranslateMenu(int32_t hMenu)
     if (it == menus_.end())
         return false;
     com::Ref<Translator> self(this);
+    CommandGate::Hold hold(SpyLink::processGate());
     std::shared_ptr<TranslationEntry> entry = it->second;
     translateMenuEntry(handle, entry);
     return true;
@@ -307,6 +319,7 @@ bool stillRegistered(const std::map<win::HWND, std::shared_ptr<TranslationEntry>
 void Translator::TranslateAllMenu()
 {
     com::Ref<Translator> self(this);
+    CommandGate::Hold hold(SpyLink::processGate());
     for (const auto& [handle, entry] : snapshot(menus_))
         if (stillRegistered(menus_, handle, entry))
             translateMenuEntry(handle, entry);
@@ -315,6 +328,7 @@ void Translator::TranslateAllMenu()
 void Translator::TranslateAllWindow()
 {
     com::Ref<Translator> self(this);
+    CommandGate::Hold hold(SpyLink::processGate());
     const TranslationEntry::Lookup lookup = entryLookup();
     for (const auto& [handle, entry] : snapshot(windows_))
         if (stillRegistered(windows_, handle, entry))

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "VocaryX/ModuleLock.h"
+#include "VocaryX/SpySink.h"
 #include "VocaryX/TextStore.h"
 #include "VocaryX/TranslationEntry.h"
 #include "platform/com/Dispatch.h"
@@ -112,6 +113,7 @@ private:
     bool debug_ = true;
     bool remoteControl_ = true;
     com::Ref<com::Object> spy_;
+    SpySink sink_;
     // By handle, so that walks run in handle order. Entries are shared so that one stays alive while it is
     // walked, whatever the host does meanwhile.
     using Entries = std::map<win::HWND, std::shared_ptr<TranslationEntry>>;

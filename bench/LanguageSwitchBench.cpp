@@ -146,6 +146,8 @@ void freshState()
 {
     VocaryX::ProcessState& state = VocaryX::ProcessState::instance();
     state.reset();
+    // The switch alone is measured: no spy server, even where one is registered.
+    state.spy().setConnector({});
     state.setUserLanguage(kGerman);
 }
 

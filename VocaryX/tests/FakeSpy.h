@@ -37,6 +37,22 @@ public:
         }
     }
 
+    // Sends a command as the spy server relays the studio's: the RemoteCommand event (dispatch id 2) with
+    // the packet by reference. Gives the packet as the host left it.
+    com::Variant command(int32_t code, com::Variant argument = com::Variant(int16_t(0)))
+    {
+        com::Variant packet(com::Array{com::Variant(code), std::move(argument), com::Variant(int32_t(0)), com::Variant()});
+        return raw(std::move(packet));
+    }
+    // Any first argument, well formed or not.
+    com::Variant raw(com::Variant packet)
+    {
+        std::vector<com::Variant> args{com::Variant::byRef(&packet)};
+        eventHub().raise(kRemoteCommand, args);
+        return packet;
+    }
+    static constexpr int32_t kRemoteCommand = 2;
+
     const com::MemberTable* members() const override
     {
         static const com::MemberTable table = [] {

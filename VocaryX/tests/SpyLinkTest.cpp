@@ -1,6 +1,7 @@
 // What dictionaries and translators report through the spy link, seen by a stand-in for the spy server's
 // objects: messages while the debug switch is on, mirrored values, and nothing at all without a connection.
 #include "VocaryX/Dictionary.h"
+#include "VocaryX/Languages.h"
 #include "VocaryX/Translator.h"
 
 #include "FakeSpy.h"
@@ -8,6 +9,9 @@
 #include "interfaces/VocaryX.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 #include <unistd.h>
 
@@ -139,6 +143,179 @@ TEST_F(SpyLinkTest, WithoutAServerNothingIsReported)
     EXPECT_TRUE(state().spy().connected());
     EXPECT_TRUE(dictionary->spyObject());
 }
+
+
+TEST_F(SpyLinkTest, RemoteControlOffAtConstructionGivesNoSpyObjectsAndNoSinks)
+{
+    state().setRemoteControl(false);
+    com::Ref<Dictionary> dictionary = com::make<Dictionary>();
+    com::Ref<Translator> translator = com::make<Translator>();
+    EXPECT_TRUE(state().spy().connected());
+    EXPECT_FALSE(dictionary->spyObject());
+    EXPECT_FALSE(translator->spyObject());
+    EXPECT_TRUE(process->children.empty());
+    // The process itself still answers; switching the control on later gives the objects none.
+    EXPECT_EQ(process->command(5).array()[RemoteCommandField::Result].toI4(), 1);
+    com::make<Languages>()->put_RemoteControl(true);
+    EXPECT_FALSE(translator->spyObject());
+    EXPECT_TRUE(process->children.empty());
+}
+
+TEST_F(SpyLinkTest, AMissingServerIsTriedAgainAtMostOnceASecond)
+{
+    using namespace std::chrono_literals;
+    int tries = 0;
+    std::chrono::steady_clock::time_point now{};
+    state().spy().setConnector([&] {
+        ++tries;
+        return com::Ref<com::Object>();
+    });
+    state().spy().setClock([&] { return now; });
+    com::Ref<Translator> first = com::make<Translator>();
+    com::Ref<Dictionary> second = com::make<Dictionary>();
+    com::make<Languages>();
+    EXPECT_EQ(tries, 1);
+    now += 999ms;
+    com::Ref<Translator> third = com::make<Translator>();
+    EXPECT_EQ(tries, 1);
+    now += 1ms;
+    com::Ref<Translator> fourth = com::make<Translator>();
+    EXPECT_EQ(tries, 2);
+    // A connector that throws counts as a try too.
+    state().spy().setConnector([&]() -> com::Ref<com::Object> {
+        ++tries;
+        com::raise(429, u"ActiveX component can't create object");
+    });
+    com::make<Translator>();
+    com::make<Translator>();
+    EXPECT_EQ(tries, 3);
+    now += 1s;
+    state().spy().setConnector([&] {
+        ++tries;
+        return com::Ref<com::Object>(process);
+    });
+    com::make<Translator>();
+    EXPECT_TRUE(state().spy().connected());
+    EXPECT_EQ(tries, 4);
+}
+
+// ---- one table: each host operation and the one message it posts ----
+
+enum class Target { Process, Dictionary, Translator };
+
+struct Expected {
+    Target target;
+    SpyCode code;
+    com::VarType dataType;
+    com::Variant data;  // the text or number; for a record, its five fields
+};
+
+struct Operation {
+    const char* name;
+    std::function<void(com::Ref<Languages>&, com::Ref<Dictionary>&, com::Ref<Translator>&)> run;
+    Expected expected;
+};
+
+void PrintTo(const Operation& o, std::ostream* out) { *out << o.name; }
+
+com::Variant record(const char16_t* key, const char16_t* volume, int32_t langID, int16_t success,
+                    const char16_t* text)
+{
+    return com::Variant(com::Array{com::Variant(key), com::Variant(volume), com::Variant(langID),
+                                   com::Variant(success), com::Variant(text)});
+}
+
+using V = com::Variant;
+using VT = com::VarType;
+using L = com::Ref<Languages>;
+using D = com::Ref<Dictionary>;
+using T = com::Ref<Translator>;
+
+const Operation kOperations[] = {
+    {"LanguagesApplication", [](L& l, D&, T&) { l->put_Application(u"Demo"); },
+     {Target::Process, SpyCode::Application, VT::String, V(u"Demo")}},
+    {"LanguagesUserLanguage", [](L& l, D&, T&) { l->put_UserLanguage(12); },
+     {Target::Process, SpyCode::SwitchLanguage, VT::I4, V(int32_t(12))}},
+    {"DictionaryProjectGUID", [](L&, D& d, T&) { d->put_ProjectGUID(u"{abc}"); },
+     {Target::Dictionary, SpyCode::ProjectGUID, VT::String, V(u"{abc}")}},
+    {"DictionaryDescription", [](L&, D& d, T&) { d->put_Description(u"Demo"); },
+     {Target::Dictionary, SpyCode::ProjectName, VT::String, V(u"Demo")}},
+    {"DictionaryFileEvenTheSameAgain", [](L&, D& d, T&) { d->put_DictionaryFile(d->get_DictionaryFile()); },
+     {Target::Dictionary, SpyCode::DictionaryFile, VT::String, V(u"@/Demo[LangID].txt")}},
+    {"DictionaryLoadReadsOneFile", [](L&, D& d, T&) { d->Load(); },
+     {Target::Dictionary, SpyCode::Load, VT::String, V(u"@/Demo7.txt")}},
+    {"DictionaryReadHit", [](L&, D& d, T&) { d->get_Text(u"k", u"{form1}", 7); },
+     {Target::Dictionary, SpyCode::DictionaryRead, VT::Array, record(u"k", u"{form1}", 7, 1, u"v")}},
+    {"DictionaryReadMiss", [](L&, D& d, T&) { d->get_Text(u"none", u"{form1}", 7); },
+     {Target::Dictionary, SpyCode::DictionaryRead, VT::Array, record(u"none", u"{form1}", 7, 0, u"")}},
+    {"DictionaryWriteExisting", [](L&, D& d, T&) { d->put_Text(u"k", u"{form1}", 7, u"w"); },
+     {Target::Dictionary, SpyCode::DictionaryWrite, VT::Array, record(u"k", u"{form1}", 7, 1, u"w")}},
+    {"DictionaryWriteNew", [](L&, D& d, T&) { d->put_Text(u"new", u"{form1}", 7, u"n"); },
+     {Target::Dictionary, SpyCode::DictionaryWrite, VT::Array, record(u"new", u"{form1}", 7, 0, u"n")}},
+    {"DictionaryDestroyed", [](L&, D& d, T&) { d.reset(); },
+     {Target::Dictionary, SpyCode::DictionaryShutDown, VT::Empty, V()}},
+    {"TranslatorVolumeGUID", [](L&, D&, T& t) { t->put_VolumeGUID(u"{other}"); },
+     {Target::Translator, SpyCode::VolumeGUID, VT::String, V(u"{other}")}},
+    {"TranslatorDescription", [](L&, D&, T& t) { t->put_Description(u"Form1"); },
+     {Target::Translator, SpyCode::TranslatorName, VT::String, V(u"Form1")}},
+    {"TranslatorLangIDAsAskedFor", [](L&, D&, T& t) { t->put_LangID(1041); },
+     {Target::Translator, SpyCode::ChangeLangID, VT::I4, V(int32_t(1041))}},
+    {"TranslatorTextHit", [](L&, D&, T& t) { t->get_Text(u"k"); },
+     {Target::Translator, SpyCode::TranslatorRead, VT::Array, record(u"k", u"{FORM1}", 7, 1, u"v")}},
+    {"TranslatorTextOnlyInTheFallback", [](L&, D&, T& t) { EXPECT_EQ(t->get_Text(u"elsewhere"), u"there"); },
+     {Target::Translator, SpyCode::TranslatorRead, VT::Array, record(u"elsewhere", u"{FORM1}", 7, 0, u"elsewhere")}},
+    {"TranslatorFindMiss", [](L&, D&, T& t) { std::u16string v; t->Find(u"none", v); },
+     {Target::Translator, SpyCode::TranslatorRead, VT::Array, record(u"none", u"{FORM1}", 7, 0, u"none")}},
+    {"TranslatorDestroyed", [](L&, D&, T& t) { t.reset(); },
+     {Target::Translator, SpyCode::TranslatorShutDown, VT::Empty, V()}},
+};
+
+class SpyMessageTable : public SpyLinkTest, public ::testing::WithParamInterface<Operation> {};
+
+TEST_P(SpyMessageTable, PostsOneMessageToTheSendersSpyObject)
+{
+    folder.write("Demo7.txt", dictionaryFile({{"{FORM1}", {"K=v"}}, {"{OTHER}", {"Elsewhere=there"}}}));
+    state().setUserLanguage(7);
+    com::Ref<Languages> languages = com::make<Languages>();
+    com::Ref<Dictionary> dictionary = com::make<Dictionary>();
+    dictionary->put_DictionaryFile(u16(folder.path() + "/Demo[LangID].txt"));
+    dictionary->Load();
+    com::Ref<Translator> translator = com::make<Translator>();
+    translator->put_VolumeGUID(u"{form1}");
+    ASSERT_EQ(process->children.size(), 2u);
+    com::Ref<FakeSpy> spies[] = {process, process->children[0], process->children[1]};
+    for (const com::Ref<FakeSpy>& spy : spies)
+        spy->messages.clear();
+
+    const Operation& op = GetParam();
+    op.run(languages, dictionary, translator);
+
+    const Expected& want = op.expected;
+    for (size_t i = 0; i < 3; ++i) {
+        if (Target(i) != want.target) {
+            EXPECT_TRUE(spies[i]->messages.empty()) << "spy object " << i;
+            continue;
+        }
+        ASSERT_EQ(spies[i]->messages.size(), 1u);
+        const PostedMessage& m = spies[i]->messages[0];
+        EXPECT_EQ(m.code, int32_t(want.code));
+        EXPECT_EQ(m.data.type(), want.dataType);
+        if (want.dataType == VT::Array) {
+            const com::Array& r = want.data.array();
+            expectRecord(m.data, r[0].str().c_str(), r[1].str().c_str(), r[2].toI4(), r[3].toI2(), r[4].str().c_str());
+        } else if (want.dataType == VT::String) {
+            std::u16string text = want.data.str();
+            if (text.starts_with(u"@"))
+                text = u16(folder.path()) + text.substr(1);
+            EXPECT_EQ(m.data.str(), text);
+        } else {
+            EXPECT_TRUE(m.data == want.data);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, SpyMessageTable, ::testing::ValuesIn(kOperations),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace VocaryX::test

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/com/Error.h"
+#include "platform/com/Registry.h"
 #include "platform/locale/CodePage.h"
 #include "platform/locale/LangID.h"
 
@@ -33,6 +34,9 @@ void TempFolder::write(std::string_view name, std::string_view bytes) const
 
 void ComponentTest::SetUp()
 {
+    // An empty class registry of the test's own: no spy server that this machine has registered is
+    // reached unless a test asks for one.
+    com::Registry::setPath(folder.file("classes.xml"));
     ProcessState::instance().reset();
     locale::setUserDefaultLangID(0x0409);
     locale::setSystemDefaultLangID(0x0409);
@@ -44,6 +48,7 @@ void ComponentTest::SetUp()
 void ComponentTest::TearDown()
 {
     ProcessState::instance().reset();
+    com::Registry::setPath("");
     locale::resetLangIDs();
     locale::setSystemAnsiCodePage(0);
 }

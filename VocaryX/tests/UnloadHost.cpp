@@ -86,6 +86,18 @@ int main(int argc, char** argv)
     dlclose(handle);
     check(dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD) == nullptr, "the library is unloaded");
 
+    // The component brought the out-of-process layer along; creating an out-of-process class must still
+    // fail cleanly (the program named here does not exist) rather than call into code that left.
+    const std::u16string remote = u"CLSID\\{0B5E64C2-7A1D-4C36-9E1F-5D2B8A7C3E91}";
+    com::Registry::setValue(remote + u"\\LocalServer32", u"", u"/nonexistent/VocaryUnloadProbe");
+    int number = 0;
+    try {
+        com::createObject(u"{0B5E64C2-7A1D-4C36-9E1F-5D2B8A7C3E91}");
+    } catch (const com::Error& e) {
+        number = e.number();
+    }
+    check(number != 0, "out-of-process creation fails cleanly after the unload");
+
     check(win::GetWindowProc(form) == own, "the window has its own procedure back");
     check(win::SendMessage(form, win::WM_COMMAND, 1, 0) == 7 && ownCalls == 1, "the window still works");
     check(win::DestroyWindow(form), "the window can be destroyed");
