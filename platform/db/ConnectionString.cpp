@@ -9,7 +9,7 @@ namespace {
 
 [[noreturn]] void raiseMalformed()
 {
-    raiseError(err::ProviderFailure, u"Format of the initialization string does not conform to specification.");
+    raiseError(err::ProviderFailure, u"The connection string is not in the form key=value;.");
 }
 
 // Reads the text from `pos` up to an "=" that is not doubled; "==" yields one "=".
