@@ -18,8 +18,8 @@ using typelib::Method;
 using typelib::Put;
 using typelib::PutRef;
 
-constexpr int32_t propertyId(int32_t slot) { return 0x68030000 + slot; }
-constexpr int32_t methodId(int32_t slot) { return 0x60030000 + slot; }
+using typelib::propertyId;
+using typelib::methodId;
 
 inline constexpr std::string_view kHelpText = "Kelbworks Multi-Language Object 1.0";
 

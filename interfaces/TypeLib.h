@@ -99,6 +99,10 @@ inline const ClassDef* LibraryDef::findClass(std::string_view className) const
     return nullptr;
 }
 
+// Dispatch ids numbered by slot in the usual Basic style, for members whose id no peer fixes.
+constexpr int32_t propertyId(int32_t slot) { return 0x68030000 + slot; }
+constexpr int32_t methodId(int32_t slot) { return 0x60030000 + slot; }
+
 // Standard dispatch ids.
 inline constexpr int32_t DISPID_VALUE = 0;
 inline constexpr int32_t DISPID_NEWENUM = -4;
