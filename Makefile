@@ -6,7 +6,7 @@ PACKAGES := cmake g++ make pkg-config libicu-dev libpugixml-dev libsqlite3-dev q
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test bench demo clean
+.PHONY: deps configure build test bench demo studio clean
 
 deps:
 	@missing=""; \
@@ -39,6 +39,17 @@ demo: configure
 	  exit 1; \
 	fi
 	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_leaks=0} build/stage/demos/bin/VocaryFormsDemo
+
+# Builds and stages the studio, makes its empty project database on the first start, and starts it on the
+# user's desktop.
+studio: configure
+	cmake --build build -j $(JOBS) --target VocaryStd VocarySpy
+	@[ -f build/stage/studio/Data/VocaryDat.db ] || build/bin/make-database build/stage/studio/Data/VocaryDat.db
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "make studio opens a window: run it on a desktop (tools/screenshots takes pictures without one)"; \
+	  exit 1; \
+	fi
+	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_leaks=0} build/stage/studio/VocaryStd
 
 clean:
 	rm -rf build build-bench
