@@ -207,7 +207,10 @@ bool Volume::Update()
 {
     if (!IsGUIDWellFormed())
         return false;
-    return ProjectDatabase::forThread().volumeUpdate(guid_, name_, description_, languagesDocument()).commit();
+    if (!ProjectDatabase::forThread().volumeUpdate(guid_, name_, description_, languagesDocument()).commit())
+        return false;
+    languagesUnsaved_ = false;
+    return true;
 }
 
 // ---- the string table -----------------------------------------------------------------------------------
@@ -245,9 +248,13 @@ void Volume::Save()
     std::u16string guid = get_GUID();
     xml::Document document = newServiceDocument(u"<TranslationTable/>");
     TransformNode(document.get_documentElement());
-    if (!ProjectDatabase::forThread().stringTableSave(guid, document.get_xml()).commit())
+    std::optional<std::u16string> languages;
+    if (languagesUnsaved_)
+        languages = languagesDocument();
+    if (!ProjectDatabase::forThread().stringTableSave(guid, document.get_xml(), languages).commit())
         return;
     dataChanged_ = false;
+    languagesUnsaved_ = false;
 }
 
 void Volume::TransformNode(const xml::Element& node)

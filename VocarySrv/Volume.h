@@ -55,7 +55,8 @@ public:
     bool Delete();
     // Rewrites name, description and languages. A missing row raises.
     bool Update();
-    // Writes the string table. A missing row raises; a failed write leaves DataChanged set.
+    // Writes the string table, and the languages too when a restore brought them. A missing row raises; a
+    // failed write leaves DataChanged set.
     void Save();
     // Writes one "TranslateString" element per string into node.
     void TransformNode(const xml::Element& node);
@@ -67,8 +68,13 @@ public:
     void RaiseChanged(const std::u16string& method);
     void RaiseLanguageChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
     void RaiseResetStringTable();
-    // Marks languages and strings as changed since they were saved: a restore holds them in memory.
-    void MarkDataChanged() { dataChanged_ = true; }
+    // Marks languages and strings as changed since they were saved: a restore holds them in memory, and the
+    // next Save (the studio's save command) writes the languages along with the strings.
+    void MarkRestored()
+    {
+        dataChanged_ = true;
+        languagesUnsaved_ = true;
+    }
     // The GUID as held, without making one.
     const std::u16string& guidField() const { return guid_; }
 
@@ -98,6 +104,8 @@ private:
     bool valid_ = false;
     bool loading_ = false;
     bool dataChanged_ = false;
+    // Restored languages that no Update or Save has written yet.
+    bool languagesUnsaved_ = false;
     com::Ref<KelbVocary::VocaryOwner> languages_;
     com::Ref<TranslationTable> table_;
     com::ScopedConnection onLanguageChanged_;
