@@ -368,7 +368,9 @@ TEST_F(PackageLateBinding, MembersAreReachedByNameAndDispatchId)
     run([&] {
         com::Ref<VocarySrv::Project> project = makeProject(u"P");
         stdfs::create_directory(workspace.folder() / "out");
-        com::Ref<com::Object> pak = com::make<VocarySrv::Package>();
+        com::Ref<VocarySrv::Package> typed = com::make<VocarySrv::Package>();
+        setLanguages(typed->get_VocaryOwner(), {kEnglish});
+        com::Ref<com::Object> pak = typed;
         com::Ref<com::Object> packages = com::getProperty(*project, u"Packages").toObject();
         com::putRefProperty(*pak, u"Packages", com::Variant(packages));
         com::putProperty(*pak, u"Name", com::Variant(u"Late"));
