@@ -100,7 +100,7 @@ bool readInto(SetFolder& root, SetFolder& folder, const xml::Element& element)
 
 } // namespace
 
-bool FolderProfile::save(const SetFolder& root, std::u16string_view path)
+bool FolderProfile::save(const SetFolder& root, std::u16string_view path, std::u16string* why)
 {
     if (!treeWithinLimit(root))
         com::raise(com::err::InvalidArgument, u"Folders nested this deep cannot be read back", u"SetFolder.Save");
@@ -109,7 +109,7 @@ bool FolderProfile::save(const SetFolder& root, std::u16string_view path)
     xml::Element rootElement = document.get_documentElement();
     setAttribute(rootElement, u"Name", root.get_Name());
     writeChildren(root, document, rootElement);
-    return document.save(path);
+    return document.save(path, why);
 }
 
 bool FolderProfile::load(SetFolder& root, std::u16string_view path)
