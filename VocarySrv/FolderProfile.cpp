@@ -79,14 +79,14 @@ bool readInto(SetFolder& root, SetFolder& folder, const xml::Element& element)
 
 } // namespace
 
-bool FolderProfile::save(const SetFolder& root, std::u16string_view path)
+bool FolderProfile::save(const SetFolder& root, std::u16string_view path, std::u16string* why)
 {
     xml::Document document;
     document.loadXML(u"<SetFolder/>");
     xml::Element rootElement = document.get_documentElement();
     setAttribute(rootElement, u"Name", root.get_Name());
     writeChildren(root, document, rootElement);
-    return document.save(path);
+    return document.save(path, why);
 }
 
 bool FolderProfile::load(SetFolder& root, std::u16string_view path)

@@ -285,8 +285,9 @@ void SetFolder::Save(const std::u16string& file)
 {
     if (!get_IsRoot())
         return;
-    if (!FolderProfile::save(*this, file))
-        com::raise(FolderProfile::FileAccessError, u"Path/File access error", u"SetFolder.Save");
+    std::u16string why;
+    if (!FolderProfile::save(*this, file, &why))
+        com::raise(FolderProfile::FileAccessError, u"Path/File access error: " + why, u"SetFolder.Save");
 }
 
 // ---- late binding -------------------------------------------------------------------------------------

@@ -18,6 +18,12 @@ namespace VocarySrv {
 class TranslationTable;
 class Volumes;
 
+// Raised when a volume cannot be stored whole; the description names the volume and says why.
+class VolumeNotStored : public com::Error {
+public:
+    using com::Error::Error;
+};
+
 class Volume : public ServiceObject {
 public:
     Volume();
@@ -67,6 +73,10 @@ public:
     void RaiseChanged(const std::u16string& method);
     void RaiseLanguageChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
     void RaiseResetStringTable();
+    // Adds the row with the volume's languages and its string table in one transaction, then joins the
+    // system volumes: the database gets the whole volume or nothing of it. A failure raises an error that
+    // names the volume and says why.
+    void InsertWhole();
     // Marks languages and strings as changed since they were saved: a restore holds them in memory.
     void MarkDataChanged() { dataChanged_ = true; }
     // The GUID as held, without making one.
@@ -82,6 +92,7 @@ public:
 private:
     bool IsGUIDWellFormed();
     std::u16string languagesDocument() const;
+    std::u16string stringTableDocument();
     void setStringTable(com::Ref<TranslationTable> table);
     void languageSetChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
     void defaultLanguageChanged(const com::Ref<KelbVocary::Language>& def, const com::Ref<KelbVocary::Language>& pre);
