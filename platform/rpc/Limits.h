@@ -39,7 +39,7 @@ inline constexpr size_t kMaxConnectionsPerProcess = 16;  // connections from one
 // A connection that holds nothing (no objects, subscriptions or calls under way) is closed after this long.
 inline constexpr std::chrono::milliseconds kIdleTimeout{10000};
 // Frames of one connection handled before the server turns to the others.
-inline constexpr size_t kFramesPerTurn = 16;
+inline constexpr size_t kFramesPerTurn = 4;
 // Descriptors the server keeps free: a client whose connection would leave fewer is refused (accepted and
 // closed at once), so the server never runs out while it serves the others.
 inline constexpr int kDescriptorHeadroom = 4;
