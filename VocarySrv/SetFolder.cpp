@@ -13,21 +13,20 @@ namespace {
 
 // Ids of children compare as the keys of an automation collection do: without letter case. An id folds to
 // its upper case; plain ASCII ids, the usual GUID texts, fold without the case-mapping library.
-std::u16string foldedKey(std::u16string_view key)
+std::u16string foldedKey(std::u16string key)
 {
-    std::u16string folded(key);
-    for (char16_t& c : folded) {
+    for (char16_t& c : key) {
         if (c >= 0x80)
             return locale::toUpper(key);
         if (c >= u'a' && c <= u'z')
             c = char16_t(c - u'a' + u'A');
     }
-    return folded;
+    return key;
 }
 
 bool sameKey(std::u16string_view a, std::u16string_view b)
 {
-    return a == b || foldedKey(a) == foldedKey(b);
+    return a == b || foldedKey(std::u16string(a)) == foldedKey(std::u16string(b));
 }
 
 [[noreturn]] void raiseObjectRequired(std::u16string source)
@@ -83,7 +82,7 @@ std::vector<com::Ref<SetNode>> SetFolder::snapshot() const
 
 com::Ref<SetNode> SetFolder::find(std::u16string_view key) const
 {
-    auto it = byKey_.find(foldedKey(key));
+    auto it = byKey_.find(foldedKey(std::u16string(key)));
     return it == byKey_.end() ? com::Ref<SetNode>() : com::Ref<SetNode>(it->second);
 }
 
@@ -104,9 +103,9 @@ void SetFolder::raiseCheck(const com::Ref<com::Object>& obj, bool checked)
 
 void SetFolder::putIn(const com::Ref<SetNode>& node, std::u16string key)
 {
-    byKey_.emplace(key, node.get());
+    auto indexed = byKey_.emplace(std::move(key), node.get()).first;
     node->slot_ = children_.size();
-    children_.push_back({std::move(key), node});
+    children_.push_back({&indexed->first, node});
     node->parent_ = com::WeakRef<SetFolder>(this);
     root()->raiseChanged(node, u"INSERT");
 }
@@ -116,7 +115,7 @@ void SetFolder::takeOut(const com::Ref<SetNode>& node)
     // The node is held here until it is announced and unlinked, whatever the handlers do.
     com::Ref<SetNode> keep = node;
     Child& place = children_[keep->slot_];
-    byKey_.erase(place.key);
+    byKey_.erase(byKey_.find(*place.key));
     place = Child{};
     ++emptyPlaces_;
     if (emptyPlaces_ * 2 > children_.size())

@@ -90,8 +90,8 @@ public:
 
 private:
     struct Child {
-        std::u16string key;  // the folded id the child had when it came in
-        com::Ref<SetNode> node;  // null once the child was taken out
+        const std::u16string* key = nullptr;  // the folded id it came in under, as the index holds it
+        com::Ref<SetNode> node;               // null once the child was taken out
     };
 
     // Puts node in under its folded id, which no child has.
