@@ -39,8 +39,8 @@ void restoreVolume(const xml::Element& element, const std::u16string& guid)
     com::Ref<Volume> vol = ThreadState::current().systemVolumes()->find(guid);
     if (vol) {
         takeContents(*vol, element);
-        // Held in memory only: the studio's save command writes changed volumes.
-        vol->MarkDataChanged();
+        // Held in memory: the studio's save command writes the languages and strings of changed volumes.
+        vol->MarkRestored();
     } else {
         vol = com::make<Volume>();
         vol->put_GUID(guid);
@@ -100,8 +100,8 @@ bool BackupFile::readInfo(std::u16string_view fileName, VocaryBackupInfo& info, 
             com::Ref<Volume> vol = com::make<Volume>();
             vol->put_GUID(requiredAttribute(element, u"GUID"));
             vol->put_Name(requiredAttribute(element, u"Name"));
-            if (!volumes->AddVolume(vol))
-                return false;
+            // A second volume of the same GUID is refused; the first one stands.
+            volumes->AddVolume(vol);
         }
         return true;
     } catch (const std::exception&) {

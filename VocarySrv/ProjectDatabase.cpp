@@ -53,6 +53,8 @@ constexpr char16_t kVolumeQuery[] =
     u"SELECT GUID, Volume, Description, Languages FROM Volume WHERE GUID = ? COLLATE NOCASE";
 constexpr char16_t kVolumeDelete[] = u"DELETE FROM Volume WHERE GUID = ? COLLATE NOCASE";
 constexpr char16_t kStringTable[] = u"SELECT TranslationTable FROM Volume WHERE GUID = ? COLLATE NOCASE";
+constexpr char16_t kStringTableAndLanguages[] =
+    u"SELECT TranslationTable, Languages FROM Volume WHERE GUID = ? COLLATE NOCASE";
 
 constexpr char16_t kProjectList[] = u"SELECT GUID, _rowid_ FROM project ORDER BY _rowid_";
 constexpr char16_t kProjectQuery[] = u"SELECT GUID, Project, Description FROM project WHERE GUID = ? COLLATE NOCASE";
@@ -181,10 +183,13 @@ std::optional<com::Variant> ProjectDatabase::stringTableRead(std::u16string_view
     return textField(*rs, u"Volume", guid, u"TranslationTable");
 }
 
-PendingRow ProjectDatabase::stringTableSave(std::u16string_view guid, std::u16string_view document)
+PendingRow ProjectDatabase::stringTableSave(std::u16string_view guid, std::u16string_view document,
+                                            const std::optional<std::u16string>& languages)
 {
-    com::Ref<db::Recordset> rs = openRow(kStringTable, guid);
+    com::Ref<db::Recordset> rs = openRow(languages ? kStringTableAndLanguages : kStringTable, guid);
     rs->SetField(u"TranslationTable", text(document));
+    if (languages)
+        rs->SetField(u"Languages", text(*languages));
     return PendingRow(rs);
 }
 

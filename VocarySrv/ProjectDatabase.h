@@ -71,8 +71,10 @@ public:
     int32_t volumeDelete(std::u16string_view guid);
     // The TranslationTable column of the row (Null before the first save); nothing when there is no row.
     std::optional<com::Variant> stringTableRead(std::u16string_view guid);
-    // The TranslationTable column of the row. A missing row raises, as in volumeUpdate.
-    PendingRow stringTableSave(std::u16string_view guid, std::u16string_view document);
+    // The TranslationTable column of the row, and its Languages column when languages are given. A missing
+    // row raises, as in volumeUpdate.
+    PendingRow stringTableSave(std::u16string_view guid, std::u16string_view document,
+                               const std::optional<std::u16string>& languages = std::nullopt);
 
     // ---- tables project and projectVolume -----------------------------------------------------------
 

@@ -239,7 +239,10 @@ bool Volume::Update()
 {
     if (!IsGUIDWellFormed())
         return false;
-    return ProjectDatabase::forThread().volumeUpdate(guid_, name_, description_, languagesDocument()).commit();
+    if (!ProjectDatabase::forThread().volumeUpdate(guid_, name_, description_, languagesDocument()).commit())
+        return false;
+    languagesUnsaved_ = false;
+    return true;
 }
 
 // ---- the string table -----------------------------------------------------------------------------------
@@ -282,9 +285,13 @@ std::u16string Volume::stringTableDocument()
 void Volume::Save()
 {
     std::u16string guid = get_GUID();
-    if (!ProjectDatabase::forThread().stringTableSave(guid, stringTableDocument()).commit())
+    std::optional<std::u16string> languages;
+    if (languagesUnsaved_)
+        languages = languagesDocument();
+    if (!ProjectDatabase::forThread().stringTableSave(guid, stringTableDocument(), languages).commit())
         return;
     dataChanged_ = false;
+    languagesUnsaved_ = false;
 }
 
 void Volume::TransformNode(const xml::Element& node)

@@ -319,8 +319,11 @@ TEST(Backup, RestoreIntoADatabaseThatHasTheVolumeMarksItChanged)
         // The other volume of the file was not chosen.
         EXPECT_EQ(contentOf(helper->get_SystemVolumes()->get_Item(com::Variant(kSecond))), "L9 L7 | Yes=Ja");
 
-        vol->Update();
-        vol->Save();
+        // The studio's save command: Save on every changed system volume, nothing else.
+        for (const Ref<Volume>& changed : helper->get_SystemVolumes()->snapshot()) {
+            if (changed->get_DataChanged())
+                changed->Save();
+        }
         EXPECT_FALSE(vol->get_DataChanged());
         EXPECT_EQ(storedContentOf(kFirst), "Renamed / First described / L9 L7 | Open=Öffnen Close=Schließen");
     });
@@ -394,6 +397,12 @@ const ForeignFile kForeignFiles[] = {
     {"OtherRootName",
      "<Other Name=\"n\" Description=\"d\" Time=\"2024-03-05\"><Volume GUID=\"{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE}\" "
      "Name=\"v\"/></Other>",
+     true, "n", 1, true},
+    // The second volume of a GUID is refused and the first stands.
+    {"TwoVolumesOfOneGuid",
+     "<VocaryBackup Name=\"n\" Description=\"d\" Time=\"2024-03-05 14:30:00\">"
+     "<Volume GUID=\"{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE}\" Name=\"v\"/>"
+     "<Volume GUID=\"{aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee}\" Name=\"w\"/></VocaryBackup>",
      true, "n", 1, true},
     // Restore skips a volume without GUID; GetBackupInfo cannot read it.
     {"VolumeWithoutGuid",
