@@ -126,6 +126,15 @@ void showPublishing(const com::Ref<VocarySrv::Project>&) {}
 
 void SpyFrm::setRegistrySource(RegistrySource source) { registrySource() = std::move(source); }
 
+bool SpyFrm::ReachSpyServer()
+{
+    try {
+        return bool(currentRegistry());
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 SpyFrm::SpyFrm()
     : PaneFrm(QStringLiteral("SpyFrm"), spyBands(), {tool("ClearInactiveObjects", "Clear Inactive Objects")}),
       View(new SpyView(this)), Timer(new QTimer(this))

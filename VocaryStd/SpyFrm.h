@@ -24,6 +24,10 @@ public:
     // The source the panes use (tests give their own); null restores the spy server's VocarySpyHelper.
     static void setRegistrySource(RegistrySource source);
 
+    // Reaches the spy server once, starting it when none runs, so that the studio's own run-time objects,
+    // which wait only a moment on the server, find it running. False when it cannot be had.
+    static bool ReachSpyServer();
+
     SpyFrm();
     ~SpyFrm() override;
 

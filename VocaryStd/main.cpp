@@ -11,16 +11,18 @@
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/TipFrm.h"
 #include "VocaryX/ProcessState.h"
+#include "platform/qt/ChannelPumps.h"
 #include "platform/qt/Prompt.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/WindowPicture.h"
-#include "platform/rpc/Channel.h"
 #include "platform/win/ScopedWindowSystem.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QImage>
 #include <QTreeWidget>
 
@@ -31,7 +33,8 @@
 namespace {
 
 // The windows of the studio are Qt widgets; the run-time component reaches them through this system.
-// The component's process state is given back while the system is still there.
+// The studio's connection to the spy server (its own objects and the spy pane's registry) is served from
+// the event loop. The component's process state is given back while the system is still there.
 class StudioSession {
 public:
     ~StudioSession()
@@ -45,6 +48,7 @@ public:
 private:
     qtp::QtWindowSystem windows_;
     win::ScopedWindowSystem current_{windows_};
+    qtp::ChannelPumps pumps_;
 };
 
 void settle()
@@ -76,8 +80,9 @@ QTreeWidgetItem* waitForHost(VocaryStd::SpyView& view)
             if (!process->text(0).endsWith(studio) && process->childCount() > 1)
                 return process;
         }
-        QCoreApplication::processEvents();
-        rpc::serveIncoming(std::chrono::milliseconds(20));
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     return nullptr;
 }
@@ -145,6 +150,7 @@ int main(int argc, char** argv)
     parser.process(app);
 
     StudioSession session;
+    VocaryStd::SpyFrm::ReachSpyServer();
     if (parser.isSet(screenshot))
         return takeScreenshots(parser.value(screenshot));
     return VocaryStd::Main(app);

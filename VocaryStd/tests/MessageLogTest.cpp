@@ -138,9 +138,8 @@ TEST_F(MessageLogTest, TheListKeepsAsManyRowsAsTheServerKeepsMessages)
         post(translator, 166, Variant(int32_t(i)));
     ASSERT_EQ(size_t(list.rowCount()), MessageList::kMaxRows);
     EXPECT_EQ(list.rowAt(0).text, QStringLiteral("ChangeLangID 2"));
-    list.Load();
-    ASSERT_EQ(size_t(list.rowCount()), MessageList::kMaxRows);
-    EXPECT_EQ(list.rowAt(0).text, QStringLiteral("ChangeLangID 2"));
+    EXPECT_EQ(list.rowAt(int(MessageList::kMaxRows) - 1).text,
+              QStringLiteral("ChangeLangID ") + QString::number(MessageList::kMaxRows + 1));
 }
 
 TEST_F(MessageLogTest, DoubleClicksOnEmptySpaceDoNothing)

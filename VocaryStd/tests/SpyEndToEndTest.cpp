@@ -12,6 +12,7 @@
 #include "VocaryStd/SpyKind.h"
 #include "VocaryStd/SpyView.h"
 #include "VocaryX/ProcessState.h"
+#include "platform/qt/ChannelPumps.h"
 #include "platform/com/Registry.h"
 #include "platform/rpc/Channel.h"
 #include "platform/rpc/Launcher.h"
@@ -19,6 +20,8 @@
 #include "platform/rpc/tests/ServerProcess.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <spawn.h>
@@ -60,6 +63,8 @@ protected:
         ASSERT_EQ(rpc::testing::exitCodeOf(reg, 10s), 0);
         // The studio is a host too: its own objects register.
         VocaryX::ProcessState::instance().spy().setConnector(&VocaryX::SpyLink::connectToServer);
+        // A test build under load answers more slowly than the moment a host waits for the server.
+        VocaryX::ProcessState::instance().spy().setAnswerLimit(10s);
     }
 
     void TearDown() override
@@ -107,15 +112,16 @@ protected:
         hostRunning_ = true;
     }
 
-    // Serves the studio's connection and its window until done() holds (at most limit).
+    // Runs the studio's event loop, which serves its connection, until done() holds (at most limit).
     bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
-            QCoreApplication::processEvents();
-            rpc::serveIncoming(10ms);
+            QEventLoop loop;
+            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            loop.exec();
         }
         return true;
     }
@@ -166,6 +172,8 @@ protected:
         return texts;
     }
 
+    // As in the studio program, its connections are served from the event loop.
+    qtp::ChannelPumps pumps_;
     std::unique_ptr<VocaryStd::MainFrm> main;
     rpc::testing::TempFolder folder_;
     std::string registry_;
@@ -175,6 +183,8 @@ protected:
 
 TEST_F(SpyEndToEndTest, TheStudioWatchesAndSwitchesARunningHost)
 {
+    // As the studio program starts: the server runs before the studio's own objects look for it.
+    ASSERT_TRUE(VocaryStd::SpyFrm::ReachSpyServer());
     main = openStudio();
     ASSERT_TRUE(main);
     ASSERT_FALSE(view().noServerShown());
