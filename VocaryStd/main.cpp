@@ -5,6 +5,7 @@
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/TipFrm.h"
 #include "VocaryX/ProcessState.h"
+#include "platform/qt/ChannelPumps.h"
 #include "platform/qt/Prompt.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/WindowPicture.h"
@@ -20,8 +21,9 @@
 
 namespace {
 
-// The windows of the studio are Qt widgets; the run-time component reaches them through this system.
-// The component's process state is given back while the system is still there.
+// The windows of the studio are Qt widgets; the run-time component reaches them through this system, and
+// the studio's connections to the spy server are served from the Qt event loop. The component's process
+// state is given back while the system is still there.
 class StudioSession {
 public:
     ~StudioSession()
@@ -35,6 +37,7 @@ public:
 private:
     qtp::QtWindowSystem windows_;
     win::ScopedWindowSystem current_{windows_};
+    qtp::ChannelPumps pumps_;
 };
 
 void settle()
