@@ -54,10 +54,11 @@ demo: configure
 	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_leaks=0} build/stage/demos/bin/VocaryFormsDemo
 
 <<<<<<< HEAD
-# Builds and stages the studio, makes its empty project database on the first start, and starts it on the
-# user's desktop.
+# Builds and stages the studio, registers the staged libraries and the spy server, makes the studio's empty
+# project database on the first start, and starts it on the user's desktop.
 studio: configure
 	cmake --build build -j $(JOBS) --target VocaryStd VocarySpy
+	bash tools/register-stage build
 	@[ -f build/stage/studio/Data/VocaryDat.db ] || build/bin/make-database build/stage/studio/Data/VocaryDat.db
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  echo "make studio opens a window: run it on a desktop (tools/screenshots takes pictures without one)"; \

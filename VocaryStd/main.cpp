@@ -32,9 +32,9 @@
 
 namespace {
 
-// The windows of the studio are Qt widgets; the run-time component reaches them through this system.
-// The studio's connection to the spy server (its own objects and the spy pane's registry) is served from
-// the event loop. The component's process state is given back while the system is still there.
+// The windows of the studio are Qt widgets; the run-time component reaches them through this system, and
+// the studio's connections to the spy server are served from the Qt event loop. The component's process
+// state is given back while the system is still there.
 class StudioSession {
 public:
     ~StudioSession()

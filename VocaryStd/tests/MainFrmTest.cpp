@@ -54,6 +54,15 @@ protected:
         return volume;
     }
 
+    // Gives the volume a string that is not saved yet.
+    static void changeStrings(const com::Ref<VocarySrv::Volume>& volume)
+    {
+        auto string = com::make<VocarySrv::TranslateString>();
+        string->put_NativeString(u"Unsaved");
+        ASSERT_TRUE(volume->get_TranslationTable()->Add(string));
+        ASSERT_TRUE(volume->get_DataChanged());
+    }
+
     std::unique_ptr<MainFrm> main;
 };
 
@@ -188,7 +197,7 @@ TEST_F(MainFrmTest, SaveWritesChangedVolumesAndBothProfiles)
 TEST_F(MainFrmTest, ASaveThatFailsNamesTheVolumeAndStopsThere)
 {
     auto lost = insertVolume(u"Lost volume");
-    lost->MarkDataChanged();
+    changeStrings(lost);
     // The volume's row goes behind the studio's back: its save cannot find it.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
@@ -217,7 +226,7 @@ TEST_F(MainFrmTest, ASecondShowStringFrmBringsBackTheOpenWindow)
 TEST_F(MainFrmTest, ExitClosesWithoutAQuestionAndUnloadsThePanes)
 {
     auto volume = insertVolume(u"Forms");
-    volume->MarkDataChanged();
+    changeStrings(volume);
     main->ShowStringFrm(volume);
     main->RunTool(QStringLiteral("Exit"));
     EXPECT_FALSE(main->isVisible());
