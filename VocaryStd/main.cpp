@@ -3,8 +3,6 @@
 // watching the first host that runs beside it, then quits.
 #include "VocaryStd/AboutFrm.h"
 #include "VocaryStd/MainFrm.h"
-#include "VocaryStd/MessageFrm.h"
-#include "VocaryStd/PropertyFrm.h"
 #include "VocaryStd/SpyFrm.h"
 #include "VocaryStd/SpyKind.h"
 #include "VocaryStd/SpyView.h"
@@ -22,8 +20,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QImage>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
