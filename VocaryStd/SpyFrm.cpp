@@ -15,6 +15,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Dispatch.h"
 #include "platform/rpc/Activator.h"
+#include "platform/rpc/Channel.h"
 
 #include <QTimer>
 
@@ -27,6 +28,9 @@ namespace {
 using VocaryX::RemoteCommandCode;
 
 constexpr int kPollMilliseconds = 2000;
+// The longest the pane waits on the spy server for one answer: a server or host that has stopped
+// answering holds the studio up no longer than one poll.
+constexpr std::chrono::milliseconds kServerWait{2000};
 
 ToolDef tool(const char* name, const char* caption)
 {
@@ -158,6 +162,7 @@ void SpyFrm::Form_Load()
 
 bool SpyFrm::bind()
 {
+    rpc::WaitLimit limit(kServerWait);
     try {
         com::Ref<com::Object> registry = currentRegistry();
         if (!registry)
@@ -186,6 +191,7 @@ void SpyFrm::Timer_Timer()
     if (Busy)
         return;
     Busy = true;
+    rpc::WaitLimit limit(kServerWait);
     try {
         if (!bound_)
             bind();
@@ -202,6 +208,7 @@ void SpyFrm::View_Click(const com::Ref<com::Object>& o)
     MainFrm* main = mainForm();
     if (!main || !o)
         return;
+    rpc::WaitLimit limit(kServerWait);
     main->propertyFrm()->putref_PropValues(com::make<PropValues>());
     try {
         main->messageFrm()->putref_MsgCol(com::getProperty(*o, u"MsgCol").toObject());
@@ -234,6 +241,7 @@ void SpyFrm::View_Click(const com::Ref<com::Object>& o)
 
 void SpyFrm::View_RMouse(const com::Ref<com::Object>& o)
 {
+    rpc::WaitLimit limit(kServerWait);
     try {
         switch (spyKindOf(o)) {
         case SpyKind::None:
@@ -274,6 +282,7 @@ com::Ref<VocarySrv::Project> SpyFrm::selectedProject() const
 void SpyFrm::ToolClick(Tool* tool)
 {
     const QString name = tool->name();
+    rpc::WaitLimit limit(kServerWait);
     try {
         if (name == QLatin1String("ClearInactiveObjects")) {
             if (com::Ref<com::Object> registry = currentRegistry())
