@@ -4,6 +4,7 @@
 // against setting the same texts on the same widgets and actions directly.
 //   language-switch-qt  the switch against the direct setting.
 #include "Ratios.h"
+#include "SwitchForm.h"
 
 #include "VocaryX/Dictionary.h"
 #include "VocaryX/Languages.h"
@@ -41,34 +42,15 @@
 namespace {
 
 constexpr int kRepetitions = 5;
-constexpr int kGroups = 9;             // group boxes in the main window
-constexpr int kControlsPerGroup = 110; // 1 + 9 + 990 = 1,000 widgets
-constexpr int kMenus = 10;             // menus of the menu bar
-constexpr int kItemsPerMenu = 19;      // 10 + 190 = 200 menu items
-constexpr uint16_t kGerman = 7, kFrench = 12;
-
-struct Text {
-    std::string english, german, french;
-};
-
-Text controlText(int group, int control)
-{
-    static const char* const kKinds[] = {"Label", "Button", "Check box", "Option", "Frame caption"};
-    char english[96], german[96], french[96];
-    std::snprintf(english, sizeof english, "%s %d of group %d", kKinds[(control + 5) % 5], control, group);
-    std::snprintf(german, sizeof german, "Element %d der Gruppe %d (Schaltfl\xC3\xA4" "che)", control, group);
-    std::snprintf(french, sizeof french, "\xC3\x89l\xC3\xA9ment %d du groupe %d", control, group);
-    return {english, german, french};
-}
-
-Text menuText(int menu, int item)
-{
-    char english[64], german[64], french[64];
-    std::snprintf(english, sizeof english, "&Command %d of menu %d", item, menu);
-    std::snprintf(german, sizeof german, "&Befehl %d im Men\xC3\xBC %d", item, menu);
-    std::snprintf(french, sizeof french, "&Commande %d du menu %d", item, menu);
-    return {english, german, french};
-}
+constexpr int kGroups = bench::kSwitchGroups;
+constexpr int kControlsPerGroup = bench::kSwitchControlsPerGroup;
+constexpr int kMenus = bench::kSwitchMenus;
+constexpr int kItemsPerMenu = bench::kSwitchItemsPerMenu;
+using bench::kFrench;
+using bench::kGerman;
+using Text = bench::SwitchText;
+using bench::controlText;
+using bench::menuText;
 
 QApplication& application()
 {
@@ -122,7 +104,6 @@ struct Form {
         texts.push_back(t);
         widgetTexts.push_back({widget, QString::fromStdString(t.german), QString::fromStdString(t.french)});
     }
-    void writeDictionary(uint16_t langID, std::string Text::*language) const;
 };
 
 Form::Form() : window((application(), std::make_unique<QMainWindow>()))
@@ -156,32 +137,10 @@ Form::Form() : window((application(), std::make_unique<QMainWindow>()))
     }
     window->show();
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "vocary-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    folder = pattern;
+    folder = bench::makeBenchFolder();
     dictionaryTemplate = com::fromUtf8(folder + "/Form[LangID].txt");
-    writeDictionary(kGerman, &Text::german);
-    writeDictionary(kFrench, &Text::french);
-}
-
-void Form::writeDictionary(uint16_t langID, std::string Text::*language) const
-{
-    std::ofstream out(folder + "/Form" + std::to_string(langID) + ".txt", std::ios::binary);
-    const std::string rule(60, '/');
-    out << rule << "\r\n// Generated From Project: Bench\r\n" << rule << "\r\n\r\n{FORM1}\r\n\r\n";
-    for (const Text& t : texts)
-        out << t.english << "=" << t.*language << "\r\n";
-}
-
-void freshState()
-{
-    VocaryX::ProcessState& state = VocaryX::ProcessState::instance();
-    state.reset();
-    state.spy().setConnector({});
-    state.setUserLanguage(kGerman);
+    bench::writeSwitchDictionary(folder, texts, kGerman, &Text::german);
+    bench::writeSwitchDictionary(folder, texts, kFrench, &Text::french);
 }
 
 bool shows(const Form& form, QString Form::WidgetText::*language)
@@ -195,7 +154,7 @@ void languageSwitch(benchmark::State& st)
     Form form;
     qtp::QtWindowSystem windows;
     win::ScopedWindowSystem use(windows);
-    freshState();
+    bench::freshSwitchState();
     {
         com::Ref<VocaryX::Languages> languages = com::make<VocaryX::Languages>();
         com::Ref<VocaryX::Dictionary> dictionary = com::make<VocaryX::Dictionary>();
@@ -218,7 +177,7 @@ void languageSwitch(benchmark::State& st)
         }
         st.SetItemsProcessed(int64_t(st.iterations()) * int64_t(form.widgetTexts.size() + form.itemTexts.size()));
     }
-    freshState();
+    bench::freshSwitchState();
 }
 
 void setTextsDirectly(benchmark::State& st)
