@@ -113,12 +113,7 @@ struct Corpus {
 
     Corpus()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vocary-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        folder = pattern;
+        folder = bench::makeTemporaryFolder("first-load").string();
         std::ofstream dictionary(folder + "/First" + std::to_string(kLanguage) + ".txt", std::ios::binary);
         std::ofstream po(folder + "/first.po", std::ios::binary);
         const std::string rule(60, '/');

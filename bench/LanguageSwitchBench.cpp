@@ -101,7 +101,7 @@ Form::Form()
         texts.push_back(t);
     }
 
-    folder = bench::makeBenchFolder();
+    folder = bench::makeTemporaryFolder("switch").string();
     dictionaryTemplate = com::fromUtf8(folder + "/Form[LangID].txt");
     bench::writeSwitchDictionary(folder, texts, kGerman, &Text::german);
     bench::writeSwitchDictionary(folder, texts, kFrench, &Text::french);

@@ -137,7 +137,7 @@ Form::Form() : window((application(), std::make_unique<QMainWindow>()))
     }
     window->show();
 
-    folder = bench::makeBenchFolder();
+    folder = bench::makeTemporaryFolder("switch").string();
     dictionaryTemplate = com::fromUtf8(folder + "/Form[LangID].txt");
     bench::writeSwitchDictionary(folder, texts, kGerman, &Text::german);
     bench::writeSwitchDictionary(folder, texts, kFrench, &Text::french);

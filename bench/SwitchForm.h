@@ -2,17 +2,15 @@
 // and French, the dictionary file of each language and the process state each run starts from.
 #pragma once
 
+#include "Ratios.h"
+
 #include "VocaryX/ProcessState.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 namespace bench {
 
@@ -45,17 +43,6 @@ inline SwitchText menuText(int menu, int item)
     std::snprintf(german, sizeof german, "&Befehl %d im Men\xC3\xBC %d", item, menu);
     std::snprintf(french, sizeof french, "&Commande %d du menu %d", item, menu);
     return {english, german, french};
-}
-
-// A new folder for a run's files.
-inline std::string makeBenchFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "vocary-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    return pattern;
 }
 
 // Form<langID>.txt in folder: the section {FORM1} with every English text as a key.
