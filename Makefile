@@ -3,14 +3,21 @@ PACKAGES := cmake g++ make pkg-config libicu-dev libpugixml-dev libsqlite3-dev q
             libgtest-dev libgmock-dev libbenchmark-dev gettext xvfb xauth fonts-dejavu-core \
             fonts-wqy-microhei
 # fonts-wqy-microhei: the Chinese texts of the demonstration dictionaries, in tools/screenshots' pictures.
+# Only `make fuzz` needs these (clang and its libFuzzer runtime); `make test` replays the fuzz inputs in the
+# ordinary build. `make fuzz` installs them when they are missing.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test bench demo clean
+.PHONY: deps install-packages configure build test bench demo fuzz clean
 
 deps:
+	@$(MAKE) --no-print-directory install-packages WANTED="$(PACKAGES)"
+
+install-packages:
 	@missing=""; \
-	for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	for p in $(WANTED); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  $(SUDO) apt-get update && \
@@ -40,5 +47,15 @@ demo: configure
 	fi
 	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_leaks=0} build/stage/demos/bin/VocaryFormsDemo
 
+# Builds every fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs each
+# for FUZZ_SECONDS from the seeds the system's writers make and the kept corpus. Inputs that fail are left
+# in build-fuzz/findings; keep one in fuzz/repro/<target> with its fix so that `make test` replays it.
+fuzz: deps
+	@$(MAKE) --no-print-directory install-packages WANTED="$(FUZZ_PACKAGES)"
+	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCARY_SANITIZE=ON -DVOCARY_FUZZ=ON -DVOCARY_GUI=OFF -DVOCARY_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz
+	bash fuzz/run build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-bench
+	rm -rf build build-bench build-fuzz

@@ -141,11 +141,7 @@ bool Languages::Add(const com::Ref<Language>& l, const com::Variant& vBefore, co
     return true;
 }
 
-bool Languages::Remove(const com::Variant& vI) { return removeMember(vI, true); }
-
-bool Languages::removeFollowing(const com::Variant& vI) { return removeMember(vI, false); }
-
-bool Languages::removeMember(const com::Variant& vI, bool honourPreserveDefault)
+bool Languages::Remove(const com::Variant& vI)
 {
     com::Ref<Language> lang;
     try {
@@ -154,7 +150,7 @@ bool Languages::removeMember(const com::Variant& vI, bool honourPreserveDefault)
         if (!lang)
             return false;
         const int32_t id = lang->get_LangID();
-        if (honourPreserveDefault && preserveDefault_ && id == defaultID_)
+        if (preserveDefault_ && id == defaultID_)
             return false;
         std::optional<size_t> at = indexOfKey(lang->get_Key());
         if (!at)

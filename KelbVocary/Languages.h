@@ -89,13 +89,10 @@ public:
     void RaiseLanguageChanged(const com::Ref<Language>& lang, const std::u16string& method);
     // Language::put_Default(true) of a member.
     void makeDefault(const com::Ref<Language>& member);
-    // Remove as a text following its owner does it: the owner has already decided, so the default goes too.
-    bool removeFollowing(const com::Variant& vI);
 
     const com::MemberTable* members() const override;
 
 private:
-    bool removeMember(const com::Variant& vI, bool honourPreserveDefault);
     std::optional<size_t> indexOfKey(std::u16string_view key) const;
     size_t insertionPoint(const com::Variant& before, const com::Variant& after) const;
     void unlink(const com::Ref<Language>& member);

@@ -8,9 +8,19 @@ namespace KelbVocary {
 
 VocaryOwner::VocaryOwner() : uniqueID_(NewUniqueID()), languages_(com::make<Languages>())
 {
+    // Added before the relays are subscribed, so that no relay runs while the owner is being made.
     if (com::Ref<Language> systemDefault = SystemDefaultLanguage())
         languages_->Add(systemDefault);
-    // Subscribed after the first member so that no relay runs while the owner is being made.
+    relayEvents();
+}
+
+VocaryOwner::VocaryOwner(StartEmpty) : uniqueID_(NewUniqueID()), languages_(com::make<Languages>())
+{
+    relayEvents();
+}
+
+void VocaryOwner::relayEvents()
+{
     onDefaultChanged_ = languages_->DefaultChanged.connect(
         [this](com::Ref<Language> def, com::Ref<Language> pre) { RaiseDefaultChanged(def, pre); });
     onLanguageChanged_ = languages_->LanguageChanged.connect(

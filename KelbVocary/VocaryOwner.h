@@ -20,6 +20,9 @@ public:
     // Holds a copy of the thread's system default language, as its default; empty when the system's default
     // language is not in the catalogue.
     VocaryOwner();
+    // Holds no language: a new package publishes only the languages its user chooses.
+    struct StartEmpty {};
+    explicit VocaryOwner(StartEmpty);
     ~VocaryOwner() override;
 
     // Makes the member with that LangID the default; an id not in the set changes nothing.
@@ -47,6 +50,8 @@ public:
     const com::MemberTable* members() const override;
 
 private:
+    void relayEvents();
+
     std::u16string uniqueID_;
     com::Ref<Languages> languages_;
     bool reading_ = false;

@@ -72,7 +72,7 @@ void VocaryText::followOwnerLanguage(const com::Ref<Language>& lang, const std::
     if (method == u"INSERT")
         languages_->Add(lang);
     else if (method == u"DELETE")
-        languages_->removeFollowing(com::Variant(lang));
+        languages_->Remove(com::Variant(lang));
 }
 
 void VocaryText::followOwnerDefault(const com::Ref<Language>& def)
@@ -101,7 +101,7 @@ void VocaryText::putref_VocaryOwner(const com::Ref<VocaryOwner>& o)
     }
     languages_->put_Default(com::Variant(o->get_Default()));
     for (const std::u16string& key : noted)
-        languages_->removeFollowing(com::Variant(key));
+        languages_->Remove(com::Variant(key));
 
     ownerLanguageChanged_.disconnect();
     ownerDefaultChanged_.disconnect();

@@ -32,30 +32,24 @@ void takeContents(Volume& vol, const xml::Element& element)
     vol.TransformFromNode(element);
 }
 
-// Restores one chosen volume from its element; false when its new row or its strings cannot be written.
-bool restoreVolume(const xml::Element& element, const std::u16string& guid)
+// Restores one chosen volume from its element. A volume the database lacks is stored whole or not at all;
+// when it cannot be, the error says why and the restore ends there.
+void restoreVolume(const xml::Element& element, const std::u16string& guid)
 {
     com::Ref<Volume> vol = ThreadState::current().systemVolumes()->find(guid);
     if (vol) {
         takeContents(*vol, element);
-        // Held in memory only: the studio's save command writes changed volumes.
-        vol->MarkDataChanged();
+        // Held in memory: the studio's save command writes the languages and strings of changed volumes.
+        vol->MarkRestored();
     } else {
         vol = com::make<Volume>();
         vol->put_GUID(guid);
         vol->put_Name(attributeText(element, u"Name").value_or(u""));
         vol->put_Description(attributeText(element, u"Description").value_or(u""));
         takeContents(*vol, element);
-        // The row carries the restored languages; the strings follow it.
-        if (!vol->Insert())
-            return false;
-        vol->MarkDataChanged();
-        vol->Save();
-        if (vol->get_DataChanged())
-            return false;
+        vol->InsertWhole();
     }
     vol->RaiseResetStringTable();
-    return true;
 }
 
 void checkArgumentCount(const com::Args& args, size_t count)
@@ -106,8 +100,8 @@ bool BackupFile::readInfo(std::u16string_view fileName, VocaryBackupInfo& info, 
             com::Ref<Volume> vol = com::make<Volume>();
             vol->put_GUID(requiredAttribute(element, u"GUID"));
             vol->put_Name(requiredAttribute(element, u"Name"));
-            if (!volumes->AddVolume(vol))
-                return false;
+            // A second volume of the same GUID is refused; the first one stands.
+            volumes->AddVolume(vol);
         }
         return true;
     } catch (const std::exception&) {
@@ -127,10 +121,11 @@ bool BackupFile::restore(std::u16string_view fileName, const com::Ref<Volumes>& 
             std::u16string guid = attributeText(element, u"GUID").value_or(u"");
             if (guid.empty() || !chosen->get_Item(com::Variant(guid)))
                 continue;
-            if (!restoreVolume(element, guid))
-                return false;
+            restoreVolume(element, guid);
         }
         return true;
+    } catch (const VolumeNotStored&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }

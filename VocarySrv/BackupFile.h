@@ -29,10 +29,11 @@ public:
     static bool readInfo(std::u16string_view fileName, VocaryBackupInfo& info, com::Ref<Volumes>& volumes);
 
     // Restores the volumes of the file whose GUIDs chosen holds, in file order. A volume the system volumes
-    // lack is inserted into the database with its restored languages and strings; one they hold takes the
-    // restored languages and strings in memory and is marked changed, so that the next save writes them.
-    // Either way open views are told to rebuild their string lists. Elements without GUID are skipped. False
-    // when the file does not load or restoring a volume fails; the volumes restored before stay restored.
+    // lack is inserted into the database with its restored languages and strings in one transaction; one
+    // they hold takes the restored languages and strings in memory and is marked changed, so that the next
+    // save writes them. Either way open views are told to rebuild their string lists. Elements without GUID
+    // are skipped. False when the file does not load or a volume cannot be read; a volume that cannot be
+    // stored raises VolumeNotStored, which says why. The volumes restored before stay restored.
     static bool restore(std::u16string_view fileName, const com::Ref<Volumes>& chosen);
 
     // The late-bound forms of the service root's members GetBackupInfo(FileName, Info, Volumes),

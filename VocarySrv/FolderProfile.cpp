@@ -3,6 +3,7 @@
 #include "VocarySrv/ServiceDocument.h"
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
+#include "platform/com/Error.h"
 #include "platform/xml/Document.h"
 
 #include <exception>
@@ -29,6 +30,26 @@ void writeChildren(const SetFolder& folder, xml::Document& document, xml::Elemen
             setAttribute(child, u"Key", node->get_UniqueID());
         }
     }
+}
+
+// True when no folder lies more than kMaxDepth folders below root. Walked with a list of its own, as a
+// tree built by moves may nest as deep as its user made it.
+bool treeWithinLimit(const SetFolder& root)
+{
+    std::vector<std::pair<com::Ref<SetFolder>, int>> pending{{com::Ref<SetFolder>(const_cast<SetFolder*>(&root)), 0}};
+    while (!pending.empty()) {
+        auto [folder, depth] = std::move(pending.back());
+        pending.pop_back();
+        for (const com::Ref<SetNode>& node : folder->snapshot()) {
+            com::Ref<SetFolder> sub = com::cast<SetFolder>(node);
+            if (!sub)
+                continue;
+            if (depth + 1 > FolderProfile::kMaxDepth)
+                return false;
+            pending.emplace_back(sub, depth + 1);
+        }
+    }
+    return true;
 }
 
 // True when no "Folder" element lies more than kMaxDepth folders below the root element. Walked with a
@@ -79,14 +100,16 @@ bool readInto(SetFolder& root, SetFolder& folder, const xml::Element& element)
 
 } // namespace
 
-bool FolderProfile::save(const SetFolder& root, std::u16string_view path)
+bool FolderProfile::save(const SetFolder& root, std::u16string_view path, std::u16string* why)
 {
+    if (!treeWithinLimit(root))
+        com::raise(com::err::InvalidArgument, u"Folders nested this deep cannot be read back", u"SetFolder.Save");
     xml::Document document;
     document.loadXML(u"<SetFolder/>");
     xml::Element rootElement = document.get_documentElement();
     setAttribute(rootElement, u"Name", root.get_Name());
     writeChildren(root, document, rootElement);
-    return document.save(path);
+    return document.save(path, why);
 }
 
 bool FolderProfile::load(SetFolder& root, std::u16string_view path)

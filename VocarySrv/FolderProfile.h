@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace VocarySrv {
@@ -19,8 +20,11 @@ public:
     // Automation's "Path/File access error", for a profile that cannot be written.
     static constexpr int32_t FileAccessError = 75;
 
-    // Writes the tree below root to path, replacing a file of that name; false when it cannot be written.
-    static bool save(const SetFolder& root, std::u16string_view path);
+    // Writes the tree below root to path, replacing a file of that name whole; false when it cannot be
+    // written, the old file then left as it was and *why (when given) naming the file and saying why. A
+    // tree whose folders nest deeper than load reads raises 5 before anything is written, so the file keeps
+    // the last arrangement that can be read back.
+    static bool save(const SetFolder& root, std::u16string_view path, std::u16string* why = nullptr);
 
     // Reads the profile at path into root: the root takes the name, new folders are added as the profile
     // nests them, and each item that root holds directly moves into the folder that names its key. Nothing

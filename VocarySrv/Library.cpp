@@ -61,8 +61,10 @@ Maker makerOf(std::u16string_view clsid)
         {tlb::kSetFolderClass, &makeOne<SetFolder>},
         {tlb::kSetItemClass, &makeOne<SetItem>},
     };
+    // Class ids are the same in either letter case.
+    const std::string wanted = com::toUtf8(clsid);
     for (const Entry& e : entries) {
-        if (com::fromUtf8(e.cls.clsid) == clsid)
+        if (typelib::equalsNoCase(wanted, e.cls.clsid))
             return e.make;
     }
     return nullptr;

@@ -41,7 +41,7 @@ com::Ref<Project> projectOf(const com::WeakRef<Packages>& link)
 } // namespace
 
 Package::Package()
-    : uniqueID_(NewUniqueID()), guid_(KelbID::NewGUIDString()), owner_(com::make<KelbVocary::VocaryOwner>())
+    : uniqueID_(NewUniqueID()), guid_(KelbID::NewGUIDString()), owner_(com::make<KelbVocary::VocaryOwner>(KelbVocary::VocaryOwner::StartEmpty{}))
 {
 }
 

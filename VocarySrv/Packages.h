@@ -3,6 +3,7 @@
 // PackagesDocument.
 #pragma once
 
+#include "VocarySrv/KeyedMembers.h"
 #include "VocarySrv/Package.h"
 #include "VocarySrv/ServiceObject.h"
 #include "interfaces/VocarySrv.h"
@@ -37,12 +38,12 @@ public:
     // Adds the package under its GUID, links it to this collection and lets it announce "INSERT". False,
     // with nothing changed, when the GUID is present already.
     bool Add(const com::Ref<Package>& pak);
-    // Removes the package that vI names (the package itself, a position from 1 or a GUID), lets it announce
-    // "DELETE" and unlinks it. False when there is none.
+    // Removes the package that vI names (a package names the member under its GUID; a position from 1 or a
+    // GUID), lets it announce "DELETE" and unlinks it. False when there is none.
     bool Remove(const com::Variant& vI);
     // A number is a position from 1, a text a GUID in any letter case; null when there is none.
     com::Ref<Package> get_Item(const com::Variant& vI) const;
-    int32_t get_Count() const { return int32_t(members_.size()); }
+    int32_t get_Count() const { return members_.count(); }
     com::Ref<com::Enumerator> get_NewEnum() const;
     // Adds a Package for every "package" child of n (languages and "Path"), whatever class the element
     // names: a file never chooses which code runs. The first element that cannot be read ends it silently.
@@ -55,25 +56,18 @@ public:
     void RemoveAll();
     void RaiseChanged(const com::Ref<Package>& pak, const std::u16string& method);
     // The packages in order, as a copy that stays valid while handlers change the collection.
-    std::vector<com::Ref<Package>> snapshot() const;
-    com::Ref<Package> find(std::u16string_view guid) const;
+    std::vector<com::Ref<Package>> snapshot() const { return members_.snapshot(); }
+    com::Ref<Package> find(std::u16string_view guid) const { return members_.find(guid); }
+    // The back link of a member, for the owning operations.
+    static com::Ref<Packages> linkOf(const Package& pak) { return pak.get_Packages(); }
+    static void link(Package& pak, const com::Ref<Packages>& collection) { pak.putref_Packages(collection); }
 
     com::Event<com::Ref<Package>, std::u16string> Changed{this, tlb::PackagesEvent::Changed};
 
     const com::MemberTable* members() const override;
 
 private:
-    struct Member {
-        std::u16string key;  // the GUID the package had when it was added
-        com::Ref<Package> package;
-    };
-
-    // Adds under the package's GUID; false when the key is taken.
-    bool add(const com::Ref<Package>& pak);
-    // Takes out exactly this package; false when it is not a member.
-    bool take(const com::Ref<Package>& pak);
-
-    std::vector<Member> members_;
+    KeyedMembers<Package> members_;
     com::WeakRef<Project> project_;
 };
 

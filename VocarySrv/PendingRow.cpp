@@ -1,19 +1,28 @@
 #include "VocarySrv/PendingRow.h"
 
+#include "platform/com/Error.h"
+
 #include <exception>
 
 namespace VocarySrv {
 
-bool PendingRow::commit() noexcept
+bool PendingRow::commit(std::u16string* why) noexcept
 {
-    if (!recordset_)
+    if (!recordset_) {
+        if (why)
+            *why = u"a row of that GUID exists already";
         return false;
+    }
     com::Ref<db::Recordset> recordset = std::move(recordset_);
     try {
         recordset->Update();
         recordset->Close();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (why) {
+            const auto* error = dynamic_cast<const com::Error*>(&e);
+            *why = error ? error->description() : com::fromUtf8(e.what());
+        }
         recordset->CancelUpdate();
         recordset->Close();
         return false;

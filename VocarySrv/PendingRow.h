@@ -5,6 +5,8 @@
 #include "platform/com/Object.h"
 #include "platform/db/Recordset.h"
 
+#include <string>
+
 namespace VocarySrv {
 
 class PendingRow {
@@ -14,8 +16,8 @@ public:
     explicit PendingRow(com::Ref<db::Recordset> recordset) : recordset_(std::move(recordset)) {}
 
     // Writes the row and closes the recordset. False when the row was refused or the engine would not
-    // write it; never raises.
-    bool commit() noexcept;
+    // write it, with the engine's reason in *why when asked; never raises.
+    bool commit(std::u16string* why = nullptr) noexcept;
     // True for a row refused before anything was written (a row of that key exists already, or the row to
     // update is missing).
     bool refused() const noexcept { return !recordset_; }

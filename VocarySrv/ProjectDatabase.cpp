@@ -1,6 +1,7 @@
 #include "VocarySrv/ProjectDatabase.h"
 
 #include "VocarySrv/ThreadState.h"
+#include "platform/com/Error.h"
 #include "platform/db/Recordset.h"
 
 #include <exception>
@@ -21,6 +22,25 @@ com::Variant cut(std::u16string_view s)
     return com::Variant(ProjectDatabase::cutToLength(s));
 }
 
+// A value read from a text column. Binary data there (written by another program, or damaged) cannot be
+// read as text: the error names the table, the row and the column, so that the row can be found and mended.
+com::Variant textField(const com::Variant& value, std::u16string_view table, std::u16string_view row,
+                       std::u16string_view column)
+{
+    if (value.deref().isArray())
+        com::raise(com::err::TypeMismatch,
+                   u"Type mismatch: table \"" + std::u16string(table) + u"\", row " + std::u16string(row) +
+                       u", column \"" + std::u16string(column) + u"\" holds binary data where text belongs",
+                   u"VocarySrv");
+    return value;
+}
+
+com::Variant textField(db::Recordset& rs, std::u16string_view table, std::u16string_view row,
+                       std::u16string_view column)
+{
+    return textField(rs.Field(column), table, row, column);
+}
+
 bool isHighSurrogate(char16_t c)
 {
     return c >= 0xD800 && c <= 0xDBFF;
@@ -28,18 +48,20 @@ bool isHighSurrogate(char16_t c)
 
 // Statement texts. GUID columns compare without letter case; the explicit collation keeps that true even
 // on a database whose columns were declared without it.
-constexpr char16_t kVolumeList[] = u"SELECT GUID FROM Volume ORDER BY _rowid_";
+constexpr char16_t kVolumeList[] = u"SELECT GUID, _rowid_ FROM Volume ORDER BY _rowid_";
 constexpr char16_t kVolumeQuery[] =
     u"SELECT GUID, Volume, Description, Languages FROM Volume WHERE GUID = ? COLLATE NOCASE";
 constexpr char16_t kVolumeDelete[] = u"DELETE FROM Volume WHERE GUID = ? COLLATE NOCASE";
 constexpr char16_t kStringTable[] = u"SELECT TranslationTable FROM Volume WHERE GUID = ? COLLATE NOCASE";
+constexpr char16_t kStringTableAndLanguages[] =
+    u"SELECT TranslationTable, Languages FROM Volume WHERE GUID = ? COLLATE NOCASE";
 
-constexpr char16_t kProjectList[] = u"SELECT GUID FROM project ORDER BY _rowid_";
+constexpr char16_t kProjectList[] = u"SELECT GUID, _rowid_ FROM project ORDER BY _rowid_";
 constexpr char16_t kProjectQuery[] = u"SELECT GUID, Project, Description FROM project WHERE GUID = ? COLLATE NOCASE";
 constexpr char16_t kProjectRow[] =
     u"SELECT GUID, Project, Description, xml FROM project WHERE GUID = ? COLLATE NOCASE";
 constexpr char16_t kProjectPackages[] =
-    u"SELECT GUID FROM package WHERE projectGUID = ? COLLATE NOCASE ORDER BY _rowid_";
+    u"SELECT GUID, _rowid_ FROM package WHERE projectGUID = ? COLLATE NOCASE ORDER BY _rowid_";
 constexpr char16_t kProjectDelete[] = u"DELETE FROM project WHERE GUID = ? COLLATE NOCASE";
 constexpr char16_t kMemberList[] =
     u"SELECT project, Volume FROM projectVolume WHERE project = ? COLLATE NOCASE ORDER BY _rowid_";
@@ -70,12 +92,15 @@ std::u16string ProjectDatabase::cutToLength(std::u16string_view s)
 
 // ---- helpers ---------------------------------------------------------------------------------------------
 
-std::vector<com::Variant> ProjectDatabase::firstColumn(std::u16string_view statement, const Params& params)
+std::vector<com::Variant> ProjectDatabase::guidList(std::u16string_view statement, const Params& params,
+                                                    std::u16string_view table)
 {
     com::Ref<db::Recordset> rs = connection_->Execute(statement, params);
     std::vector<com::Variant> values;
-    for (; !rs->get_EOF(); rs->MoveNext())
-        values.push_back(rs->Field(0));
+    for (; !rs->get_EOF(); rs->MoveNext()) {
+        // A row whose GUID cannot be read is named by its number.
+        values.push_back(textField(rs->Field(0), table, u"number " + rs->Field(1).toString(), u"GUID"));
+    }
     return values;
 }
 
@@ -109,7 +134,7 @@ com::Ref<db::Recordset> ProjectDatabase::openNewRow(std::u16string_view select, 
 
 std::vector<com::Variant> ProjectDatabase::volumeList()
 {
-    return firstColumn(kVolumeList, {});
+    return guidList(kVolumeList, {}, u"Volume");
 }
 
 std::optional<VolumeRow> ProjectDatabase::volumeQuery(std::u16string_view guid)
@@ -117,7 +142,9 @@ std::optional<VolumeRow> ProjectDatabase::volumeQuery(std::u16string_view guid)
     com::Ref<db::Recordset> rs = connection_->Execute(kVolumeQuery, {text(guid)});
     if (rs->get_EOF())
         return std::nullopt;
-    return VolumeRow{rs->Field(u"Volume"), rs->Field(u"Description"), rs->Field(u"Languages")};
+    const std::u16string row(guid);
+    return VolumeRow{textField(*rs, u"Volume", row, u"Volume"), textField(*rs, u"Volume", row, u"Description"),
+                     textField(*rs, u"Volume", row, u"Languages")};
 }
 
 PendingRow ProjectDatabase::volumeInsert(std::u16string_view guid, std::u16string_view name,
@@ -153,13 +180,16 @@ std::optional<com::Variant> ProjectDatabase::stringTableRead(std::u16string_view
     com::Ref<db::Recordset> rs = connection_->Execute(kStringTable, {text(guid)});
     if (rs->get_EOF())
         return std::nullopt;
-    return rs->Field(0);
+    return textField(*rs, u"Volume", guid, u"TranslationTable");
 }
 
-PendingRow ProjectDatabase::stringTableSave(std::u16string_view guid, std::u16string_view document)
+PendingRow ProjectDatabase::stringTableSave(std::u16string_view guid, std::u16string_view document,
+                                            const std::optional<std::u16string>& languages)
 {
-    com::Ref<db::Recordset> rs = openRow(kStringTable, guid);
+    com::Ref<db::Recordset> rs = openRow(languages ? kStringTableAndLanguages : kStringTable, guid);
     rs->SetField(u"TranslationTable", text(document));
+    if (languages)
+        rs->SetField(u"Languages", text(*languages));
     return PendingRow(rs);
 }
 
@@ -167,7 +197,7 @@ PendingRow ProjectDatabase::stringTableSave(std::u16string_view guid, std::u16st
 
 std::vector<com::Variant> ProjectDatabase::projectList()
 {
-    return firstColumn(kProjectList, {});
+    return guidList(kProjectList, {}, u"project");
 }
 
 std::optional<ProjectRow> ProjectDatabase::projectQuery(std::u16string_view guid)
@@ -175,12 +205,13 @@ std::optional<ProjectRow> ProjectDatabase::projectQuery(std::u16string_view guid
     com::Ref<db::Recordset> rs = connection_->Execute(kProjectQuery, {text(guid)});
     if (rs->get_EOF())
         return std::nullopt;
-    return ProjectRow{rs->Field(u"Project"), rs->Field(u"Description")};
+    const std::u16string row(guid);
+    return ProjectRow{textField(*rs, u"project", row, u"Project"), textField(*rs, u"project", row, u"Description")};
 }
 
 std::vector<com::Variant> ProjectDatabase::projectPackages(std::u16string_view guid)
 {
-    return firstColumn(kProjectPackages, {text(guid)});
+    return guidList(kProjectPackages, {text(guid)}, u"package");
 }
 
 PendingRow ProjectDatabase::projectInsert(std::u16string_view guid, std::u16string_view name,
@@ -220,7 +251,7 @@ std::vector<com::Variant> ProjectDatabase::memberList(std::u16string_view projec
     com::Ref<db::Recordset> rs = connection_->Execute(kMemberList, {text(projectGuid)});
     std::vector<com::Variant> volumes;
     for (; !rs->get_EOF(); rs->MoveNext())
-        volumes.push_back(rs->Field(u"Volume"));
+        volumes.push_back(textField(*rs, u"projectVolume", u"of project " + std::u16string(projectGuid), u"Volume"));
     return volumes;
 }
 
@@ -241,7 +272,9 @@ std::optional<PackageRow> ProjectDatabase::packageQuery(std::u16string_view guid
     com::Ref<db::Recordset> rs = connection_->Execute(kPackageQuery, {text(guid)});
     if (rs->get_EOF())
         return std::nullopt;
-    return PackageRow{rs->Field(u"Package"), rs->Field(u"Description"), rs->Field(u"xml")};
+    const std::u16string row(guid);
+    return PackageRow{textField(*rs, u"package", row, u"Package"), textField(*rs, u"package", row, u"Description"),
+                      textField(*rs, u"package", row, u"xml")};
 }
 
 PendingRow ProjectDatabase::packageInsert(std::u16string_view guid, std::u16string_view name,

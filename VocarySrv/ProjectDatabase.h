@@ -3,7 +3,8 @@
 // The statement texts hold only fixed words, table and column names; every value travels as a parameter.
 // Rows are found by their GUID column, compared without regard to letter case. Names and descriptions are
 // stored cut to their first 50 characters (the objects keep their full texts). Each statement stands alone:
-// there are no transactions across statements.
+// there are no transactions across statements. A value that is binary data where text belongs raises a
+// type mismatch that names the table, the row's GUID and the column.
 //
 // Inserts and updates come back as a PendingRow so that each class can trap the writing of the row
 // separately from the steps before it, as its operation requires.
@@ -70,8 +71,10 @@ public:
     int32_t volumeDelete(std::u16string_view guid);
     // The TranslationTable column of the row (Null before the first save); nothing when there is no row.
     std::optional<com::Variant> stringTableRead(std::u16string_view guid);
-    // The TranslationTable column of the row. A missing row raises, as in volumeUpdate.
-    PendingRow stringTableSave(std::u16string_view guid, std::u16string_view document);
+    // The TranslationTable column of the row, and its Languages column when languages are given. A missing
+    // row raises, as in volumeUpdate.
+    PendingRow stringTableSave(std::u16string_view guid, std::u16string_view document,
+                               const std::optional<std::u16string>& languages = std::nullopt);
 
     // ---- tables project and projectVolume -----------------------------------------------------------
 
@@ -107,7 +110,10 @@ public:
     int32_t packageDelete(std::u16string_view guid);
 
 private:
-    std::vector<com::Variant> firstColumn(std::u16string_view statement, const std::vector<com::Variant>& params);
+    // The GUIDs of the rows `statement` selects with their row numbers; a GUID that is no text raises an
+    // error naming the table and the row.
+    std::vector<com::Variant> guidList(std::u16string_view statement, const std::vector<com::Variant>& params,
+                                       std::u16string_view table);
     int32_t execute(std::u16string_view statement, const std::vector<com::Variant>& params);
     // The row of `guid` in an updatable recordset over `select`; raises as the data layer does.
     com::Ref<db::Recordset> openRow(std::u16string_view select, std::u16string_view guid);

@@ -3,7 +3,6 @@
 #include "KelbVocary/Errors.h"
 #include "VocarySrv/ProjectDatabase.h"
 #include "VocarySrv/UniqueID.h"
-#include "common/KelbID/KelbID.h"
 
 #include <exception>
 
@@ -13,70 +12,14 @@ Projects::Projects() : uniqueID_(NewUniqueID()) {}
 
 Projects::~Projects() = default;
 
-std::vector<com::Ref<Project>> Projects::snapshot() const
-{
-    std::vector<com::Ref<Project>> projects;
-    projects.reserve(members_.size());
-    for (const Member& m : members_)
-        projects.push_back(m.project);
-    return projects;
-}
-
-com::Ref<Project> Projects::find(std::u16string_view key) const
-{
-    for (const Member& m : members_) {
-        if (KelbID::SameGUIDText(m.key, key))
-            return m.project;
-    }
-    return {};
-}
-
-bool Projects::add(const com::Ref<Project>& prj)
-{
-    if (!prj)
-        return false;
-    std::u16string key = prj->get_GUID();
-    if (find(key))
-        return false;
-    members_.push_back({std::move(key), prj});
-    return true;
-}
-
-com::Ref<Project> Projects::take(std::u16string_view key)
-{
-    for (auto it = members_.begin(); it != members_.end(); ++it) {
-        if (KelbID::SameGUIDText(it->key, key)) {
-            com::Ref<Project> project = std::move(it->project);
-            members_.erase(it);
-            return project;
-        }
-    }
-    return {};
-}
-
 com::Ref<Project> Projects::get_Item(const com::Variant& vI) const
 {
-    try {
-        const com::Variant& v = vI.deref();
-        if (v.isString())
-            return find(v.str());
-        if (!v.isNumeric())
-            return {};
-        int32_t position = v.toI4();
-        if (position < 1 || position > get_Count())
-            return {};
-        return members_[size_t(position - 1)].project;
-    } catch (const std::exception&) {
-        return {};
-    }
+    return members_.item(vI);
 }
 
 com::Ref<com::Enumerator> Projects::get_NewEnum() const
 {
-    com::Array items;
-    for (const Member& m : members_)
-        items.emplace_back(m.project);
-    return com::make<com::Enumerator>(std::move(items));
+    return com::make<com::Enumerator>(members_.items());
 }
 
 // ---- membership without ownership -----------------------------------------------------------------------
@@ -85,7 +28,7 @@ void Projects::Insert(const com::Ref<Project>& prj)
 {
     com::Ref<Projects> self(this);
     try {
-        if (!add(prj))
+        if (!members_.add(prj))
             return;
         Changed.raise(prj, u"INSERT");
     } catch (const std::exception&) {
@@ -97,7 +40,7 @@ void Projects::Delete(const com::Ref<Project>& prj)
 {
     com::Ref<Projects> self(this);
     try {
-        if (!prj || !take(prj->get_GUID()))
+        if (!prj || !members_.take(prj->get_GUID()))
             return;
         Changed.raise(prj, u"DELETE");
     } catch (const std::exception&) {
@@ -117,22 +60,7 @@ com::Variant Projects::Assign(const com::Ref<Projects>& o)
 {
     if (!o)
         KelbVocary::raiseObjectNotSet(u"Projects.Assign");
-    com::Ref<Projects> self(this);
-    std::vector<com::Ref<Project>> toDelete = snapshot();
-    std::vector<com::Ref<Project>> toInsert;
-    for (const com::Ref<Project>& prj : o->snapshot()) {
-        std::u16string guid = prj->get_GUID();
-        if (!find(guid)) {
-            toInsert.push_back(prj);
-            continue;
-        }
-        std::erase_if(toDelete,
-                      [&](const com::Ref<Project>& p) { return KelbID::SameGUIDText(p->get_GUID(), guid); });
-    }
-    for (const com::Ref<Project>& prj : toDelete)
-        Delete(prj);
-    for (const com::Ref<Project>& prj : toInsert)
-        Insert(prj);
+    members_.assign(*this, *o);
     return {};
 }
 
@@ -140,47 +68,17 @@ com::Variant Projects::Assign(const com::Ref<Projects>& o)
 
 bool Projects::AddProject(const com::Ref<Project>& prj)
 {
-    com::Ref<Projects> self(this);
-    try {
-        if (!add(prj))
-            return false;
-        prj->SetProjects(self);
-    } catch (const std::exception&) {
-        return false;
-    }
-    try {
-        prj->RaiseChanged(u"INSERT");
-    } catch (const std::exception&) {
-        // The project is added; a failing listener does not undo that.
-    }
-    return true;
+    return members_.addLinked(*this, prj);
 }
 
 bool Projects::RemoveProject(const com::Variant& vI)
 {
-    com::Ref<Projects> self(this);
-    com::Ref<Project> prj;
-    try {
-        const com::Variant& v = vI.deref();
-        prj = v.isObject() ? v.toObjectOf<Project>() : get_Item(v);
-        if (!prj || !take(prj->get_GUID()))
-            return false;
-    } catch (const std::exception&) {
-        return false;
-    }
-    try {
-        prj->RaiseChanged(u"DELETE");
-    } catch (const std::exception&) {
-        // The project is removed; a failing listener does not undo that.
-    }
-    prj->SetProjects({});
-    return true;
+    return members_.removeLinked(*this, vI);
 }
 
 void Projects::Clear()
 {
-    for (const com::Ref<Project>& prj : snapshot())
-        RemoveProject(com::Variant(prj));
+    members_.clearLinked(*this);
 }
 
 void Projects::RaiseChanged(const com::Ref<Project>& prj, const std::u16string& method)

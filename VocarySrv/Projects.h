@@ -4,6 +4,7 @@
 // and packages); working copies made by Clone are others. Nothing here writes to the database.
 #pragma once
 
+#include "VocarySrv/KeyedMembers.h"
 #include "VocarySrv/Project.h"
 #include "VocarySrv/ServiceObject.h"
 #include "interfaces/VocarySrv.h"
@@ -34,7 +35,7 @@ public:
     void Insert(const com::Ref<Project>& prj);
     // Removes a member and announces it; a project that is no member changes nothing.
     void Delete(const com::Ref<Project>& prj);
-    int32_t get_Count() const { return int32_t(members_.size()); }
+    int32_t get_Count() const { return members_.count(); }
     com::Ref<com::Enumerator> get_NewEnum() const;
     // A number is a position from 1, a text a GUID key in any letter case; anything else gives null.
     com::Ref<Project> get_Item(const com::Variant& vI) const;
@@ -52,8 +53,11 @@ public:
                              const std::u16string& method);
 
     // The members in order, as a copy that stays valid while handlers change the collection.
-    std::vector<com::Ref<Project>> snapshot() const;
-    com::Ref<Project> find(std::u16string_view key) const;
+    std::vector<com::Ref<Project>> snapshot() const { return members_.snapshot(); }
+    com::Ref<Project> find(std::u16string_view key) const { return members_.find(key); }
+    // The back link of a member, for the owning operations.
+    static com::Ref<Projects> linkOf(const Project& prj) { return prj.get_Projects(); }
+    static void link(Project& prj, const com::Ref<Projects>& collection) { prj.SetProjects(collection); }
 
     com::Event<com::Ref<Project>, std::u16string> Changed{this, tlb::ProjectsEvent::Changed};
     com::Event<com::Ref<Project>, com::Ref<Volume>, std::u16string> VolumeChanged{this,
@@ -64,16 +68,8 @@ public:
     const com::MemberTable* members() const override;
 
 private:
-    struct Member {
-        std::u16string key;  // the GUID the project had when it was added
-        com::Ref<Project> project;
-    };
-
-    bool add(const com::Ref<Project>& prj);
-    com::Ref<Project> take(std::u16string_view key);
-
     std::u16string uniqueID_;
-    std::vector<Member> members_;
+    KeyedMembers<Project> members_;
     bool loaded_ = false;
 };
 

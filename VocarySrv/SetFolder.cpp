@@ -11,10 +11,23 @@ namespace VocarySrv {
 
 namespace {
 
-// Ids of children compare as the keys of an automation collection do: without letter case.
+// Ids of children compare as the keys of an automation collection do: without letter case. An id folds to
+// its upper case; plain ASCII ids, the usual GUID texts, fold without the case-mapping library.
+std::u16string foldedKey(std::u16string_view key)
+{
+    std::u16string folded(key);
+    for (char16_t& c : folded) {
+        if (c >= 0x80)
+            return locale::toUpper(key);
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - u'a' + u'A');
+    }
+    return folded;
+}
+
 bool sameKey(std::u16string_view a, std::u16string_view b)
 {
-    return a == b || locale::toUpper(a) == locale::toUpper(b);
+    return a == b || foldedKey(a) == foldedKey(b);
 }
 
 [[noreturn]] void raiseObjectRequired(std::u16string source)
@@ -29,8 +42,10 @@ SetFolder::SetFolder() : uniqueID_(NewUniqueID()) {}
 SetFolder::~SetFolder()
 {
     // Children that outlive their folder become roots (folders) or leave the tree (items).
-    for (Child& child : children_)
-        child.node->parent_ = {};
+    for (Child& child : children_) {
+        if (child.node)
+            child.node->parent_ = {};
+    }
 }
 
 // ---- the tree ------------------------------------------------------------------------------------------
@@ -58,19 +73,18 @@ bool SetFolder::holds(const SetNode& node) const
 std::vector<com::Ref<SetNode>> SetFolder::snapshot() const
 {
     std::vector<com::Ref<SetNode>> nodes;
-    nodes.reserve(children_.size());
-    for (const Child& child : children_)
-        nodes.push_back(child.node);
+    nodes.reserve(children_.size() - emptyPlaces_);
+    for (const Child& child : children_) {
+        if (child.node)
+            nodes.push_back(child.node);
+    }
     return nodes;
 }
 
 com::Ref<SetNode> SetFolder::find(std::u16string_view key) const
 {
-    for (const Child& child : children_) {
-        if (sameKey(child.key, key))
-            return child.node;
-    }
-    return {};
+    auto it = byKey_.find(foldedKey(key));
+    return it == byKey_.end() ? com::Ref<SetNode>() : com::Ref<SetNode>(it->second);
 }
 
 void SetFolder::raiseChanged(const com::Ref<com::Object>& obj, const std::u16string& method)
@@ -88,9 +102,11 @@ void SetFolder::raiseCheck(const com::Ref<com::Object>& obj, bool checked)
         Unchecked.raise(obj);
 }
 
-void SetFolder::putIn(const com::Ref<SetNode>& node)
+void SetFolder::putIn(const com::Ref<SetNode>& node, std::u16string key)
 {
-    children_.push_back({node->get_UniqueID(), node});
+    byKey_.emplace(key, node.get());
+    node->slot_ = children_.size();
+    children_.push_back({std::move(key), node});
     node->parent_ = com::WeakRef<SetFolder>(this);
     root()->raiseChanged(node, u"INSERT");
 }
@@ -99,21 +115,35 @@ void SetFolder::takeOut(const com::Ref<SetNode>& node)
 {
     // The node is held here until it is announced and unlinked, whatever the handlers do.
     com::Ref<SetNode> keep = node;
-    std::erase_if(children_, [&](const Child& child) { return child.node == keep; });
+    Child& place = children_[keep->slot_];
+    byKey_.erase(place.key);
+    place = Child{};
+    ++emptyPlaces_;
+    if (emptyPlaces_ * 2 > children_.size())
+        compact();
     root()->raiseChanged(keep, u"DELETE");
     // A folder taken out becomes the root of its subtree: its sub-folders find it by walking up.
     keep->parent_ = {};
 }
 
+void SetFolder::compact()
+{
+    std::erase_if(children_, [](const Child& child) { return !child.node; });
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i].node->slot_ = i;
+    emptyPlaces_ = 0;
+}
+
 bool SetFolder::moveIn(const com::Ref<SetNode>& node)
 {
     // Checked before the node leaves its folder, so that a clash of ids never loses it.
-    if (find(node->get_UniqueID()))
+    std::u16string key = foldedKey(node->get_UniqueID());
+    if (byKey_.count(key))
         return false;
     com::Ref<SetFolder> self(this);
     if (com::Ref<SetFolder> from = node->get_Parent())
         from->takeOut(node);
-    putIn(node);
+    putIn(node, std::move(key));
     return true;
 }
 
@@ -135,9 +165,10 @@ bool SetFolder::Add(const com::Ref<com::Object>& obj)
         } else {
             return false;
         }
-        if (find(node->get_UniqueID()))
+        std::u16string key = foldedKey(node->get_UniqueID());
+        if (byKey_.count(key))
             return false;
-        putIn(node);
+        putIn(node, std::move(key));
         return true;
     } catch (const std::exception&) {
         return false;
@@ -162,9 +193,15 @@ com::Ref<SetNode> SetFolder::get_Item(const com::Variant& vI) const
         if (!v.isNumeric())
             return {};
         int32_t position = v.toI4();
-        if (position < 1 || size_t(position) > children_.size())
+        if (position < 1 || size_t(position) > children_.size() - emptyPlaces_)
             return {};
-        return children_[size_t(position - 1)].node;
+        if (emptyPlaces_ == 0)
+            return children_[size_t(position - 1)].node;
+        for (const Child& child : children_) {
+            if (child.node && --position == 0)
+                return child.node;
+        }
+        return {};
     } catch (const std::exception&) {
         return {};
     }
@@ -173,8 +210,10 @@ com::Ref<SetNode> SetFolder::get_Item(const com::Variant& vI) const
 com::Ref<com::Enumerator> SetFolder::get_NewEnum() const
 {
     com::Array items;
-    for (const Child& child : children_)
-        items.emplace_back(child.node);
+    for (const Child& child : children_) {
+        if (child.node)
+            items.emplace_back(child.node);
+    }
     return com::make<com::Enumerator>(std::move(items));
 }
 
@@ -245,7 +284,7 @@ void SetFolder::Purge()
     }
     // An item that the root cannot take (its id is there already) keeps its folder in the tree rather than
     // leaving the tree with it.
-    if (children_.empty() && get_Parent() == parent)
+    if (children_.size() == emptyPlaces_ && get_Parent() == parent)
         parent->takeOut(self);
 }
 
@@ -285,8 +324,9 @@ void SetFolder::Save(const std::u16string& file)
 {
     if (!get_IsRoot())
         return;
-    if (!FolderProfile::save(*this, file))
-        com::raise(FolderProfile::FileAccessError, u"Path/File access error", u"SetFolder.Save");
+    std::u16string why;
+    if (!FolderProfile::save(*this, file, &why))
+        com::raise(FolderProfile::FileAccessError, u"Path/File access error: " + why, u"SetFolder.Save");
 }
 
 // ---- late binding -------------------------------------------------------------------------------------

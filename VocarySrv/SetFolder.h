@@ -9,8 +9,10 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/Event.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace VocarySrv {
@@ -88,17 +90,26 @@ public:
 
 private:
     struct Child {
-        std::u16string key;  // the id the child had when it came in
-        com::Ref<SetNode> node;
+        std::u16string key;  // the folded id the child had when it came in
+        com::Ref<SetNode> node;  // null once the child was taken out
     };
 
-    void putIn(const com::Ref<SetNode>& node);
+    // Puts node in under its folded id, which no child has.
+    void putIn(const com::Ref<SetNode>& node, std::u16string key);
     void takeOut(const com::Ref<SetNode>& node);
     void markItems(const std::u16string& s, bool checked);
 
     std::u16string uniqueID_;
     std::u16string name_;
+    // Drops the places of the children taken out, renumbering the rest.
+    void compact();
+
+    // The children in order, with an index by folded id, so that finding, adding and taking out a child take
+    // the same time however many children the folder has. A child taken out leaves an empty place (its
+    // node knows its place), and the places are closed up once they are as many as the children.
     std::vector<Child> children_;
+    size_t emptyPlaces_ = 0;
+    std::unordered_map<std::u16string, SetNode*> byKey_;
 };
 
 } // namespace VocarySrv

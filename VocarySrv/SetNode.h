@@ -5,6 +5,7 @@
 #include "VocarySrv/ServiceObject.h"
 #include "platform/com/Object.h"
 
+#include <cstddef>
 #include <string>
 
 namespace VocarySrv {
@@ -29,6 +30,7 @@ protected:
     // Only a folder places nodes into itself and takes them out again.
     friend class SetFolder;
     com::WeakRef<SetFolder> parent_;
+    size_t slot_ = 0;  // where the parent holds the node among its children
     bool checked_ = false;
 };
 

@@ -73,10 +73,11 @@ bool TranslationTable::Remove(const com::Variant& vI)
     } catch (const std::exception&) {
         return false;
     }
-    // Only the very string is taken out, never another one that happens to have its native string.
+    // The entry under the native string of the string given goes, whichever object holds that key.
     auto it = s ? byKey_.find(nativeKey(s->get_NativeString())) : byKey_.end();
-    if (it == byKey_.end() || it->second != s)
+    if (it == byKey_.end())
         return false;
+    s = it->second;
     byKey_.erase(it);
     eraseFromOrder(s.get());
     try {

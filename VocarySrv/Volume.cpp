@@ -5,11 +5,13 @@
 #include "VocarySrv/ProjectDatabase.h"
 #include "VocarySrv/ServiceDocument.h"
 #include "VocarySrv/ThreadState.h"
+#include "VocarySrv/Transaction.h"
 #include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/UniqueID.h"
 #include "VocarySrv/Volumes.h"
 #include "common/KelbID/KelbID.h"
 #include "platform/com/Error.h"
+#include "platform/db/Errors.h"
 
 #include <exception>
 
@@ -187,6 +189,36 @@ bool Volume::Insert()
     return true;
 }
 
+void Volume::InsertWhole()
+{
+    const std::u16string guid = get_GUID();
+    std::u16string why;
+    if (!IsGUIDWellFormed()) {
+        why = u"its GUID is not well formed";
+    } else {
+        try {
+            const std::u16string strings = stringTableDocument();
+            Transaction transaction(ThreadState::current().connection());
+            ProjectDatabase database = ProjectDatabase::forThread();
+            if (database.volumeInsert(guid_, name_, description_, languagesDocument()).commit(&why) &&
+                database.stringTableSave(guid_, strings).commit(&why))
+                transaction.commit();
+        } catch (const com::Error& e) {
+            why = e.description();
+        } catch (const std::exception& e) {
+            why = com::fromUtf8(e.what());
+        }
+    }
+    if (!why.empty())
+        throw VolumeNotStored(db::err::ProviderFailure,
+                              u"The volume \"" + name_ + u"\" " + guid + u" could not be stored: " + why,
+                              u"Volume.Insert");
+    com::Ref<Volume> self(this);
+    valid_ = true;
+    dataChanged_ = false;
+    ThreadState::current().systemVolumes()->AddVolume(self);
+}
+
 bool Volume::Delete()
 {
     int32_t deleted = 0;
@@ -207,7 +239,10 @@ bool Volume::Update()
 {
     if (!IsGUIDWellFormed())
         return false;
-    return ProjectDatabase::forThread().volumeUpdate(guid_, name_, description_, languagesDocument()).commit();
+    if (!ProjectDatabase::forThread().volumeUpdate(guid_, name_, description_, languagesDocument()).commit())
+        return false;
+    languagesUnsaved_ = false;
+    return true;
 }
 
 // ---- the string table -----------------------------------------------------------------------------------
@@ -240,14 +275,23 @@ com::Ref<TranslationTable> Volume::get_TranslationTable()
     return table_;
 }
 
+std::u16string Volume::stringTableDocument()
+{
+    xml::Document document = newServiceDocument(u"<TranslationTable/>");
+    TransformNode(document.get_documentElement());
+    return document.get_xml();
+}
+
 void Volume::Save()
 {
     std::u16string guid = get_GUID();
-    xml::Document document = newServiceDocument(u"<TranslationTable/>");
-    TransformNode(document.get_documentElement());
-    if (!ProjectDatabase::forThread().stringTableSave(guid, document.get_xml()).commit())
+    std::optional<std::u16string> languages;
+    if (languagesUnsaved_)
+        languages = languagesDocument();
+    if (!ProjectDatabase::forThread().stringTableSave(guid, stringTableDocument(), languages).commit())
         return;
     dataChanged_ = false;
+    languagesUnsaved_ = false;
 }
 
 void Volume::TransformNode(const xml::Element& node)

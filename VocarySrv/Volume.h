@@ -18,6 +18,12 @@ namespace VocarySrv {
 class TranslationTable;
 class Volumes;
 
+// Raised when a volume cannot be stored whole; the description names the volume and says why.
+class VolumeNotStored : public com::Error {
+public:
+    using com::Error::Error;
+};
+
 class Volume : public ServiceObject {
 public:
     Volume();
@@ -55,7 +61,8 @@ public:
     bool Delete();
     // Rewrites name, description and languages. A missing row raises.
     bool Update();
-    // Writes the string table. A missing row raises; a failed write leaves DataChanged set.
+    // Writes the string table, and the languages too when a restore brought them. A missing row raises; a
+    // failed write leaves DataChanged set.
     void Save();
     // Writes one "TranslateString" element per string into node.
     void TransformNode(const xml::Element& node);
@@ -67,8 +74,17 @@ public:
     void RaiseChanged(const std::u16string& method);
     void RaiseLanguageChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
     void RaiseResetStringTable();
-    // Marks languages and strings as changed since they were saved: a restore holds them in memory.
-    void MarkDataChanged() { dataChanged_ = true; }
+    // Adds the row with the volume's languages and its string table in one transaction, then joins the
+    // system volumes: the database gets the whole volume or nothing of it. A failure raises an error that
+    // names the volume and says why.
+    void InsertWhole();
+    // Marks languages and strings as changed since they were saved: a restore holds them in memory, and the
+    // next Save (the studio's save command) writes the languages along with the strings.
+    void MarkRestored()
+    {
+        dataChanged_ = true;
+        languagesUnsaved_ = true;
+    }
     // The GUID as held, without making one.
     const std::u16string& guidField() const { return guid_; }
 
@@ -82,6 +98,7 @@ public:
 private:
     bool IsGUIDWellFormed();
     std::u16string languagesDocument() const;
+    std::u16string stringTableDocument();
     void setStringTable(com::Ref<TranslationTable> table);
     void languageSetChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
     void defaultLanguageChanged(const com::Ref<KelbVocary::Language>& def, const com::Ref<KelbVocary::Language>& pre);
@@ -98,6 +115,8 @@ private:
     bool valid_ = false;
     bool loading_ = false;
     bool dataChanged_ = false;
+    // Restored languages that no Update or Save has written yet.
+    bool languagesUnsaved_ = false;
     com::Ref<KelbVocary::VocaryOwner> languages_;
     com::Ref<TranslationTable> table_;
     com::ScopedConnection onLanguageChanged_;

@@ -4,7 +4,6 @@
 #include "VocarySrv/Project.h"
 #include "VocarySrv/ProjectDatabase.h"
 #include "VocarySrv/UniqueID.h"
-#include "common/KelbID/KelbID.h"
 
 #include <exception>
 
@@ -24,70 +23,14 @@ void Volumes::SetProject(Project* project)
     project_ = com::WeakRef<Project>(project);
 }
 
-std::vector<com::Ref<Volume>> Volumes::snapshot() const
-{
-    std::vector<com::Ref<Volume>> volumes;
-    volumes.reserve(members_.size());
-    for (const Member& m : members_)
-        volumes.push_back(m.volume);
-    return volumes;
-}
-
-com::Ref<Volume> Volumes::find(std::u16string_view key) const
-{
-    for (const Member& m : members_) {
-        if (KelbID::SameGUIDText(m.key, key))
-            return m.volume;
-    }
-    return {};
-}
-
-bool Volumes::add(const com::Ref<Volume>& vol)
-{
-    if (!vol)
-        return false;
-    std::u16string key = vol->get_GUID();
-    if (find(key))
-        return false;
-    members_.push_back({std::move(key), vol});
-    return true;
-}
-
-com::Ref<Volume> Volumes::take(std::u16string_view key)
-{
-    for (auto it = members_.begin(); it != members_.end(); ++it) {
-        if (KelbID::SameGUIDText(it->key, key)) {
-            com::Ref<Volume> volume = std::move(it->volume);
-            members_.erase(it);
-            return volume;
-        }
-    }
-    return {};
-}
-
 com::Ref<Volume> Volumes::get_Item(const com::Variant& vI) const
 {
-    const com::Variant& v = vI.deref();
-    try {
-        if (v.isString())
-            return find(v.str());
-        if (!v.isNumeric())
-            return {};
-        int32_t position = v.toI4();
-        if (position < 1 || position > get_Count())
-            return {};
-        return members_[size_t(position - 1)].volume;
-    } catch (const std::exception&) {
-        return {};
-    }
+    return members_.item(vI);
 }
 
 com::Ref<com::Enumerator> Volumes::get_NewEnum() const
 {
-    com::Array items;
-    for (const Member& m : members_)
-        items.emplace_back(m.volume);
-    return com::make<com::Enumerator>(std::move(items));
+    return com::make<com::Enumerator>(members_.items());
 }
 
 // ---- membership without ownership -----------------------------------------------------------------------
@@ -96,7 +39,7 @@ void Volumes::Insert(const com::Ref<Volume>& vol)
 {
     com::Ref<Volumes> self(this);
     try {
-        if (!add(vol))
+        if (!members_.add(vol))
             return;
         Changed.raise(vol, u"INSERT");
     } catch (const std::exception&) {
@@ -108,7 +51,7 @@ void Volumes::Delete(const com::Ref<Volume>& vol)
 {
     com::Ref<Volumes> self(this);
     try {
-        if (!vol || !take(vol->get_GUID()))
+        if (!vol || !members_.take(vol->get_GUID()))
             return;
         // The membership row goes at once; how many rows it affected is not looked at.
         if (com::Ref<Project> project = get_Project())
@@ -137,21 +80,7 @@ com::Variant Volumes::Assign(const com::Ref<Volumes>& o)
 {
     if (!o)
         KelbVocary::raiseObjectNotSet(u"Volumes.Assign");
-    com::Ref<Volumes> self(this);
-    std::vector<com::Ref<Volume>> toDelete = snapshot();
-    std::vector<com::Ref<Volume>> toInsert;
-    for (const com::Ref<Volume>& vol : o->snapshot()) {
-        std::u16string guid = vol->get_GUID();
-        if (!get_Item(com::Variant(guid))) {
-            toInsert.push_back(vol);
-            continue;
-        }
-        std::erase_if(toDelete, [&](const com::Ref<Volume>& v) { return KelbID::SameGUIDText(v->get_GUID(), guid); });
-    }
-    for (const com::Ref<Volume>& vol : toDelete)
-        Delete(vol);
-    for (const com::Ref<Volume>& vol : toInsert)
-        Insert(vol);
+    members_.assign(*this, *o);
     return {};
 }
 
@@ -159,47 +88,17 @@ com::Variant Volumes::Assign(const com::Ref<Volumes>& o)
 
 bool Volumes::AddVolume(const com::Ref<Volume>& vol)
 {
-    com::Ref<Volumes> self(this);
-    try {
-        if (!add(vol))
-            return false;
-        vol->SetVolumes(self);
-    } catch (const std::exception&) {
-        return false;
-    }
-    try {
-        vol->RaiseChanged(u"INSERT");
-    } catch (const std::exception&) {
-        // The volume is added; a failing listener does not undo that.
-    }
-    return true;
+    return members_.addLinked(*this, vol);
 }
 
 bool Volumes::RemoveVolume(const com::Variant& vI)
 {
-    com::Ref<Volumes> self(this);
-    com::Ref<Volume> vol;
-    try {
-        const com::Variant& v = vI.deref();
-        vol = v.isObject() ? v.toObjectOf<Volume>() : get_Item(v);
-        if (!vol || !take(vol->get_GUID()))
-            return false;
-    } catch (const std::exception&) {
-        return false;
-    }
-    try {
-        vol->RaiseChanged(u"DELETE");
-    } catch (const std::exception&) {
-        // The volume is removed; a failing listener does not undo that.
-    }
-    vol->SetVolumes({});
-    return true;
+    return members_.removeLinked(*this, vI);
 }
 
 void Volumes::Clear()
 {
-    for (const com::Ref<Volume>& vol : snapshot())
-        RemoveVolume(com::Variant(vol));
+    members_.clearLinked(*this);
 }
 
 void Volumes::RaiseChanged(const com::Ref<Volume>& vol, const std::u16string& method)

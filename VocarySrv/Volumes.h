@@ -4,6 +4,7 @@
 // the volumes found in a backup file are others.
 #pragma once
 
+#include "VocarySrv/KeyedMembers.h"
 #include "VocarySrv/ServiceObject.h"
 #include "VocarySrv/Volume.h"
 #include "interfaces/VocarySrv.h"
@@ -37,7 +38,7 @@ public:
     // Removes a member and announces it; a volume that is no member changes nothing. A project's collection
     // deletes the project's membership row of the volume first.
     void Delete(const com::Ref<Volume>& vol);
-    int32_t get_Count() const { return int32_t(members_.size()); }
+    int32_t get_Count() const { return members_.count(); }
     com::Ref<com::Enumerator> get_NewEnum() const;
     // A number is a position from 1, a text a GUID key in any letter case; anything else gives null.
     com::Ref<Volume> get_Item(const com::Variant& vI) const;
@@ -56,8 +57,11 @@ public:
     void RaiseResetStringTable(const com::Ref<Volume>& vol);
 
     // The members in order, as a copy that stays valid while handlers change the collection.
-    std::vector<com::Ref<Volume>> snapshot() const;
-    com::Ref<Volume> find(std::u16string_view key) const;
+    std::vector<com::Ref<Volume>> snapshot() const { return members_.snapshot(); }
+    com::Ref<Volume> find(std::u16string_view key) const { return members_.find(key); }
+    // The back link of a member, for the owning operations.
+    static com::Ref<Volumes> linkOf(const Volume& vol) { return vol.get_Volumes(); }
+    static void link(Volume& vol, const com::Ref<Volumes>& collection) { vol.SetVolumes(collection); }
 
     com::Event<com::Ref<Volume>, std::u16string> Changed{this, tlb::VolumesEvent::Changed};
     com::Event<com::Ref<Volume>> ResetStringTable{this, tlb::VolumesEvent::ResetStringTable};
@@ -65,18 +69,8 @@ public:
     const com::MemberTable* members() const override;
 
 private:
-    struct Member {
-        std::u16string key;  // the GUID the volume had when it was added
-        com::Ref<Volume> volume;
-    };
-
-    // Adds vol under its GUID; false when that key is taken.
-    bool add(const com::Ref<Volume>& vol);
-    // Takes out the member under key; null when there is none.
-    com::Ref<Volume> take(std::u16string_view key);
-
     std::u16string uniqueID_;
-    std::vector<Member> members_;
+    KeyedMembers<Volume> members_;
     bool loaded_ = false;
     com::WeakRef<Project> project_;
 };

@@ -41,7 +41,7 @@ Dictionary::~Dictionary()
 
 void Dictionary::put_ProjectGUID(const std::u16string& value)
 {
-    projectGUID_ = locale::toUpper(value);
+    projectGUID_ = locale::toUpperSimple(value);
     SpyLink::mirror(spy_, u"ProjectGUID", com::Variant(value));
     SpyLink::post(spy_, debug_, SpyCode::ProjectGUID, [&] { return com::Variant(value); });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "VocaryX/Dictionary.h"
+#include "VocaryX/ControlPictures.h"
 #include "VocaryX/ModuleLock.h"
 #include "platform/com/Control.h"
 
@@ -41,6 +42,7 @@ public:
     void Load(com::ByteStream& stream) override;
     void Save(com::ByteStream& stream) const override;
     int designBitmap() const override { return 204; }
+    std::span<const unsigned char> designPicture() const override { return controlPicture(designBitmap()); }
 
     const com::MemberTable* members() const override;
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "VocaryX/Languages.h"
+#include "VocaryX/ControlPictures.h"
 #include "VocaryX/ModuleLock.h"
 #include "platform/com/Control.h"
 
@@ -45,6 +46,7 @@ public:
     void Load(com::ByteStream& stream) override;
     void Save(com::ByteStream& stream) const override;
     int designBitmap() const override { return 205; }
+    std::span<const unsigned char> designPicture() const override { return controlPicture(designBitmap()); }
 
     const com::MemberTable* members() const override;
 

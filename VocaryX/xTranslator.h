@@ -3,6 +3,7 @@
 // and the description with the control.
 #pragma once
 
+#include "VocaryX/ControlPictures.h"
 #include "VocaryX/ModuleLock.h"
 #include "VocaryX/Translator.h"
 #include "platform/com/Control.h"
@@ -45,6 +46,7 @@ public:
     void Load(com::ByteStream& stream) override;
     void Save(com::ByteStream& stream) const override;
     int designBitmap() const override { return 202; }
+    std::span<const unsigned char> designPicture() const override { return controlPicture(designBitmap()); }
 
     const com::MemberTable* members() const override;
 

@@ -48,7 +48,9 @@ int main(int argc, char** argv)
         }
         com::HRESULT hr = fn();
         if (hr != com::S_OK) {
-            std::fprintf(stderr, "regsvr: %s of %s failed (0x%08X)\n", entry, path.c_str(), unsigned(hr));
+            const std::string problem = com::Registry::problem();
+            std::fprintf(stderr, "regsvr: %s of %s failed (0x%08X)%s%s\n", entry, path.c_str(), unsigned(hr),
+                         problem.empty() ? "" : ": ", problem.c_str());
             ++failures;
             continue;
         }

@@ -135,17 +135,32 @@ TEST(VocaryText, BoundTextsFollowTheirOwner)
     });
 }
 
-TEST(VocaryText, TextsFollowAnOwnerThatDropsItsDefault)
+// A text follows its owner through its own set's Remove, so its own PreserveDefault decides whether its
+// default language may go: kept (with its text) while it preserves it, dropped otherwise.
+TEST(VocaryText, ATextDropsItsDefaultOnlyWhenItDoesNotPreserveIt)
 {
     onFreshThread([] {
         com::Ref<VocaryOwner> owner = ownerOf({9, 7});
-        com::Ref<VocaryText> text = boundText(owner);
+        com::Ref<VocaryText> keeping = boundText(owner);
+        keeping->put_Text(com::Variant(int32_t(9)), u"Hello");
+        com::Ref<VocaryText> following = boundText(owner);
+        following->get_Languages()->put_PreserveDefault(false);
+
         owner->get_Languages()->put_PreserveDefault(false);
         ASSERT_TRUE(owner->get_Languages()->Remove(com::Variant(int32_t(9))));
-        EXPECT_EQ(keysOf(text->get_Languages()), (Lines{"L7"}));
         EXPECT_EQ(owner->get_Default(), 0);
-        EXPECT_EQ(text->get_Default(), 0);
-        EXPECT_EQ(errorOf([&] { text->get_Text(); }), ObjectNotSet);
+        EXPECT_EQ(keysOf(keeping->get_Languages()), (Lines{"L9", "L7"}));
+        EXPECT_EQ(keeping->get_Text(), u"Hello");
+        EXPECT_EQ(keysOf(following->get_Languages()), (Lines{"L7"}));
+        EXPECT_EQ(following->get_Default(), 0);
+        EXPECT_EQ(errorOf([&] { following->get_Text(); }), ObjectNotSet);
+
+        // Bound to an owner without languages (and so without default), the same holds.
+        com::Ref<VocaryOwner> empty = com::make<VocaryOwner>(VocaryOwner::StartEmpty{});
+        keeping->putref_VocaryOwner(empty);
+        EXPECT_EQ(keysOf(keeping->get_Languages()), (Lines{"L9"}));
+        following->putref_VocaryOwner(empty);
+        EXPECT_EQ(following->get_Count(), 0);
     });
 }
 

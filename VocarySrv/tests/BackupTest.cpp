@@ -12,10 +12,12 @@
 #include "VocarySrv/Volumes.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/testing/ErrorOf.h"
+#include "platform/fs/tests/FileSizeLimit.h"
 #include "platform/fs/tests/TempFolder.h"
 #include "tools/MakeDatabase.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cctype>
 #include <cmath>
@@ -53,6 +55,14 @@ std::u16string wide(const std::string& s)
 class Workspace {
 public:
     Workspace() { tools::makeDatabase(database()); }
+    // Runs one statement on the database behind the service's back.
+    void exec(const char* sql) const
+    {
+        sqlite3* handle = nullptr;
+        sqlite3_open(database().c_str(), &handle);
+        EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+        sqlite3_close(handle);
+    }
     std::string database() const { return temp_.file("VocaryDat.db"); }
     std::u16string connectionString() const { return u"Data Source=" + wide(database()) + u";"; }
     std::u16string file(const std::string& name) const { return wide(temp_.file(name)); }
@@ -243,6 +253,38 @@ TEST(Backup, RestoreOfAChosenVolumeIntoAnEmptyDatabaseStoresIt)
     });
 }
 
+TEST(Backup, RestoreOfANewVolumeThatCannotBeStoredWholeLeavesNoRowAndSaysWhy)
+{
+    Workspace source;
+    std::u16string file = makeBackup(source);
+    Workspace target;
+    // The disk fills after the row is written and before its strings are.
+    target.exec("CREATE TRIGGER diskFull BEFORE UPDATE OF TranslationTable ON Volume "
+                "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(target);
+        std::u16string reason;
+        try {
+            helper->Restore(file, choiceOf({kFirst}));
+            ADD_FAILURE() << "the restore did not say that the volume could not be stored";
+        } catch (const com::Error& e) {
+            reason = e.description();
+        }
+        EXPECT_NE(reason.find(u"First"), std::u16string::npos) << narrow(reason);
+        EXPECT_NE(reason.find(kFirst), std::u16string::npos) << narrow(reason);
+        EXPECT_NE(reason.find(u"database or disk is full"), std::u16string::npos) << narrow(reason);
+        EXPECT_EQ(helper->get_SystemVolumes()->get_Count(), 0);
+        EXPECT_EQ(storedContentOf(kFirst), "<no row>");
+    });
+    // Once the disk has room, the same restore stores the volume whole.
+    target.exec("DROP TRIGGER diskFull;");
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(target);
+        ASSERT_TRUE(helper->Restore(file, choiceOf({kFirst})));
+        EXPECT_EQ(storedContentOf(kFirst), "First / First described / L9 L7 | Open=Öffnen Close=Schließen");
+    });
+}
+
 TEST(Backup, RestoreIntoADatabaseThatHasTheVolumeMarksItChanged)
 {
     Workspace workspace;
@@ -277,21 +319,24 @@ TEST(Backup, RestoreIntoADatabaseThatHasTheVolumeMarksItChanged)
         // The other volume of the file was not chosen.
         EXPECT_EQ(contentOf(helper->get_SystemVolumes()->get_Item(com::Variant(kSecond))), "L9 L7 | Yes=Ja");
 
-        vol->Update();
-        vol->Save();
+        // The studio's save command: Save on every changed system volume, nothing else.
+        for (const Ref<Volume>& changed : helper->get_SystemVolumes()->snapshot()) {
+            if (changed->get_DataChanged())
+                changed->Save();
+        }
         EXPECT_FALSE(vol->get_DataChanged());
         EXPECT_EQ(storedContentOf(kFirst), "Renamed / First described / L9 L7 | Open=Öffnen Close=Schließen");
     });
 }
 
-TEST(Backup, RestoreWithoutADatabaseToWriteToFails)
+TEST(Backup, RestoreWithoutADatabaseToWriteToRaises)
 {
     Workspace source;
     std::u16string file = makeBackup(source);
     onFreshThread([&] {
-        // No connection: the volume the system volumes lack cannot be inserted.
+        // No connection: the volume the system volumes lack cannot be inserted, and the error says so.
         Ref<VocarySrvHelper> helper = com::make<VocarySrvHelper>();
-        EXPECT_FALSE(helper->Restore(file, choiceOf({kFirst})));
+        EXPECT_NE(com::testing::errorOf([&] { helper->Restore(file, choiceOf({kFirst})); }), 0);
         EXPECT_EQ(helper->get_SystemVolumes()->get_Count(), 0);
         // Choosing nothing that the file holds restores nothing and succeeds.
         EXPECT_TRUE(helper->Restore(file, choiceOf({u"{00000000-0000-4000-8000-000000000000}"})));
@@ -309,6 +354,25 @@ TEST(Backup, BackupToAFileThatCannotBeWrittenGivesFalse)
         EXPECT_FALSE(helper->Backup(selected, workspace.file("missing/folder/x.vbk"), {u"n", u"d", kTime}));
         EXPECT_EQ(com::testing::errorOf([&] { helper->Backup(nullptr, workspace.file("x.vbk"), {}); }), 91);
     });
+}
+
+TEST(Backup, BackingUpOverABackupWhileTheDiskFillsKeepsTheOldBackup)
+{
+    Workspace workspace;
+    std::u16string file = makeBackup(workspace);
+    const std::string oldBackup = readFile(file);
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(workspace);
+        Ref<Volume> big = helper->get_SystemVolumes()->get_Item(com::Variant(kFirst));
+        ASSERT_TRUE(big);
+        for (int i = 0; i < 2000; ++i)
+            addString(big, u"String number " + wide(std::to_string(i)), u"Zeichenkette " + wide(std::to_string(i)));
+        Ref<Volumes> selected = com::make<Volumes>();
+        selected->Insert(big);
+        FileSizeLimit diskFullAt(64 * 1024);
+        EXPECT_FALSE(helper->Backup(selected, file, {u"Weekly", u"Bigger", kTime}));
+    });
+    EXPECT_EQ(readFile(file), oldBackup);
 }
 
 struct ForeignFile {
@@ -333,6 +397,12 @@ const ForeignFile kForeignFiles[] = {
     {"OtherRootName",
      "<Other Name=\"n\" Description=\"d\" Time=\"2024-03-05\"><Volume GUID=\"{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE}\" "
      "Name=\"v\"/></Other>",
+     true, "n", 1, true},
+    // The second volume of a GUID is refused and the first stands.
+    {"TwoVolumesOfOneGuid",
+     "<VocaryBackup Name=\"n\" Description=\"d\" Time=\"2024-03-05 14:30:00\">"
+     "<Volume GUID=\"{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE}\" Name=\"v\"/>"
+     "<Volume GUID=\"{aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee}\" Name=\"w\"/></VocaryBackup>",
      true, "n", 1, true},
     // Restore skips a volume without GUID; GetBackupInfo cannot read it.
     {"VolumeWithoutGuid",

@@ -572,6 +572,31 @@ TEST(FolderProfile, NestingBeyondTheLimitIsRefusedWhole)
     });
 }
 
+TEST(FolderProfile, ATreeTooDeepToLoadIsRefusedOnSave)
+{
+    onFreshThread([] {
+        TempFolder temp;
+        writeFile(temp.file("deep.cfg"), nestedProfile(64));
+        Ref<SetFolder> root = folderNamed(u"R");
+        root->Load(wide(temp.file("deep.cfg")));
+
+        // As deep as load reads: saved and read back whole.
+        root->Save(wide(temp.file("deep.cfg")));
+        const std::string kept = readFile(temp.file("deep.cfg"));
+        Ref<SetFolder> reread = folderNamed(u"R");
+        reread->Load(wide(temp.file("deep.cfg")));
+        EXPECT_EQ(depthOf(reread), 64);
+
+        // One folder deeper: refused with an error, and the profile keeps the last arrangement.
+        Ref<SetFolder> deepest = root;
+        while (!deepest->snapshot().empty())
+            deepest = com::cast<SetFolder>(deepest->snapshot().front());
+        ASSERT_TRUE(deepest->Add(folderNamed(u"one too many")));
+        EXPECT_EQ(errorOf([&] { root->Save(wide(temp.file("deep.cfg"))); }), com::err::InvalidArgument);
+        EXPECT_EQ(readFile(temp.file("deep.cfg")), kept);
+    });
+}
+
 TEST(FolderProfile, AProfileThatCannotBeWrittenIsReported)
 {
     onFreshThread([] {

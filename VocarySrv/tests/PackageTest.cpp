@@ -42,6 +42,9 @@ TEST_F(PackageTest, ANewPackageHasAGuidAndIsNotValid)
         EXPECT_FALSE(pak->get_Valid());
         EXPECT_EQ(pak->get_Packages(), nullptr);
         EXPECT_EQ(pak->get_UniqueID().rfind(u"str__", 0), 0u);
+        // No language, not even the system default one: a package publishes only what its user chose.
+        EXPECT_EQ(pak->get_VocaryOwner()->get_Languages()->get_Count(), 0);
+        EXPECT_EQ(pak->get_VocaryOwner()->get_Default(), 0);
         // The GUID is stored as given: no check, no upper case.
         pak->put_GUID(u"anything");
         EXPECT_EQ(pak->get_GUID(), u"anything");
@@ -273,10 +276,12 @@ TEST_F(PackageTest, CollectionKeysAndPositions)
         EXPECT_EQ(packages->get_Item(com::Variant(int32_t(0))), nullptr);
         EXPECT_EQ(packages->get_Item(com::Variant(int32_t(3))), nullptr);
 
-        // Removing needs the very package: its twin under the same GUID is no member.
-        EXPECT_FALSE(packages->Remove(com::Variant(twin)));
-        EXPECT_TRUE(packages->Remove(com::Variant(u"{0A1B2C3D-0000-4000-8000-00000000000A}")));
+        // A package given names the member under its GUID: its twin takes b out, and b is unlinked.
+        twin->put_GUID(u"{0a1b2c3d-0000-4000-8000-00000000000a}");
+        EXPECT_TRUE(packages->Remove(com::Variant(twin)));
         EXPECT_EQ(b->get_Packages(), nullptr);
+        EXPECT_FALSE(packages->Remove(com::Variant(twin)));
+        EXPECT_FALSE(packages->Remove(com::Variant(u"{0A1B2C3D-0000-4000-8000-00000000000A}")));
         EXPECT_FALSE(packages->Remove(com::Variant(int32_t(5))));
         EXPECT_EQ(packages->get_Count(), 1);
     });
@@ -363,7 +368,9 @@ TEST_F(PackageLateBinding, MembersAreReachedByNameAndDispatchId)
     run([&] {
         com::Ref<VocarySrv::Project> project = makeProject(u"P");
         stdfs::create_directory(workspace.folder() / "out");
-        com::Ref<com::Object> pak = com::make<VocarySrv::Package>();
+        com::Ref<VocarySrv::Package> typed = com::make<VocarySrv::Package>();
+        setLanguages(typed->get_VocaryOwner(), {kEnglish});
+        com::Ref<com::Object> pak = typed;
         com::Ref<com::Object> packages = com::getProperty(*project, u"Packages").toObject();
         com::putRefProperty(*pak, u"Packages", com::Variant(packages));
         com::putProperty(*pak, u"Name", com::Variant(u"Late"));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -212,6 +213,55 @@ TEST_F(ProjectDatabaseTest, ProjectRowsMembersAndPackages)
     EXPECT_EQ(statements().packageDelete(kPackage), 1);
     // Nothing follows a project's row: its memberships stay until someone deletes them.
     EXPECT_EQ(statements().memberList(kProject).size(), 1u);
+}
+
+// Binary data where text belongs (another program wrote it, or the file is damaged): the error says where,
+// so that the row can be found and mended.
+TEST_F(ProjectDatabaseTest, BinaryDataInATextColumnIsAnErrorThatNamesTableRowAndColumn)
+{
+    struct Case {
+        const char* name;
+        const char* plant;
+        std::function<void(ProjectDatabase)> read;
+        std::vector<std::u16string> named;
+    };
+    const Case cases[] = {
+        {"volumeLanguages", "INSERT INTO Volume (GUID, Volume, Languages) VALUES ('{V}', 'v', x'3C4C')",
+         [](ProjectDatabase db) { db.volumeQuery(u"{V}"); }, {u"\"Volume\"", u"{V}", u"\"Languages\""}},
+        {"volumeName", "INSERT INTO Volume (GUID, Volume) VALUES ('{V}', x'00')",
+         [](ProjectDatabase db) { db.volumeQuery(u"{V}"); }, {u"\"Volume\"", u"{V}", u"column \"Volume\""}},
+        {"volumeStrings", "INSERT INTO Volume (GUID, TranslationTable) VALUES ('{V}', x'00')",
+         [](ProjectDatabase db) { db.stringTableRead(u"{V}"); }, {u"{V}", u"\"TranslationTable\""}},
+        {"volumeGUID", "INSERT INTO Volume (GUID, Volume) VALUES ('{V}', 'ok'), (x'7B00', 'v')",
+         [](ProjectDatabase db) { db.volumeList(); }, {u"\"Volume\"", u"number 2", u"\"GUID\""}},
+        {"projectDescription", "INSERT INTO project (GUID, Project, Description) VALUES ('{P}', 'p', x'01')",
+         [](ProjectDatabase db) { db.projectQuery(u"{P}"); }, {u"\"project\"", u"{P}", u"\"Description\""}},
+        {"projectGUID", "INSERT INTO project (GUID) VALUES (x'01')", [](ProjectDatabase db) { db.projectList(); },
+         {u"\"project\"", u"number 1", u"\"GUID\""}},
+        {"member", "INSERT INTO projectVolume (project, Volume) VALUES ('{P}', x'01')",
+         [](ProjectDatabase db) { db.memberList(u"{P}"); }, {u"\"projectVolume\"", u"{P}", u"\"Volume\""}},
+        {"packageXml", "INSERT INTO package (GUID, Package, xml) VALUES ('{K}', 'k', x'01')",
+         [](ProjectDatabase db) { db.packageQuery(u"{K}"); }, {u"\"package\"", u"{K}", u"\"xml\""}},
+        {"packageGUID", "INSERT INTO package (GUID, projectguid) VALUES (x'01', '{P}')",
+         [](ProjectDatabase db) { db.projectPackages(u"{P}"); }, {u"\"package\"", u"number 1", u"\"GUID\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"Volume", "project", "projectVolume", "package"})
+            database_.exec(std::string("DELETE FROM ") + table);
+        database_.exec(c.plant);
+        std::u16string description;
+        int32_t number = 0;
+        try {
+            c.read(statements());
+        } catch (const com::Error& e) {
+            number = e.number();
+            description = e.description();
+        }
+        EXPECT_EQ(number, com::err::TypeMismatch);
+        for (const std::u16string& name : c.named)
+            EXPECT_NE(description.find(name), std::u16string::npos) << com::toUtf8(description);
+    }
 }
 
 } // namespace

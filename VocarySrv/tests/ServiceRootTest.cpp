@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include "VocarySrv/ServiceObject.h"
+#include "interfaces/VocarySrv.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Registry.h"
@@ -170,8 +171,19 @@ TEST_F(Registration, ClassesAreCreatedByProgIDAndDrivenByName)
         EXPECT_FALSE(com::getProperty(*vol, u"DataChanged").toBool());
     });
 
-    // Projects and packages are served too.
+    // Projects and packages are served too, and a class id is one in either letter case.
     onFreshThread([] { EXPECT_TRUE(com::createObject(u"VocarySrv.Package")); });
+    auto getClass = entry<com::DllGetClassObjectFn>("DllGetClassObject");
+    std::u16string lower = com::fromUtf8(VocarySrv::tlb::kVolumeClass.clsid), upper = lower;
+    for (size_t i = 0; i < lower.size(); ++i) {
+        lower[i] = char16_t(std::tolower(lower[i]));
+        upper[i] = char16_t(std::toupper(upper[i]));
+    }
+    for (const std::u16string& spelling : {lower, upper}) {
+        com::ClassFactory* factory = nullptr;
+        ASSERT_EQ(getClass(spelling.c_str(), &factory), com::S_OK) << com::toUtf8(spelling);
+        com::Ref<com::ClassFactory> owned = com::Ref<com::ClassFactory>::adopt(factory);
+    }
     ASSERT_EQ(unregisterServer(), com::S_OK);
     EXPECT_FALSE(com::Registry::keyExists(u"VocarySrv.Volume"));
 }

@@ -141,10 +141,14 @@ TEST_F(TableTest, RemovingAString)
         EXPECT_FALSE(table->Remove(com::Variant(u"Open")));
         EXPECT_FALSE(table->Remove(com::Variant(open)));
         EXPECT_FALSE(table->Remove(com::Variant(int32_t(5))));
-        // A string of the same native string from elsewhere does not take this table's one out.
-        EXPECT_FALSE(table->Remove(com::Variant(newString(u"Close"))));
-        EXPECT_TRUE(table->Remove(com::Variant(int32_t(1))));
+        // A string from elsewhere names the entry under its native string, in any letter case: the table's
+        // own string goes and announces it.
+        auto close = table->get_Item(com::Variant(u"Close"));
+        auto stranger = newString(u"CLOSE");
+        EXPECT_TRUE(table->Remove(com::Variant(stranger)));
         EXPECT_EQ(log, (EventLog{"Open DELETE", "Close DELETE"}));
+        EXPECT_FALSE(close->table());
+        EXPECT_EQ(table->get_Count().toI4(), 0);
     });
 }
 

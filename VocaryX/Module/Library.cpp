@@ -1,6 +1,7 @@
 // The library's entry points: self-registration of its seven classes, their class factories, and whether it
 // may be unloaded. The process state it keeps is made on first use and torn down as the library unloads
 // (ProcessState's destructor).
+#include "VocaryX/ControlPictures.h"
 #include "VocaryX/Dictionary.h"
 #include "VocaryX/Language.h"
 #include "VocaryX/Languages.h"
@@ -79,6 +80,16 @@ com::HRESULT DllRegisterServer()
 com::HRESULT DllUnregisterServer()
 {
     return com::unregisterLibrary(VocaryX::tlb::kLibrary) ? com::S_OK : com::E_FAIL;
+}
+
+com::HRESULT DllGetResource(int32_t number, const unsigned char** bytes, size_t* size)
+{
+    if (!bytes || !size)
+        return com::E_FAIL;
+    const std::span<const unsigned char> picture = VocaryX::controlPicture(number);
+    *bytes = picture.data();
+    *size = picture.size();
+    return picture.empty() ? com::S_FALSE : com::S_OK;
 }
 
 com::HRESULT DllGetClassObject(const char16_t* clsid, com::ClassFactory** out)

@@ -445,6 +445,9 @@ TEST_F(ControlTest, ControlsShowTheirOwnPictureAtTheirExtent)
         {com::make<xTranslator>(), 202}, {com::make<xDictionary>(), 204}, {com::make<xLanguages>(), 205}};
     for (const auto& [control, bitmap] : controls) {
         EXPECT_EQ(control->designBitmap(), bitmap);
+        const std::span<const unsigned char> picture = control->designPicture();
+        EXPECT_EQ(bitmapShape({reinterpret_cast<const char*>(picture.data()), picture.size()}),
+                  (BitmapShape{28, 28, 4}));
         EXPECT_EQ(control->extentWidth(), 28);
         EXPECT_EQ(control->extentHeight(), 28);
     }

@@ -220,6 +220,9 @@ TEST_F(DictionaryTest, ProjectGUIDIsStoredUpperCased)
     EXPECT_FALSE(dictionary->storedProjectGUID().has_value());
     dictionary->put_ProjectGUID(u"{abc}");
     EXPECT_EQ(dictionary->get_ProjectGUID(), u"{ABC}");
+    // One character to one: no "SS" for "ß".
+    dictionary->put_ProjectGUID(u"{straße}");
+    EXPECT_EQ(dictionary->get_ProjectGUID(), u"{STRAßE}");
     dictionary->put_Description(u"");
     EXPECT_TRUE(dictionary->storedDescription().has_value());
     EXPECT_FALSE(dictionary->storedDictionaryFile().has_value());

@@ -124,6 +124,9 @@ TEST_F(ModuleTest, RegistrationWritesEveryEntryOfEveryClass)
         if (control) {
             EXPECT_EQ(com::Registry::value(key + u"\\ToolboxBitmap32"),
                       path + u", " + u16(std::to_string(c.toolboxBitmap)));
+            // The resource it names is in the library: a toolbox picture of 16 by 15 pixels.
+            EXPECT_EQ(bitmapShape(com::libraryResource(VOCARYX_LIBRARY_PATH, c.toolboxBitmap)),
+                      (BitmapShape{16, 15, 4}));
             EXPECT_EQ(com::Registry::value(key + u"\\MiscStatus"), u"0");
             EXPECT_EQ(com::Registry::value(key + u"\\MiscStatus\\1"), u"132497");
             EXPECT_EQ(com::Registry::value(key + u"\\Version"), u"1.0");

@@ -68,4 +68,17 @@ std::string dictionaryFile(const std::vector<std::pair<std::string, std::vector<
 
 std::u16string u16(std::string_view utf8) { return com::fromUtf8(utf8); }
 
+BitmapShape bitmapShape(std::string_view bytes)
+{
+    if (bytes.size() < 54 || bytes.substr(0, 2) != "BM")
+        return {};
+    auto number = [&](size_t at, size_t size) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < size; ++i)
+            v |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
+        return int(v);
+    };
+    return {number(18, 4), number(22, 4), number(28, 2)};
+}
+
 } // namespace VocaryX::test

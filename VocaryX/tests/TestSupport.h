@@ -45,4 +45,11 @@ std::string dictionaryFile(const std::vector<std::pair<std::string, std::vector<
 
 std::u16string u16(std::string_view utf8);
 
+// Width, height and bits per pixel of a BMP file's bytes; zeros when they are no BMP file.
+struct BitmapShape {
+    int width = 0, height = 0, bitsPerPixel = 0;
+    bool operator==(const BitmapShape&) const = default;
+};
+BitmapShape bitmapShape(std::string_view bytes);
+
 } // namespace VocaryX::test

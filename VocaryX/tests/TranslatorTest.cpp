@@ -33,6 +33,9 @@ TEST_F(TranslatorTest, VolumeGUIDIsStoredUpperCased)
     com::Ref<Translator> translator = com::make<Translator>();
     translator->put_VolumeGUID(u"{form1}");
     EXPECT_EQ(translator->get_VolumeGUID(), u"{FORM1}");
+    // One character to one: "ß" has no capital of its own and stays, so the section keeps its name.
+    translator->put_VolumeGUID(u"{maße}");
+    EXPECT_EQ(translator->get_VolumeGUID(), u"{MAßE}");
     translator->put_Description(u"MainFrm");
     EXPECT_EQ(translator->get_Description(), u"MainFrm");
 }

@@ -1,17 +1,10 @@
 #include "common/DictionaryWriter/DictionaryWriter.h"
 
-#include "platform/fs/Path.h"
 #include "platform/locale/AnsiText.h"
 #include "platform/locale/CodePage.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <random>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace dictfile {
 
@@ -111,42 +104,6 @@ bool keepsAscii(uint32_t codePage)
         bytes[size_t(c)] = char(c);
     }
     return locale::toAnsi(ascii, codePage) == bytes;
-}
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(size_t(written));
-    }
-    return true;
-}
-
-// A name for the new file beside the target that no reader's pattern takes for a dictionary: it starts
-// with "." and ends in a random suffix, never in the target's own extension.
-std::string temporaryName(const fs::PathParts& target)
-{
-    static std::atomic<unsigned> counter{0};
-    thread_local std::mt19937 random{std::random_device{}()};
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".tmp%ld.%u.%08x", long(::getpid()), counter.fetch_add(1),
-                  unsigned(random()));
-    return target.folder + "." + target.name + suffix;
-}
-
-// Opens a new file of that name with the permissions that a plain create would give.
-int createNew(const std::string& path)
-{
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
 }
 
 } // namespace
@@ -273,61 +230,6 @@ void DictionaryWriter::finish()
     flush();
 }
 
-// ---- FileReplacement --------------------------------------------------------------------------------------
-
-FileReplacement::FileReplacement(const std::string& path) : target_(fs::nativePath(path))
-{
-    const fs::PathParts parts = fs::splitPath(target_);
-    if (parts.name.empty())
-        return;
-    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-        temporary_ = temporaryName(parts);
-        fd_ = createNew(temporary_);
-        if (fd_ < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd_ < 0)
-        temporary_.clear();
-}
-
-FileReplacement::~FileReplacement()
-{
-    discard();
-}
-
-void FileReplacement::discard()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    if (!temporary_.empty())
-        ::unlink(temporary_.c_str());
-    temporary_.clear();
-}
-
-void FileReplacement::write(std::string_view bytes)
-{
-    if (fd_ < 0 || failed_)
-        return;
-    failed_ = !writeAll(fd_, bytes);
-}
-
-bool FileReplacement::commit()
-{
-    if (fd_ < 0 || failed_) {
-        discard();
-        return false;
-    }
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    if (!closed || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        discard();
-        return false;
-    }
-    temporary_.clear();
-    return true;
-}
-
 // ---- whole files ------------------------------------------------------------------------------------------
 
 namespace {
@@ -351,13 +253,6 @@ std::string dictionaryBytes(const Content& content, uint32_t codePage)
     DictionaryWriter writer([&bytes](std::string_view piece) { bytes.append(piece); }, codePage);
     writeContent(writer, content);
     return bytes;
-}
-
-bool replaceFile(const std::string& path, std::string_view bytes)
-{
-    FileReplacement file(path);
-    file.write(bytes);
-    return file.commit();
 }
 
 bool writeDictionaryFile(const std::string& path, const Content& content, uint32_t codePage)

@@ -13,6 +13,8 @@
 // unchanged; the reader's rules decide.
 #pragma once
 
+#include "platform/fs/FileReplacement.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,39 +81,12 @@ private:
     size_t capacity_ = 0;
 };
 
-// A file written beside its target and renamed over it only once complete, so that a reader never sees
-// half a file and a failure leaves whatever was at the target: write into it, then commit. A replacement
-// that is not committed (or whose writing failed) is removed when it goes.
-class FileReplacement {
-public:
-    // `path` is narrow, as the reader opens it; "\" separates folders as "/" does.
-    explicit FileReplacement(const std::string& path);
-    ~FileReplacement();
-    FileReplacement(const FileReplacement&) = delete;
-    FileReplacement& operator=(const FileReplacement&) = delete;
-
-    // False when the new file could not be made (a missing folder, no permission).
-    bool isOpen() const { return fd_ >= 0; }
-    // Appends bytes; a failure is remembered and makes commit fail.
-    void write(std::string_view bytes);
-    // Closes the new file and renames it over the target; false (and the target untouched) on any failure.
-    bool commit();
-
-private:
-    void discard();
-
-    std::string target_;
-    std::string temporary_;
-    int fd_ = -1;
-    bool failed_ = false;
-};
-
 // The bytes of a whole dictionary file.
 std::string dictionaryBytes(const Content& content, uint32_t codePage = 0);
 
-// Makes `bytes` the content of the file at `path` through a FileReplacement. On failure (a missing folder,
-// a full disk, no permission) the file at `path` is left as it was and the result is false.
-bool replaceFile(const std::string& path, std::string_view bytes);
+// Dictionary files are written through a replacement beside them, renamed over the old file when complete.
+using fs::FileReplacement;
+using fs::replaceFile;
 
 // Writes a whole dictionary file with replaceFile; false when it could not be written.
 bool writeDictionaryFile(const std::string& path, const Content& content, uint32_t codePage = 0);

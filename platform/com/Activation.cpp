@@ -208,6 +208,19 @@ Ref<Object> createObject(std::u16string_view progIdOrClsid)
     cannotCreate();
 }
 
+std::string libraryResource(const std::string& path, int32_t number)
+{
+    void* h = loadLibrary(path);
+    if (!h)
+        return {};
+    auto get = reinterpret_cast<DllGetResourceFn>(dlsym(h, "DllGetResource"));
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
+    if (!get || get(number, &bytes, &size) != S_OK || !bytes)
+        return {};
+    return std::string(reinterpret_cast<const char*>(bytes), size);
+}
+
 void setLocalActivator(LocalActivator activator) { localActivator = std::move(activator); }
 
 void freeUnusedLibraries()

@@ -51,6 +51,10 @@ private:
 using DllRegisterServerFn = HRESULT (*)();
 using DllGetClassObjectFn = HRESULT (*)(const char16_t*, ClassFactory**);
 using DllCanUnloadNowFn = HRESULT (*)();
+// A library with bitmap resources (a control's pictures) also exports
+//   HRESULT DllGetResource(int32_t number, const unsigned char** bytes, size_t* size);  // S_FALSE: none
+// which hands out the bytes of a resource (a BMP file) as long as the library stays loaded.
+using DllGetResourceFn = HRESULT (*)(int32_t, const unsigned char**, size_t*);
 
 // Where a library or program registers its classes from.
 struct ServerLocation {
@@ -80,6 +84,10 @@ Ref<Object> createObject(std::u16string_view progIdOrClsid);
 // Starts or reaches the program behind an out-of-process class.
 using LocalActivator = std::function<Ref<Object>(const std::u16string& clsid, const std::string& serverPath)>;
 void setLocalActivator(LocalActivator activator);
+
+// The bytes of resource `number` of the library at `path` (absolute), as "ToolboxBitmap32" names one;
+// empty when the library cannot be loaded or has no such resource.
+std::string libraryResource(const std::string& path, int32_t number);
 
 // Unloads the libraries whose DllCanUnloadNow says they may go.
 void freeUnusedLibraries();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,8 @@ public:
 
     // The design-time picture: a resource number of the control's library, and its size in pixels.
     virtual int designBitmap() const { return 0; }
+    // The bytes of that picture (a BMP file of the library); empty when the library has none.
+    virtual std::span<const unsigned char> designPicture() const { return {}; }
     int extentWidth() const { return width_; }
     int extentHeight() const { return height_; }
 

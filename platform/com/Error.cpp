@@ -44,52 +44,70 @@ std::string toUtf8(std::u16string_view s)
     return out;
 }
 
+namespace {
+
+// The range the second byte of a sequence must lie in, by its lead byte; the ranges leave out overlong
+// forms (C0, C1, E0 80..9F, F0 80..8F), encoded surrogates (ED A0..BF) and code points past U+10FFFF.
+struct Lead {
+    size_t length;  // 0: the byte starts no sequence
+    unsigned char low, high;
+};
+
+Lead leadOf(unsigned char b)
+{
+    if (b >= 0xC2 && b <= 0xDF)
+        return {2, 0x80, 0xBF};
+    if (b == 0xE0)
+        return {3, 0xA0, 0xBF};
+    if (b == 0xED)
+        return {3, 0x80, 0x9F};
+    if (b >= 0xE1 && b <= 0xEF)
+        return {3, 0x80, 0xBF};
+    if (b == 0xF0)
+        return {4, 0x90, 0xBF};
+    if (b >= 0xF1 && b <= 0xF3)
+        return {4, 0x80, 0xBF};
+    if (b == 0xF4)
+        return {4, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+} // namespace
+
 std::u16string fromUtf8(std::string_view s)
 {
     std::u16string out;
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        uint32_t c = 0xFFFD;
-        size_t len = 1;
+        const unsigned char b = static_cast<unsigned char>(s[i]);
         if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            len = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3;
-        } else if ((b & 0xF8) == 0xF0) {
-            len = 4;
+            out += char16_t(b);
+            ++i;
+            continue;
         }
-        if (len > 1) {
-            if (i + len > s.size()) {
-                len = 1;
-            } else {
-                uint32_t v = b & (0x7F >> len);
-                bool ok = true;
-                for (size_t k = 1; k < len; ++k) {
-                    unsigned char cb = static_cast<unsigned char>(s[i + k]);
-                    if ((cb & 0xC0) != 0x80) {
-                        ok = false;
-                        break;
-                    }
-                    v = (v << 6) | (cb & 0x3F);
-                }
-                if (ok)
-                    c = v;
-                else
-                    len = 1;
-            }
+        // An invalid sequence becomes one U+FFFD per maximal part that could have begun a valid one; the
+        // byte that broke it off starts afresh.
+        const Lead lead = leadOf(b);
+        uint32_t c = b & (0x7F >> lead.length);
+        size_t taken = 1;
+        for (; taken < lead.length && i + taken < s.size(); ++taken) {
+            const unsigned char next = static_cast<unsigned char>(s[i + taken]);
+            const bool fits = taken == 1 ? next >= lead.low && next <= lead.high : (next & 0xC0) == 0x80;
+            if (!fits)
+                break;
+            c = (c << 6) | (next & 0x3F);
         }
-        if (c >= 0x10000) {
+        i += taken;
+        if (lead.length == 0 || taken < lead.length) {
+            out += char16_t(0xFFFD);
+        } else if (c >= 0x10000) {
             c -= 0x10000;
             out += char16_t(0xD800 + (c >> 10));
             out += char16_t(0xDC00 + (c & 0x3FF));
         } else {
             out += char16_t(c);
         }
-        i += len;
     }
     return out;
 }

@@ -1,18 +1,54 @@
 #include "platform/com/Guid.h"
 
-#include <random>
+#include "platform/com/Error.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
 
 namespace com {
 
+namespace {
+
+// Fills the buffer from the kernel's random source. No generator state is kept in the process, so GUIDs
+// cannot be foretold from earlier ones and a forked child does not repeat its parent's.
+void fillRandom(uint8_t* buffer, size_t size)
+{
+    size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = ::getrandom(buffer + filled, size - filled, 0);
+        if (got > 0) {
+            filled += size_t(got);
+        } else if (got < 0 && errno != EINTR) {
+            break;
+        }
+    }
+    if (filled == size)
+        return;
+    // A kernel without the call: its device gives the same bytes.
+    const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    while (fd >= 0 && filled < size) {
+        const ssize_t got = ::read(fd, buffer + filled, size - filled);
+        if (got > 0)
+            filled += size_t(got);
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (filled < size)
+        raise(int32_t(0x80004005), u"The system's random source cannot be read.", u"Guid");
+}
+
+} // namespace
+
 Guid Guid::create()
 {
-    thread_local std::mt19937_64 engine{std::random_device{}()};
     Guid g;
-    for (size_t i = 0; i < 16; i += 8) {
-        uint64_t v = engine();
-        for (size_t k = 0; k < 8; ++k)
-            g.bytes[i + k] = uint8_t(v >> (8 * k));
-    }
+    fillRandom(g.bytes.data(), g.bytes.size());
     g.bytes[6] = uint8_t((g.bytes[6] & 0x0F) | 0x40);  // version 4
     g.bytes[8] = uint8_t((g.bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
     return g;

@@ -4,9 +4,21 @@
 
 #include <pugixml.hpp>
 
+#include "platform/fs/FileReplacement.h"
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
+#include <type_traits>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace com {
 
@@ -15,16 +27,122 @@ namespace {
 std::mutex registryMutex;
 std::string registryPath;
 
+// The user's own configuration folder: XDG_CONFIG_HOME when it names an absolute folder, else .config in
+// the home folder (HOME, else the user's entry in the password database). Never a shared folder: without
+// a home there is no default registry.
 std::string defaultPath()
 {
-    std::string base;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-        base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        base = std::string(h) + "/.config";
-    else
-        base = "/tmp";
-    return base + "/vocary/classes.xml";
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
+        return std::string(x) + "/vocary/classes.xml";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h == '/') {
+        home = h;
+    } else {
+        passwd entry;
+        passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir && *found->pw_dir == '/')
+            home = found->pw_dir;
+    }
+    if (home.empty() || home == "/")
+        return {};
+    return home + "/.config/vocary/classes.xml";
+}
+
+// Why a file or folder of the registry must not be trusted, or "" when it may: it belongs to the user and
+// nobody else can write it, so nobody else can have planted a server path in it.
+std::string distrust(const std::string& path, const struct stat& info, const char* what)
+{
+    if (info.st_uid != ::geteuid())
+        return path + ": the " + what + " belongs to another user";
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return path + ": the " + what + " can be written by other users";
+    return {};
+}
+
+// The folder of the registry file, checked; created (private to the user) when missing and `create`.
+std::string checkFolder(const std::string& file, bool create)
+{
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0) {
+        if (!create)
+            return folder + ": " + std::strerror(errno);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ec);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return folder + ": " + std::strerror(errno);
+        if (::stat(folder.c_str(), &info) != 0)
+            return folder + ": " + std::strerror(errno);
+    }
+    if (!S_ISDIR(info.st_mode))
+        return folder + ": not a folder";
+    return distrust(folder, info, "folder");
+}
+
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Reads the registry file into doc. A missing file is an empty registry; one that cannot be trusted or
+// read gives its reason.
+std::string readFile(const std::string& file, pugi::xml_document& doc)
+{
+    if (file.empty())
+        return "no class registry: the user has no home folder";
+    struct stat folder;
+    if (::stat(std::filesystem::path(file).parent_path().c_str(), &folder) != 0 && errno == ENOENT)
+        return {};  // nothing registered yet
+    if (std::string refused = checkFolder(file, false); !refused.empty())
+        return refused;
+    Descriptor in;
+    in.fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in.fd < 0)
+        return errno == ENOENT ? std::string() : file + ": " + std::strerror(errno);
+    struct stat info;
+    if (::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return file + ": not a regular file";
+    if (std::string refused = distrust(file, info, "file"); !refused.empty())
+        return refused;
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(in.fd, chunk, sizeof chunk);
+        if (got > 0)
+            bytes.append(chunk, size_t(got));
+        else if (got == 0)
+            break;
+        else if (errno != EINTR)
+            return file + ": " + std::strerror(errno);
+    }
+    doc.load_buffer(bytes.data(), bytes.size());
+    return {};
+}
+
+// Holds the registry's lock file locked for one writer at a time, across processes: every writer reads,
+// changes and replaces the whole file while it holds the lock, so no writer's change is lost.
+std::string lockForWriting(const std::string& file, Descriptor& lock)
+{
+    const std::string name = file + ".lock";
+    lock.fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock.fd < 0)
+        return name + ": " + std::strerror(errno);
+    struct stat info;
+    if (::fstat(lock.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return name + ": not a regular file";
+    if (std::string refused = distrust(name, info, "file"); !refused.empty())
+        return refused;
+    while (::flock(lock.fd, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return name + ": " + std::strerror(errno);
+    }
+    return {};
 }
 
 std::vector<std::string> splitKey(const std::u16string& key)
@@ -66,24 +184,46 @@ pugi::xml_node child(pugi::xml_node parent, const std::string& name)
     return {};
 }
 
-// Loads the file, runs `fn` on its root, and saves when `fn` says it changed something.
+std::string lastProblem;
+
+// Loads the file, runs `fn` on its root, and saves when `fn` says it changed something. A registry that
+// cannot be trusted reads as empty and takes no writes; problem() says why.
 template <class Fn>
-auto withRegistry(bool writing, Fn fn)
+auto withRegistry(bool writing, Fn fn) -> decltype(fn(pugi::xml_node()))
 {
     std::lock_guard lock(registryMutex);
-    std::string file = Registry::path();
+    const std::string file = Registry::path();
     pugi::xml_document doc;
-    doc.load_file(file.c_str());
+    Descriptor fileLock;
+    std::string problem;
+    if (writing && file.empty())
+        problem = "no class registry: the user has no home folder";
+    else if (writing)
+        problem = checkFolder(file, true);
+    if (writing && problem.empty())
+        problem = lockForWriting(file, fileLock);
+    if (problem.empty())
+        problem = readFile(file, doc);
+    lastProblem = problem;
+    if (!problem.empty()) {
+        pugi::xml_document empty;
+        auto result = fn(empty.append_child("registry"));
+        if constexpr (std::is_same_v<decltype(result), bool>)
+            return writing ? false : result;
+        else
+            return result;
+    }
     pugi::xml_node root = doc.child("registry");
     if (!root)
         root = doc.append_child("registry");
     auto result = fn(root);
     if (writing) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-        std::string tmp = file + ".tmp";
-        if (doc.save_file(tmp.c_str(), "  "))
-            std::filesystem::rename(tmp, file, ec);
+        std::ostringstream text;
+        doc.save(text, "  ");
+        if (!fs::replaceFile(file, text.str(), &lastProblem, 0600)) {
+            if constexpr (std::is_same_v<decltype(result), bool>)
+                return false;
+        }
     }
     return result;
 }
@@ -109,6 +249,12 @@ pugi::xml_node walk(pugi::xml_node root, const std::u16string& key, bool create)
 std::string Registry::path()
 {
     return registryPath.empty() ? defaultPath() : registryPath;
+}
+
+std::string Registry::problem()
+{
+    std::lock_guard lock(registryMutex);
+    return lastProblem;
 }
 
 void Registry::setPath(std::string file)

@@ -1,6 +1,8 @@
 #include "platform/locale/CaseMapping.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include "platform/locale/Converter.h"
 
@@ -35,6 +37,26 @@ std::u16string toUpper(std::u16string_view text)
     return out;
 }
 
+std::u16string toUpperSimple(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    const int32_t length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U16_NEXT(text.data(), i, length, c);
+        const UChar32 upper = u_toupper(c);
+        // An unpaired surrogate maps to itself and is copied as it stands.
+        if (U_IS_BMP(upper)) {
+            out += static_cast<char16_t>(upper);
+        } else {
+            out += static_cast<char16_t>(U16_LEAD(upper));
+            out += static_cast<char16_t>(U16_TRAIL(upper));
+        }
+    }
+    return out;
+}
+
 std::string toUpperAnsi(std::string_view text, uint32_t codePage)
 {
     Converter& converter = Converter::forCodePage(codePage);
@@ -51,7 +73,7 @@ std::string toUpperAnsi(std::string_view text, uint32_t codePage)
         }
         // An invalid sequence decodes to "?", which has no upper case: it is copied as it stands.
         const std::u16string character = converter.decode(original);
-        const std::u16string upper = toUpper(character);
+        const std::u16string upper = toUpperSimple(character);
         if (upper != character && converter.encodeStrict(upper, upperBytes))
             out += upperBytes;
         else

@@ -10,9 +10,13 @@ namespace locale {
 
 std::u16string toUpper(std::u16string_view text);
 
-// Upper-cases narrow text of the code page (0: the system ANSI code page) character by character. A
-// character whose upper-case form the code page cannot hold, and a byte sequence that is not a valid
-// character, stay as they are.
+// Upper-casing one code point to one (Unicode's simple case mapping, untailored): the text keeps its length
+// ("ß" stays "ß"), as Windows' CharUpper does. The run-time component's identifiers use this one.
+std::u16string toUpperSimple(std::u16string_view text);
+
+// Upper-cases narrow text of the code page (0: the system ANSI code page) character by character, each by
+// the simple mapping. A character whose upper-case form the code page cannot hold, and a byte sequence that
+// is not a valid character, stay as they are.
 std::string toUpperAnsi(std::string_view text, uint32_t codePage = 0);
 
 } // namespace locale

@@ -22,8 +22,13 @@ void ControlSiteWidget::setControl(com::Ref<com::Control> control)
     if (control_ && control_->clientSite() == this)
         control_->SetClientSite(nullptr);
     control_ = std::move(control);
-    if (control_)
+    controlPixmap_ = QPixmap();
+    if (control_) {
         control_->SetClientSite(this);
+        const std::span<const unsigned char> picture = control_->designPicture();
+        if (!picture.empty())
+            controlPixmap_.loadFromData(picture.data(), uint(picture.size()), "BMP");
+    }
     updateGeometry();
     update();
 }
@@ -63,6 +68,8 @@ QSize ControlSiteWidget::sizeHint() const
         return {control_->extentWidth(), control_->extentHeight()};
     if (!designPixmap_.isNull())
         return designPixmap_.deviceIndependentSize().toSize();
+    if (!controlPixmap_.isNull())
+        return controlPixmap_.size();
     return {32, 32};
 }
 
@@ -73,6 +80,12 @@ void ControlSiteWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!designPixmap_.isNull()) {
         painter.drawPixmap(rect(), designPixmap_);
+        return;
+    }
+    if (!controlPixmap_.isNull()) {
+        // The button-shadow colour behind, the picture from the top-left corner at the control's size.
+        painter.fillRect(rect(), palette().dark());
+        painter.drawPixmap(rect(), controlPixmap_);
         return;
     }
     painter.fillRect(rect(), palette().button());

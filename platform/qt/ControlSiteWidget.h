@@ -24,8 +24,8 @@ public:
 
     // False puts the widget in design mode, where it shows; true (run time) hides it.
     void setUserMode(bool userMode);
-    // The picture shown in design mode; without one the widget draws a framed box with the control's
-    // bitmap number.
+    // The picture shown in design mode in place of the control's own design-time picture. Without either
+    // the widget draws a framed box with the control's bitmap number.
     void setDesignPixmap(const QPixmap& pixmap);
 
     void OnChanged(int32_t dispid) override;
@@ -45,6 +45,7 @@ protected:
 private:
     com::Ref<com::Control> control_;
     QPixmap designPixmap_;
+    QPixmap controlPixmap_;  // the control's design-time picture, from its library
     bool userMode_ = true;
 };
 

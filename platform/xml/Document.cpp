@@ -1,5 +1,6 @@
 #include "platform/xml/Document.h"
 
+#include "platform/fs/FileReplacement.h"
 #include "platform/fs/Path.h"
 #include "platform/xml/detail/Checks.h"
 #include "platform/xml/detail/Store.h"
@@ -9,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 namespace xml {
@@ -122,17 +122,17 @@ bool Document::load(std::u16string_view path) {
   return adopt(*state_, std::move(store), static_cast<bool>(result));
 }
 
-bool Document::save(std::u16string_view path) const {
+bool Document::save(std::u16string_view path, std::u16string* why) const {
   const detail::Store& store = *state_->store;
-  if (!store.documentElement())
-    return false;
-  std::string text = detail::writeDocument(store, detail::Target::File);
-  std::ofstream out(nativeFileName(path), std::ios::binary | std::ios::trunc);
-  if (!out)
-    return false;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return !out.fail();
+  std::string error;
+  if (!store.documentElement()) {
+    error = nativeFileName(path) + ": the document has no element to write";
+  } else if (fs::replaceFile(nativeFileName(path), detail::writeDocument(store, detail::Target::File), &error)) {
+    return true;
+  }
+  if (why)
+    *why = detail::toUtf16(error);
+  return false;
 }
 
 std::u16string Document::get_xml() const {

@@ -42,9 +42,12 @@ public:
   // and gives false.
   bool load(std::u16string_view path);
 
-  // Writes the document to `path` in UTF-8, replacing a file of that name.
-  // False when the file cannot be written or the document has no element.
-  [[nodiscard]] bool save(std::u16string_view path) const;
+  // Writes the document to `path` in UTF-8, replacing a file of that name. The
+  // text goes to a new file beside it, renamed over it once complete, so a
+  // failure (a full disk, no permission) leaves the old file as it was. False
+  // when the file cannot be written or the document has no element; *why (when
+  // given) then names the file and says why.
+  [[nodiscard]] bool save(std::u16string_view path, std::u16string* why = nullptr) const;
 
   // The serialised text (empty for an empty document).
   std::u16string get_xml() const;

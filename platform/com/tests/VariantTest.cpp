@@ -123,4 +123,35 @@ TEST(Variant, Utf8RoundTrip)
     EXPECT_EQ(com::fromUtf8(com::toUtf8(s)), s);
 }
 
+// Whatever the bytes, decoding gives well-formed UTF-16: each invalid sequence becomes U+FFFD (one per
+// maximal part that could have begun a valid sequence) and the bytes after it decode as they stand.
+TEST(Variant, Utf8DecodingReplacesInvalidSequences)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"leadF5", "a\xF5\x80\x80\x80" "b", u"a\uFFFD\uFFFD\uFFFD\uFFFDb"},
+        {"leadF7", "\xF7\xBF\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"overlongSlash", "\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"overlongThreeBytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+        {"overlongFourBytes", "\xF0\x80\x80\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"encodedHighSurrogate", "\xED\xA0\x80x", u"\uFFFD\uFFFD\uFFFDx"},
+        {"encodedLowSurrogate", "\xED\xBF\xBF", u"\uFFFD\uFFFD\uFFFD"},
+        {"pastU10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"truncatedAtEnd", "ok\xE4\xB8", u"ok\uFFFD"},
+        {"truncatedBeforeAscii", "\xF0\x9F\x98<", u"\uFFFD<"},
+        {"loneContinuation", "\x80\xBF", u"\uFFFD\uFFFD"},
+        {"largestValid", "\xF4\x8F\xBF\xBF\xED\x9F\xBF", u"\U0010FFFF\uD7FF"},
+    };
+    for (const Case& c : cases) {
+        const std::u16string decoded = com::fromUtf8(c.bytes);
+        EXPECT_EQ(decoded, c.text) << c.name;
+        // What was decoded encodes and decodes again to itself.
+        EXPECT_EQ(com::fromUtf8(com::toUtf8(decoded)), decoded) << c.name;
+    }
+}
+
 } // namespace

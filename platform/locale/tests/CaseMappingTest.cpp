@@ -30,12 +30,31 @@ TEST(CaseMapping, UpperCasesByUnicodeRules)
         EXPECT_EQ(locale::toUpper(c.text), c.upper);
 }
 
+// One code point to one: the text keeps its length where the full mapping would grow it.
+constexpr UpperCase kSimpleCases[] = {
+    {u"{71d91f9a-ed36-4691-8fe2-a6de97005f33}", u"{71D91F9A-ED36-4691-8FE2-A6DE97005F33}"},
+    {u"straße", u"STRAßE"},
+    {u"ŉ", u"ŉ"},                     // full mapping: "ʼN"
+    {u"ﬁx", u"ﬁX"},                   // full mapping: "FIX"
+    {u"σοφία", u"ΣΟΦΊΑ"},
+    {u"ǆ", u"Ǆ"},
+    {u"\U00010428", u"\U00010400"},
+    {u"\xD800z", u"\xD800Z"},          // an unpaired surrogate is kept
+};
+
+TEST(CaseMapping, SimpleUpperCasingMapsOneCodePointToOne)
+{
+    for (const UpperCase& c : kSimpleCases)
+        EXPECT_EQ(locale::toUpperSimple(c.text), c.upper);
+}
+
 TEST(CaseMapping, UpperCasingIgnoresTheUsersLanguage)
 {
     // Turkish would make "i" a dotted capital; identifiers must upper-case alike on every machine.
     locale::setThreadLangID(0x041F);
     locale::setUserDefaultLangID(0x041F);
     EXPECT_EQ(locale::toUpper(u"guid-i"), u"GUID-I");
+    EXPECT_EQ(locale::toUpperSimple(u"guid-i"), u"GUID-I");
     locale::resetLangIDs();
 }
 
@@ -51,7 +70,7 @@ constexpr NarrowUpperCase kNarrowCases[] = {
     {1252, "\xB5m", "\xB5M"},                     // µ -> Greek capital mu, which 1252 lacks: kept
     {1255, "a\xD9z", "A\xD9Z"},                   // an unassigned byte is kept, not turned into "?"
     {1251, "\xE6\xF3\xEA", "\xC6\xD3\xCA"},       // жук
-    {65001, "stra\xC3\x9F" "e", "STRASSE"},
+    {65001, "stra\xC3\x9F" "e", "STRA\xC3\x9F" "E"},  // ß has no one-character capital
     {65001, "a\xFF" "b", "A\xFF" "B"},            // invalid UTF-8 is kept
     {65001, "\xC3\xA9\xE2\x82\xAC", "\xC3\x89\xE2\x82\xAC"},
     {932, "\x82\x81", "\x82\x60"},                // full-width a -> full-width A

@@ -2,10 +2,14 @@
 // that the control talks to.
 #include "platform/qt/ControlSiteWidget.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -52,6 +56,43 @@ TEST(ControlSiteWidget, ShowsTheControlsPictureInDesignMode)
 
     site->setUserMode(true);
     EXPECT_FALSE(site->isVisible());
+}
+
+// A control whose library carries its design-time picture: a BMP file, blue above and yellow below.
+class PicturedControl : public SampleControl {
+public:
+    PicturedControl()
+    {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        for (int x = 0; x < 4; ++x)
+            image.setPixelColor(x, 3, Qt::yellow);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        bmp_.assign(buffer.data().begin(), buffer.data().end());
+    }
+    std::span<const unsigned char> designPicture() const override
+    {
+        return {reinterpret_cast<const unsigned char*>(bmp_.data()), bmp_.size()};
+    }
+
+private:
+    std::vector<char> bmp_;
+};
+
+TEST(ControlSiteWidget, PaintsTheControlsOwnPictureAtItsSizeInDesignMode)
+{
+    QWidget form;
+    auto* site = new qtp::ControlSiteWidget(&form);
+    site->setControl(com::make<PicturedControl>());
+    site->setUserMode(false);
+    form.show();
+    site->resize(40, 40);
+    QImage shown = site->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(2, 2), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(20, 20), QColor(Qt::blue)) << "stretched to the bounds";
+    EXPECT_EQ(shown.pixelColor(37, 38), QColor(Qt::yellow));
 }
 
 TEST(ControlSiteWidget, IsTheSiteTheControlTalksTo)

@@ -1,6 +1,7 @@
 #include "platform/xml/Document.h"
 #include "platform/xml/detail/Utf.h"
 
+#include "platform/fs/tests/FileSizeLimit.h"
 #include "platform/fs/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace {
@@ -113,6 +115,48 @@ TEST(FileTest, SaveIntoAMissingFolderFails) {
   ASSERT_TRUE(doc.loadXML(u"<Configure/>"));
   EXPECT_FALSE(doc.save(u16(folder.file("missing/VocaryStd.cfg"))));
   EXPECT_FALSE(doc.save(u16(folder.path())));  // a folder is no file
+}
+
+// The names in a folder, sorted, joined by ";".
+std::string listing(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  std::string joined;
+  for (const std::string& name : names)
+    joined += name + ";";
+  return joined;
+}
+
+TEST(FileTest, ASaveThatFailsHalfwayLeavesTheOldFileAndSaysWhy) {
+  TempFolder folder;
+  const std::string path = folder.file("backup.vbk");
+  xml::Document old;
+  ASSERT_TRUE(old.loadXML(u"<VocaryBackup Name=\"old\"/>"));
+  ASSERT_TRUE(old.save(u16(path)));
+  const std::string oldBytes = readBytes(path);
+
+  xml::Document big;
+  ASSERT_TRUE(big.loadXML(u"<VocaryBackup>" + std::u16string(200 * 1024, u'x') + u"</VocaryBackup>"));
+  std::u16string why;
+  {
+    FileSizeLimit diskFullAt(64 * 1024);
+    EXPECT_FALSE(big.save(u16(path), &why));
+  }
+  EXPECT_EQ(readBytes(path), oldBytes);
+  EXPECT_EQ(listing(folder.path()), "backup.vbk;");  // the half-written file went
+  EXPECT_EQ(why, u16(path + ": File too large"));
+
+  // A file that cannot be made names its target as well; an empty document says it has nothing to write.
+  EXPECT_FALSE(old.save(u16(folder.file("missing/VocaryStd.cfg")), &why));
+  EXPECT_EQ(why, u16(folder.file("missing/VocaryStd.cfg") + ": No such file or directory"));
+  EXPECT_FALSE(xml::Document().save(u16(path), &why));
+  EXPECT_NE(why.find(u16(path)), std::u16string::npos);
+  EXPECT_EQ(readBytes(path), oldBytes);
+
+  // With room again, the same save replaces the file whole.
+  ASSERT_TRUE(big.save(u16(path)));
+  EXPECT_EQ(readBytes(path).size(), 200 * 1024 + std::string("<VocaryBackup></VocaryBackup>\n").size());
 }
 
 }  // namespace

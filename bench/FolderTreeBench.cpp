@@ -1,0 +1,122 @@
+// Folder-tree figure, as the studio starts: 20,000 items (one per volume or project) added to the root of a
+// new tree, then a folder profile of 1,000 folders that places every item loaded into it:
+//   folder-tree    adding the items and loading the profile, against parsing the same profile with the XML
+//                  library alone.
+#include "Ratios.h"
+
+#include "VocarySrv/SetFolder.h"
+#include "VocarySrv/SetItem.h"
+#include "common/KelbID/KelbID.h"
+#include "platform/com/Variant.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace {
+
+constexpr int kItems = 20000;
+constexpr int kTopFolders = 100;
+constexpr int kSubFoldersEach = 9;  // 100 folders at the top, each with 9 below: 1,000 folders
+constexpr int kFolders = kTopFolders * (1 + kSubFoldersEach);
+
+struct Corpus {
+    std::filesystem::path folder;
+    std::string profile;
+    std::vector<std::u16string> ids;
+
+    ~Corpus()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+// A profile that spreads the items evenly over every folder, as a user's arrangement of them would.
+std::string profileText(const std::vector<std::u16string>& ids)
+{
+    std::string text = "<SetFolder Name=\"Volumes\">";
+    size_t next = 0;
+    const size_t perFolder = ids.size() / kFolders;
+    auto items = [&] {
+        for (size_t i = 0; i < perFolder && next < ids.size(); ++i)
+            text += "<Item Key=\"" + com::toUtf8(ids[next++]) + "\"/>";
+    };
+    for (int t = 0; t < kTopFolders; ++t) {
+        text += "<Folder Name=\"Group " + std::to_string(t) + "\">";
+        items();
+        for (int s = 0; s < kSubFoldersEach; ++s) {
+            text += "<Folder Name=\"Part " + std::to_string(s) + "\">";
+            items();
+            text += "</Folder>";
+        }
+        text += "</Folder>";
+    }
+    return text + "</SetFolder>";
+}
+
+Corpus& corpus()
+{
+    static std::unique_ptr<Corpus> made;
+    if (made)
+        return *made;
+    made = std::make_unique<Corpus>();
+    Corpus& c = *made;
+    std::string pattern = (std::filesystem::temp_directory_path() / "vocary-bench-tree-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    c.folder = pattern;
+    for (int i = 0; i < kItems; ++i)
+        c.ids.push_back(KelbID::NewGUIDString());
+    c.profile = (c.folder / "Volumes.cfg").string();
+    std::ofstream(c.profile, std::ios::binary) << profileText(c.ids);
+    return c;
+}
+
+void fillAndLoad(benchmark::State& st)
+{
+    Corpus& c = corpus();
+    const std::u16string profile = com::fromUtf8(c.profile);
+    for (auto _ : st) {
+        com::Ref<VocarySrv::SetFolder> root = com::make<VocarySrv::SetFolder>();
+        for (const std::u16string& id : c.ids) {
+            com::Ref<VocarySrv::SetItem> item = com::make<VocarySrv::SetItem>();
+            item->put_UniqueID(id);
+            root->Add(item);
+        }
+        root->Load(profile);
+        if (root->get_Item(com::Variant(int32_t(1))) == nullptr)
+            st.SkipWithError("the tree is empty");
+        benchmark::DoNotOptimize(root.get());
+    }
+}
+
+// The reference: the profile parsed by the XML library, nothing more.
+void parseProfile(benchmark::State& st)
+{
+    Corpus& c = corpus();
+    for (auto _ : st) {
+        pugi::xml_document document;
+        if (!document.load_file(c.profile.c_str()))
+            st.SkipWithError("the profile does not parse");
+        benchmark::DoNotOptimize(document.first_child());
+    }
+}
+
+BENCHMARK(fillAndLoad)->Name("folder-tree/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(parseProfile)->Name("folder-tree/parse")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool kRatios = (bench::addRatio("folder-tree", "folder-tree/ours", "folder-tree/parse"), true);
+
+} // namespace
