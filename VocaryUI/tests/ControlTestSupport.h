@@ -5,11 +5,13 @@
 #include "KelbVocary/Language.h"
 #include "KelbVocary/Languages.h"
 #include "KelbVocary/ThreadState.h"
+#include "VocarySrv/VocarySrvHelper.h"
 #include "VocaryX/ProcessState.h"
 #include "interfaces/VocaryUI.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Error.h"
 #include "platform/qt/Prompt.h"
+#include "tools/MakeDatabase.h"
 
 #include <QTest>
 
@@ -19,10 +21,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace uitest {
 
@@ -104,6 +109,32 @@ protected:
 
     std::unique_ptr<QWidget> form;
     qtp::ScriptedPrompt prompts;
+};
+
+// An empty project database in a folder of its own, opened as the thread's connection: volumes, projects
+// and packages stored there announce their changes.
+class ProjectDatabase {
+public:
+    ProjectDatabase()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vocary-ui-db-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            folder_ = pattern;
+        tools::makeDatabase(folder_ / "VocaryDat.db");
+        com::make<VocarySrv::VocarySrvHelper>()->put_ConnectionString(
+            u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + com::fromUtf8((folder_ / "VocaryDat.db").string()) +
+            u";");
+    }
+    ~ProjectDatabase()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    ProjectDatabase(const ProjectDatabase&) = delete;
+    ProjectDatabase& operator=(const ProjectDatabase&) = delete;
+
+private:
+    std::filesystem::path folder_;
 };
 
 // Records the events of one control as text lines.
