@@ -38,9 +38,11 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	bash bench/run build-bench
 
-# Builds and stages the demonstration programs and starts VocaryFormsDemo on the user's desktop.
+# Builds and stages the demonstration programs, registers the staged libraries and the spy server in the
+# user's class registry (tools/register-stage) and starts VocaryFormsDemo on the user's desktop.
 demo: configure
 	cmake --build build -j $(JOBS) --target demos VocarySpy
+	bash tools/register-stage build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  echo "make demo opens a window: run it on a desktop (tools/screenshots takes pictures without one)"; \
 	  exit 1; \

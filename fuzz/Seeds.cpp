@@ -22,6 +22,7 @@
 #include "VocarySrv/Volume.h"
 #include "VocarySrv/Volumes.h"
 #include "common/DictionaryWriter/DictionaryWriter.h"
+#include "interfaces/VocarySpy.h"
 #include "platform/com/Registry.h"
 #include "platform/locale/CodePage.h"
 #include "platform/rpc/Protocol.h"
@@ -242,6 +243,60 @@ void rpcFrames()
     seed("rpc_frames", "conversation", frames);
 }
 
+// A piece of the spy server target's input: which client sends, then the frame.
+void piece(std::string& input, uint8_t who, const std::string& frame)
+{
+    input += char(who);
+    input += char(frame.size() & 0xFF);
+    input += char(frame.size() >> 8);
+    input += frame;
+}
+
+std::string request(uint64_t call, uint8_t op, const std::function<void(rpc::Writer&)>& body)
+{
+    rpc::Writer w;
+    w.u8(rpc::proto::Request);
+    w.u64(call);
+    w.u8(op);
+    body(w);
+    return w.finish();
+}
+
+std::string invoke(fuzz::UnreachablePeer& peer, uint64_t call, uint64_t object, int32_t dispid, uint8_t kind,
+                   com::Args args)
+{
+    return request(call, rpc::proto::Invoke, [&](rpc::Writer& w) {
+        w.u64(object);
+        w.i32(dispid);
+        w.u8(kind);
+        peer.writeArgs(w, args);
+    });
+}
+
+void spyServer()
+{
+    com::Ref<fuzz::UnreachablePeer> peer = com::make<fuzz::UnreachablePeer>();
+    auto create = [](uint64_t call, const typelib::ClassDef& cls) {
+        return request(call, rpc::proto::Create,
+                       [&](rpc::Writer& w) { w.string(com::fromUtf8(cls.clsid)); });
+    };
+    const auto& processes = VocarySpy::tlb::kClasses[1];
+    const auto& process = VocarySpy::tlb::kClasses[0];
+    std::string input;
+    // The studio watches the registry; a host registers its process and names its application.
+    piece(input, 0, create(1, processes));
+    piece(input, 0, request(2, rpc::proto::Subscribe, [](rpc::Writer& w) {
+              w.u64(1);
+              w.u32(1);
+          }));
+    piece(input, 1, create(1, process));
+    piece(input, 1, invoke(*peer, 2, 1, 10, typelib::Put, {com::Variant(u"Demo \u4e2d")}));
+    piece(input, 1, invoke(*peer, 3, 1, 5, typelib::Get, {}));
+    piece(input, 0, invoke(*peer, 3, 1, 0, typelib::Get | typelib::Method, {com::Variant(int32_t(1))}));
+    piece(input, 1, invoke(*peer, 4, 1, 1, typelib::Get, {com::Variant(u"{4473FF5F-8212-4E95-9800-81B784D7356F}")}));
+    seed("spy_server", "host_and_studio", input);
+}
+
 void variants()
 {
     auto bytesOf = [](uint8_t a, uint8_t b, const void* payload, size_t size) {
@@ -288,6 +343,7 @@ int main(int argc, char** argv)
     textObjects();
     serviceDocuments();
     rpcFrames();
+    spyServer();
     variants();
     registry();
     return 0;

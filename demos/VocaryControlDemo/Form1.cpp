@@ -4,6 +4,8 @@
 #include "demos/host/DemoProgram.h"
 #include "demos/host/DemoWindows.h"
 #include "demos/host/SavedControls.h"
+#include "platform/com/Activation.h"
+#include "platform/com/Error.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -21,7 +23,11 @@ Form1::Form1(const std::string& programFolder, QWidget* parent)
     Command1->setObjectName(QStringLiteral("Command1"));
     OCX = new QGroupBox(QStringLiteral("OCX"), this);
     OCX->setObjectName(QStringLiteral("OCX"));
-    SwitchCtrl1 = new VocaryDemoControl::SwitchCtrl(OCX);
+    switchCtrl_ = com::createObject(kSwitchCtrlClass);
+    SwitchCtrl1 = dynamic_cast<QWidget*>(switchCtrl_.get());
+    if (!SwitchCtrl1)
+        com::raise(com::CannotCreateObject, u"ActiveX component can't create object", u"Form1");
+    SwitchCtrl1->setParent(OCX);
     SwitchCtrl1->setObjectName(QStringLiteral("SwitchCtrl1"));
     auto* inside = new QVBoxLayout(OCX);
     inside->addWidget(SwitchCtrl1);
@@ -49,7 +55,11 @@ Form1::Form1(const std::string& programFolder, QWidget* parent)
     Form_Load();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The control object is the holders' to end, not the form's: the form lets go of its widget first.
+    SwitchCtrl1->setParent(nullptr);
+}
 
 void Form1::Form_Load()
 {

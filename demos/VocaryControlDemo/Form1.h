@@ -3,12 +3,11 @@
 // its own.
 #pragma once
 
-#include "demos/VocaryDemoControl/SwitchCtrl.h"
-
 #include "VocaryX/xDictionary.h"
 #include "VocaryX/xLanguages.h"
 #include "VocaryX/xTranslator.h"
 #include "platform/com/Event.h"
+#include "platform/com/Object.h"
 
 #include <QWidget>
 
@@ -24,13 +23,16 @@ class Form1 : public QWidget {
 public:
     static constexpr char16_t kMark[] = u"-OCX";
 
-    // programFolder: the folder the program runs from; the dictionaries stand one above it.
+    static constexpr char16_t kSwitchCtrlClass[] = u"VocaryDemoControl.SwitchCtrl";
+
+    // programFolder: the folder the program runs from; the dictionaries stand one above it. The control
+    // is created by its class, as the class registry names it; a class that cannot be created raises 429.
     explicit Form1(const std::string& programFolder, QWidget* parent = nullptr);
     ~Form1() override;
 
     QPushButton* Command1;
     QGroupBox* OCX;
-    VocaryDemoControl::SwitchCtrl* SwitchCtrl1;
+    QWidget* SwitchCtrl1;  // the widget of the control object below
 
     VocaryX::xDictionary& dictionary() const { return *xDictionary1; }
     VocaryX::xLanguages& languages() const { return *xLanguages1; }
@@ -41,6 +43,7 @@ private:
     void xDictionary1_Update();
 
     std::string programFolder_;
+    com::Ref<com::Object> switchCtrl_;
     com::Ref<VocaryX::xLanguages> xLanguages1;
     com::Ref<VocaryX::xTranslator> xTranslator1;
     com::Ref<VocaryX::xDictionary> xDictionary1;

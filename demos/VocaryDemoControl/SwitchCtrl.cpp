@@ -3,6 +3,7 @@
 #include "demos/host/ControlSettings.h"
 #include "demos/host/DemoWindows.h"
 #include "demos/host/SavedControls.h"
+#include "platform/com/Dispatch.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -56,6 +57,13 @@ SwitchCtrl::SwitchCtrl(QWidget* parent) : QWidget(parent)
 }
 
 SwitchCtrl::~SwitchCtrl() = default;
+
+const com::MemberTable* SwitchCtrl::members() const
+{
+    // Its interface has no members: a host reaches its texts through the translator inside it.
+    static const com::MemberTable table = com::MemberTableBuilder<SwitchCtrl>(&tlb::kSwitchCtrl).build();
+    return &table;
+}
 
 void SwitchCtrl::showEvent(QShowEvent* event)
 {

@@ -9,6 +9,7 @@
 #include "VocaryX/Languages.h"
 #include "demos/host/DemoProgram.h"
 #include "demos/host/DemoWindows.h"
+#include "platform/com/Activation.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -37,6 +38,14 @@ void expectControl(const SwitchCtrl& control, const demotest::FixtureLanguage& l
     EXPECT_EQ(textOf(control.Check2), t("Check2"));
 }
 
+// The control object behind the form's control widget.
+SwitchCtrl& switchOf(const Form1& form)
+{
+    auto* control = dynamic_cast<SwitchCtrl*>(form.SwitchCtrl1);
+    EXPECT_NE(control, nullptr);
+    return *control;
+}
+
 class ControlDemo : public DemoTest {
 protected:
     std::unique_ptr<Form1> start()
@@ -52,7 +61,7 @@ protected:
         EXPECT_EQ(textOf(&form), fixtureText(language, "Form1") + QStringLiteral("-OCX"));
         EXPECT_EQ(textOf(form.Command1), fixtureText(language, "Close"));
         EXPECT_EQ(textOf(form.OCX), fixtureText(language, "OCX"));
-        expectControl(*form.SwitchCtrl1, language);
+        expectControl(switchOf(form), language);
     }
 };
 
@@ -62,9 +71,9 @@ TEST_F(ControlDemo, StartsTranslatedWithTheControlRegisteredOnShow)
     auto form = start();
     expectLanguage(*form, kGerman);
     const int32_t control = VocaryDemo::handleOf(form->SwitchCtrl1);
-    EXPECT_FALSE(form->SwitchCtrl1->translator().RegisterWindow(control, false)) << "registered when shown";
-    EXPECT_TRUE(form->SwitchCtrl1->Check1->isChecked());
-    EXPECT_TRUE(form->SwitchCtrl1->Check3->isChecked());
+    EXPECT_FALSE(switchOf(*form).translator().RegisterWindow(control, false)) << "registered when shown";
+    EXPECT_TRUE(switchOf(*form).Check1->isChecked());
+    EXPECT_TRUE(switchOf(*form).Check3->isChecked());
 }
 
 TEST_F(ControlDemo, ASystemMenuPickRetranslatesTheFormAndTheControl)
@@ -82,7 +91,7 @@ TEST_F(ControlDemo, WithoutADictionaryTheMarksPileUpInTheCaption)
     auto form = start();
     EXPECT_EQ(textOf(form.get()), QStringLiteral("-OCX-OCX"));
     EXPECT_EQ(textOf(form->OCX), QStringLiteral("OCX"));
-    EXPECT_EQ(textOf(form->SwitchCtrl1->Option2), QStringLiteral("Option2"));
+    EXPECT_EQ(textOf(switchOf(*form).Option2), QStringLiteral("Option2"));
 }
 
 TEST_F(ControlDemo, Command1UnloadsTheForm)
@@ -103,14 +112,19 @@ TEST_F(ControlDemo, TheControlTranslatesItselfOnAnyHost)
     com::Ref<VocaryX::Dictionary> dictionary = com::make<VocaryX::Dictionary>();
     dictionary->put_DictionaryFile(VocaryDemo::dictionaryTemplate(programFolder()));
     dictionary->Load();
+    // Made by its class, as any host makes it.
+    com::Ref<com::Object> object = com::createObject(Form1::kSwitchCtrlClass);
+    auto* control = dynamic_cast<SwitchCtrl*>(object.get());
+    ASSERT_NE(control, nullptr);
     {
         QWidget host;
-        auto* control = new SwitchCtrl(&host);
+        control->setParent(&host);
         EXPECT_EQ(textOf(control->Check1), QStringLiteral("Check1")) << "nothing before it is shown";
         host.show();
         expectControl(*control, kGerman);
         languages->put_UserLanguage(kChinese.langID);
         expectControl(*control, kChinese);
+        control->setParent(nullptr);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "VocaryX/Languages.h"
 #include "VocaryX/ProcessState.h"
+#include "platform/com/Activation.h"
+#include "platform/com/Registry.h"
 #include "platform/locale/CodePage.h"
 #include "platform/locale/LangID.h"
 #include "platform/qt/SystemMenu.h"
@@ -17,21 +19,37 @@
 
 #include <stdlib.h>
 
+// The demonstration control's own registration (its library is linked in).
+extern "C" com::HRESULT DllRegisterServer();
+
 namespace demotest {
 
 namespace {
 
-// One QApplication for the whole test program.
+// One QApplication for the whole test program, and a class registry of its own in which the
+// demonstration control is registered, so that VocaryControlDemo creates it by its class.
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QApplication>(argc_, argv_);
+        std::string pattern = (std::filesystem::temp_directory_path() / "vocary-demo-registry-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(pattern.data()));
+        registryFolder_ = pattern;
+        com::Registry::setPath(registryFolder_ + "/classes.xml");
+        ASSERT_EQ(DllRegisterServer(), com::S_OK);
     }
-    void TearDown() override { app_.reset(); }
+    void TearDown() override
+    {
+        com::Registry::setPath("");
+        std::error_code ignored;
+        std::filesystem::remove_all(registryFolder_, ignored);
+        app_.reset();
+    }
 
 private:
+    std::string registryFolder_;
     int argc_ = 1;
     char name_[24] = "vocary_demos_tests";
     char* argv_[2] = {name_, nullptr};

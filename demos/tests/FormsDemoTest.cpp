@@ -121,6 +121,32 @@ TEST_F(FormsDemo, OffersTheLanguagesInTheSystemMenuAndAtTheEndOfTheFileMenu)
     expectLanguage(*form, kChinese);
 }
 
+// The program scans the dictionary files and fills its menus once, at start: a language file that appears
+// while it runs shows in its popups and its own language menu only when it starts again.
+TEST_F(FormsDemo, ALanguageFileAddedWhileRunningShowsOnlyAfterARestart)
+{
+    writeFixtures();
+    auto languagesOffered = [](Form1& form) {
+        const QList<QAction*> items = form.mnuFile->actions();
+        EXPECT_EQ(items.size(), 3);
+        const int popup = items.size() == 3 && items[2]->menu() ? int(items[2]->menu()->actions().size()) : -1;
+        return std::make_pair(popup, int(form.mnuLang.size()));
+    };
+    auto form = start();
+    EXPECT_EQ(languagesOffered(*form), std::make_pair(3, 4));
+
+    writeFixture(demotest::FixtureLanguage{1036, "fr:"});
+    form->mnuFile->actions()[2]->menu()->actions()[1]->trigger();  // a full switch reloads, but rescans nothing
+    deliverPosted();
+    EXPECT_EQ(languagesOffered(*form), std::make_pair(3, 4));
+
+    form.reset();
+    resetComponent();
+    form = start();
+    EXPECT_EQ(languagesOffered(*form), std::make_pair(4, 5));
+    EXPECT_EQ(form->mnuLang[3]->data().toString(), QStringLiteral("1036")) << "in ascending order of id";
+}
+
 TEST_F(FormsDemo, ASystemMenuPickRetranslatesBothFormsAndTheirHandlersFollow)
 {
     writeFixtures();
