@@ -13,21 +13,20 @@ namespace {
 
 // Ids of children compare as the keys of an automation collection do: without letter case. An id folds to
 // its upper case; plain ASCII ids, the usual GUID texts, fold without the case-mapping library.
-std::u16string foldedKey(std::u16string_view key)
+std::u16string foldedKey(std::u16string key)
 {
-    std::u16string folded(key);
-    for (char16_t& c : folded) {
+    for (char16_t& c : key) {
         if (c >= 0x80)
             return locale::toUpper(key);
         if (c >= u'a' && c <= u'z')
             c = char16_t(c - u'a' + u'A');
     }
-    return folded;
+    return key;
 }
 
 bool sameKey(std::u16string_view a, std::u16string_view b)
 {
-    return a == b || foldedKey(a) == foldedKey(b);
+    return a == b || foldedKey(std::u16string(a)) == foldedKey(std::u16string(b));
 }
 
 [[noreturn]] void raiseObjectRequired(std::u16string source)
@@ -41,11 +40,92 @@ SetFolder::SetFolder() : uniqueID_(NewUniqueID()) {}
 
 SetFolder::~SetFolder()
 {
-    // Children that outlive their folder become roots (folders) or leave the tree (items).
+    // Children that outlive their folder become roots (folders, which then index their own items) or leave
+    // the tree (items).
     for (Child& child : children_) {
-        if (child.node)
-            child.node->parent_ = {};
+        if (!child.node)
+            continue;
+        child.node->parent_ = {};
+        com::Ref<SetFolder> folder = com::cast<SetFolder>(child.node);
+        if (folder && folder->refCount() > 1) {
+            for (SetItem* item : folder->itemsBelow())
+                folder->treeItems_.emplace(item->idView(), item);
+        }
     }
+}
+
+// ---- the tree index ------------------------------------------------------------------------------------
+
+std::vector<SetItem*> SetFolder::itemsBelow() const
+{
+    std::vector<SetItem*> items;
+    std::vector<const SetFolder*> pending{this};
+    while (!pending.empty()) {
+        const SetFolder* folder = pending.back();
+        pending.pop_back();
+        for (const Child& child : folder->children_) {
+            if (!child.node)
+                continue;
+            if (auto* sub = dynamic_cast<const SetFolder*>(child.node.get()))
+                pending.push_back(sub);
+            else if (auto* item = dynamic_cast<SetItem*>(child.node.get()))
+                items.push_back(item);
+        }
+    }
+    return items;
+}
+
+void SetFolder::indexJoining(SetNode& node)
+{
+    com::Ref<SetFolder> top = root();
+    if (auto* item = dynamic_cast<SetItem*>(&node)) {
+        top->treeItems_.emplace(item->idView(), item);
+        return;
+    }
+    // A folder comes in as the root of its subtree, with its items indexed.
+    auto& folder = static_cast<SetFolder&>(node);
+    top->treeItems_.merge(folder.treeItems_);
+    folder.treeItems_.clear();
+}
+
+namespace {
+
+void eraseEntry(std::unordered_multimap<std::u16string_view, SetItem*>& index, SetItem* item)
+{
+    auto [first, last] = index.equal_range(item->idView());
+    for (auto it = first; it != last; ++it) {
+        if (it->second == item) {
+            index.erase(it);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void SetFolder::indexLeaving(SetNode& node)
+{
+    com::Ref<SetFolder> top = root();
+    if (auto* item = dynamic_cast<SetItem*>(&node)) {
+        eraseEntry(top->treeItems_, item);
+        return;
+    }
+    // A folder leaves as the root of its subtree, taking the index of its items along.
+    auto& folder = static_cast<SetFolder&>(node);
+    for (SetItem* item : folder.itemsBelow()) {
+        eraseEntry(top->treeItems_, item);
+        folder.treeItems_.emplace(item->idView(), item);
+    }
+}
+
+void SetFolder::itemRenaming(SetItem& item)
+{
+    eraseEntry(treeItems_, &item);
+}
+
+void SetFolder::itemRenamed(SetItem& item)
+{
+    treeItems_.emplace(item.idView(), &item);
 }
 
 // ---- the tree ------------------------------------------------------------------------------------------
@@ -83,7 +163,7 @@ std::vector<com::Ref<SetNode>> SetFolder::snapshot() const
 
 com::Ref<SetNode> SetFolder::find(std::u16string_view key) const
 {
-    auto it = byKey_.find(foldedKey(key));
+    auto it = byKey_.find(foldedKey(std::u16string(key)));
     return it == byKey_.end() ? com::Ref<SetNode>() : com::Ref<SetNode>(it->second);
 }
 
@@ -102,21 +182,25 @@ void SetFolder::raiseCheck(const com::Ref<com::Object>& obj, bool checked)
         Unchecked.raise(obj);
 }
 
-void SetFolder::putIn(const com::Ref<SetNode>& node, std::u16string key)
+void SetFolder::putIn(const com::Ref<SetNode>& node, std::u16string key, bool indexed)
 {
-    byKey_.emplace(key, node.get());
+    auto held = byKey_.emplace(std::move(key), node.get()).first;
     node->slot_ = children_.size();
-    children_.push_back({std::move(key), node});
+    children_.push_back({&held->first, node});
     node->parent_ = com::WeakRef<SetFolder>(this);
+    if (!indexed)
+        indexJoining(*node);
     root()->raiseChanged(node, u"INSERT");
 }
 
-void SetFolder::takeOut(const com::Ref<SetNode>& node)
+void SetFolder::takeOut(const com::Ref<SetNode>& node, bool staysInTree)
 {
     // The node is held here until it is announced and unlinked, whatever the handlers do.
     com::Ref<SetNode> keep = node;
+    if (!staysInTree)
+        indexLeaving(*keep);
     Child& place = children_[keep->slot_];
-    byKey_.erase(place.key);
+    byKey_.erase(byKey_.find(*place.key));
     place = Child{};
     ++emptyPlaces_;
     if (emptyPlaces_ * 2 > children_.size())
@@ -141,9 +225,12 @@ bool SetFolder::moveIn(const com::Ref<SetNode>& node)
     if (byKey_.count(key))
         return false;
     com::Ref<SetFolder> self(this);
-    if (com::Ref<SetFolder> from = node->get_Parent())
-        from->takeOut(node);
-    putIn(node, std::move(key));
+    // A move within one tree leaves the tree's index as it is.
+    com::Ref<SetFolder> from = node->get_Parent();
+    const bool sameTree = from && from->root() == root();
+    if (from)
+        from->takeOut(node, sameTree);
+    putIn(node, std::move(key), sameTree);
     return true;
 }
 
@@ -249,11 +336,31 @@ void SetFolder::UncheckObject(const std::u16string& s)
 void SetFolder::markItems(const std::u16string& s, bool checked)
 {
     com::Ref<SetFolder> self(this);
+    // The tree's index names the items of that id; the one of them in this subtree is marked directly.
+    std::vector<com::Ref<SetItem>> found;
+    auto [first, last] = root()->treeItems_.equal_range(s);
+    for (auto it = first; it != last; ++it) {
+        com::Ref<SetFolder> parent = it->second->get_Parent();
+        if (parent && parent->isWithin(*this))
+            found.emplace_back(it->second);
+    }
+    if (found.size() == 1) {
+        found.front()->put_Checked(checked);
+        return;
+    }
+    // Several items of one id are marked in the order of the tree.
+    if (found.size() > 1)
+        walkMarkingItems(s, checked);
+}
+
+void SetFolder::walkMarkingItems(const std::u16string& s, bool checked)
+{
+    com::Ref<SetFolder> self(this);
     for (const com::Ref<SetNode>& node : snapshot()) {
         if (!holds(*node))
             continue;
         if (com::Ref<SetFolder> folder = com::cast<SetFolder>(node))
-            folder->markItems(s, checked);
+            folder->walkMarkingItems(s, checked);
         else if (node->get_UniqueID() == s)
             node->put_Checked(checked);
     }

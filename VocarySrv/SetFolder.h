@@ -84,20 +84,31 @@ public:
 
     const com::MemberTable* members() const override;
 
+    // Inside the library: an item of this root's tree is about to take another id, and has taken it.
+    void itemRenaming(SetItem& item);
+    void itemRenamed(SetItem& item);
+
     // Inside the library, for the root's announcements.
     void raiseChanged(const com::Ref<com::Object>& obj, const std::u16string& method);
     void raiseCheck(const com::Ref<com::Object>& obj, bool checked);
 
 private:
     struct Child {
-        std::u16string key;  // the folded id the child had when it came in
-        com::Ref<SetNode> node;  // null once the child was taken out
+        const std::u16string* key = nullptr;  // the folded id it came in under, as the index holds it
+        com::Ref<SetNode> node;               // null once the child was taken out
     };
 
-    // Puts node in under its folded id, which no child has.
-    void putIn(const com::Ref<SetNode>& node, std::u16string key);
-    void takeOut(const com::Ref<SetNode>& node);
+    // Puts node in under its folded id, which no child has. A node that stays in its tree is indexed
+    // already.
+    void putIn(const com::Ref<SetNode>& node, std::u16string key, bool indexed = false);
+    void takeOut(const com::Ref<SetNode>& node, bool staysInTree = false);
     void markItems(const std::u16string& s, bool checked);
+    void walkMarkingItems(const std::u16string& s, bool checked);
+    // Keeps the tree index of the root of this folder's tree as node joins or leaves this folder.
+    void indexJoining(SetNode& node);
+    void indexLeaving(SetNode& node);
+    // Every item of the subtree below this folder.
+    std::vector<SetItem*> itemsBelow() const;
 
     std::u16string uniqueID_;
     std::u16string name_;
@@ -110,6 +121,10 @@ private:
     std::vector<Child> children_;
     size_t emptyPlaces_ = 0;
     std::unordered_map<std::u16string, SetNode*> byKey_;
+    // While this folder is a root: every item of its tree under its id as it is now (letter case counting),
+    // so that checking an item by id looks it up rather than walking the tree. Empty on other folders.
+    // The keys are views of the items' own ids, which leave the index before they change.
+    std::unordered_multimap<std::u16string_view, SetItem*> treeItems_;
 };
 
 } // namespace VocarySrv

@@ -20,6 +20,16 @@ SetItem::SetItem() = default;
 
 SetItem::~SetItem() = default;
 
+void SetItem::put_UniqueID(const std::u16string& id)
+{
+    com::Ref<SetFolder> top = root();
+    if (top)
+        top->itemRenaming(*this);
+    uniqueID_ = id;
+    if (top)
+        top->itemRenamed(*this);
+}
+
 void SetItem::put_Checked(bool checked)
 {
     if (checked == checked_)

@@ -9,6 +9,7 @@
 #include "platform/com/Variant.h"
 
 #include <string>
+#include <string_view>
 
 namespace VocarySrv {
 
@@ -21,7 +22,9 @@ public:
     void put_Checked(bool checked) override;
     std::u16string get_UniqueID() const override { return uniqueID_; }
     // Stores the id; an item that is in a folder already stays there under the id it came in with.
-    void put_UniqueID(const std::u16string& id) { uniqueID_ = id; }
+    void put_UniqueID(const std::u16string& id);
+    // The id as held, for the index of the tree.
+    std::u16string_view idView() const { return uniqueID_; }
     com::Variant get_Tag() const { return tag_; }
     void put_Tag(const com::Variant& tag) { tag_ = tag.deref(); }
     void putref_Tag(const com::Ref<com::Object>& tag) { tag_ = com::Variant(tag); }

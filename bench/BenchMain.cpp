@@ -3,12 +3,26 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <set>
 #include <vector>
 
+#include <stdlib.h>
+
 namespace bench {
+
+std::filesystem::path makeTemporaryFolder(const std::string& name)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / ("vocary-bench-" + name + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return pattern;
+}
+
 namespace {
 
 struct Ratio {

@@ -12,15 +12,11 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 namespace {
 
@@ -71,12 +67,7 @@ Corpus& corpus()
         return *made;
     made = std::make_unique<Corpus>();
     Corpus& c = *made;
-    std::string pattern = (std::filesystem::temp_directory_path() / "vocary-bench-tree-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    c.folder = pattern;
+    c.folder = bench::makeTemporaryFolder("tree");
     for (int i = 0; i < kItems; ++i)
         c.ids.push_back(KelbID::NewGUIDString());
     c.profile = (c.folder / "Volumes.cfg").string();

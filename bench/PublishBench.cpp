@@ -28,8 +28,6 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 namespace {
 
 constexpr int kVolumes = 20;
@@ -90,12 +88,7 @@ Corpus& corpus()
         return *made;
     made = std::make_unique<Corpus>();
     Corpus& c = *made;
-    std::string pattern = (std::filesystem::temp_directory_path() / "vocary-bench-publish-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    c.folder = pattern;
+    c.folder = bench::makeTemporaryFolder("publish");
     tools::makeDatabase(c.folder / "VocaryDat.db");
     auto helper = com::make<VocarySrv::VocarySrvHelper>();
     helper->put_ConnectionString(u"Data Source=" + u16((c.folder / "VocaryDat.db").string()) + u";");

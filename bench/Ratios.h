@@ -5,11 +5,16 @@
 // "ratio NAME VALUE", VALUE being our time divided by the peer's or the floor's, so smaller is better.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace bench {
 
 // Reports time(ours) / time(reference) under name once both benchmarks have run.
 void addRatio(std::string name, std::string ours, std::string reference);
+
+// A new, empty folder of the program's own under the temporary folder ("vocary-bench-NAME-" and a random
+// tail); the program ends when it cannot be made.
+std::filesystem::path makeTemporaryFolder(const std::string& name);
 
 } // namespace bench

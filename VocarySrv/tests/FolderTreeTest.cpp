@@ -199,6 +199,31 @@ const OperationCase kOperations[] = {
      {"R: Checked a"}, "R[F[G[a]] b]"},
     {"CheckObjectCountsLetterCase", nullptr, [](Trees& t) { t.R->CheckObject(u"A"); return !t.a->get_Checked(); },
      true, {}, "R[F[G] a b]"},
+    // Items are checked by their id as it is now, wherever they moved, in whichever tree they are now.
+    {"CheckObjectFindsAnItemByItsNewId", [](Trees& t) { t.a->MoveTo(t.G); t.a->put_UniqueID(u"z"); },
+     [](Trees& t) { t.R->CheckObject(u"a"); t.F->CheckObject(u"z"); return t.a->get_Checked(); }, true,
+     {"R: Checked z"}, "R[F[G[z]] b]"},
+    {"CheckObjectLooksOnlyBelowItsFolder", nullptr,
+     [](Trees& t) { t.F->CheckObject(u"a"); t.S->CheckObject(u"a"); return !t.a->get_Checked(); }, true, {},
+     "R[F[G] a b]"},
+    {"CheckObjectFollowsAFolderIntoAnotherTree", [](Trees& t) { t.a->MoveTo(t.G); t.F->MoveTo(t.S); },
+     [](Trees& t) {
+         t.R->CheckObject(u"a");
+         t.S->CheckObject(u"a");
+         return t.a->get_Checked();
+     },
+     true, {"S: Checked a"}, "R[b]"},
+    // Two items of one id in one tree are both checked, in the order of the tree.
+    {"CheckObjectMarksEveryItemOfTheIdInTreeOrder",
+     [](Trees& t) {
+         t.a->MoveTo(t.G);
+         t.R->Add(itemWithId(u"a"));
+     },
+     [](Trees& t) {
+         t.R->CheckObject(u"a");
+         return t.a->get_Checked();
+     },
+     true, {"R: Checked a", "R: Checked a"}, "R[F[G[a]] b a]"},
     {"UncheckObjectLeavesFoldersAlone", [](Trees& t) { t.a->MoveTo(t.G); t.F->put_Checked(true); },
      [](Trees& t) { t.F->UncheckObject(u"a"); return t.F->get_Checked() && t.G->get_Checked(); }, true,
      {"R: Unchecked a"}, "R[F[G[a]] b]"},
@@ -284,6 +309,22 @@ TEST(FolderTree, AnItemOutsideATreeCannotBeMarkedOrMoved)
         EXPECT_EQ(loose->get_Parent(), nullptr);
         // Setting the mark it has already is no change and no error.
         EXPECT_EQ(errorOf([&] { loose->put_Checked(false); }), 0);
+    });
+}
+
+TEST(FolderTree, AFolderLeftByItsRootChecksItsOwnItems)
+{
+    onFreshThread([] {
+        Ref<SetFolder> root = folderNamed(u"R");
+        Ref<SetFolder> kept = folderNamed(u"F");
+        ASSERT_TRUE(root->Add(kept));
+        Ref<SetItem> item = itemWithId(u"x");
+        ASSERT_TRUE(root->Add(item));
+        ASSERT_TRUE(item->MoveTo(kept));
+        root.reset();
+        ASSERT_TRUE(kept->get_IsRoot());
+        kept->CheckObject(u"x");
+        EXPECT_TRUE(item->get_Checked());
     });
 }
 
