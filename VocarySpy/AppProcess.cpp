@@ -30,7 +30,8 @@ com::Ref<AppProcess> AppProcess::create()
 {
     Module& module = Module::instance();
     uint64_t caller = callingConnection();
-    if (caller != 0 && module.activeProcessesOf(caller) >= limits::kMaxProcessesPerPeer)
+    if (caller != 0 && (module.activeProcessesOf(caller) >= limits::kMaxProcessesPerPeer ||
+                        module.objectsOf(caller) >= limits::kMaxObjectsPerPeer))
         outOfMemory();
     com::Ref<AppProcesses> registry = module.ensureRegistry();
     if (size_t(registry->get_Count()) >= limits::kMaxProcesses && !registry->dropOldestInactive())
@@ -80,7 +81,8 @@ void AppProcess::Spy()
 template <class T>
 com::Ref<T> AppProcess::createChild(KeyedList<T>& list)
 {
-    if (dictionaries_.size() + translators_.size() >= limits::kMaxChildrenPerProcess)
+    if (dictionaries_.size() + translators_.size() >= limits::kMaxChildrenPerProcess ||
+        (owner() != 0 && Module::instance().objectsOf(owner()) >= limits::kMaxObjectsPerPeer))
         outOfMemory();
     com::Ref<AppProcess> self(this);
     com::Ref<T> child = com::make<T>();

@@ -37,9 +37,12 @@ bool AppProcesses::Remove(com::Variant vI)
 void AppProcesses::Clear()
 {
     com::Ref<AppProcesses> self(this);
-    while (com::Ref<AppProcess> first = processes_.at(1))
-        if (!Remove(com::Variant(first)))
-            break;
+    // First to last, and again for any that a handler added meanwhile.
+    for (bool removed = true; removed && processes_.size() > 0;) {
+        removed = false;
+        for (const com::Ref<AppProcess>& p : processes_.snapshot())
+            removed = Remove(com::Variant(p)) || removed;
+    }
 }
 
 void AppProcesses::Spy()

@@ -1,16 +1,21 @@
 // An ordered collection of spy objects keyed by their UniqueID, with the lookups the registry and a process
-// share: a text is a key, a number a position from 1; anything else, or nothing found, is a null object.
+// share: a text is a key (matched exactly), a number a position from 1; anything else, or nothing found, is
+// a null object.
+//
+// Adding, finding by key and removing take constant time however many items there are: the items sit in
+// slots in order of arrival, a removal leaves its slot empty, and the empty slots are squeezed out when a
+// position is asked for or when they outnumber the items.
 #pragma once
 
 #include "platform/com/Error.h"
 #include "platform/com/Variant.h"
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace VocarySpy {
-
-bool sameKey(std::u16string_view a, std::u16string_view b);
 
 template <class T>
 class KeyedList {
@@ -18,25 +23,27 @@ public:
     // Appends `item`; false when its key is already present.
     bool add(com::Ref<T> item)
     {
-        if (!item || byKey(item->get_UniqueID()))
+        if (!item)
             return false;
-        items_.push_back(std::move(item));
+        auto [at, fresh] = index_.try_emplace(item->get_UniqueID(), slots_.size());
+        if (!fresh)
+            return false;
+        slots_.push_back(std::move(item));
         return true;
     }
 
     com::Ref<T> byKey(std::u16string_view key) const
     {
-        for (const com::Ref<T>& item : items_)
-            if (sameKey(item->get_UniqueID(), key))
-                return item;
-        return {};
+        auto found = index_.find(std::u16string(key));
+        return found == index_.end() ? com::Ref<T>() : slots_[found->second];
     }
 
     com::Ref<T> at(int32_t position) const
     {
-        if (position < 1 || size_t(position) > items_.size())
+        if (position < 1 || size_t(position) > index_.size())
             return {};
-        return items_[size_t(position) - 1];
+        squeeze();
+        return slots_[size_t(position) - 1];
     }
 
     com::Ref<T> lookup(const com::Variant& v) const
@@ -53,28 +60,58 @@ public:
 
     bool erase(std::u16string_view key)
     {
-        for (auto it = items_.begin(); it != items_.end(); ++it)
-            if (sameKey((*it)->get_UniqueID(), key)) {
-                items_.erase(it);
-                return true;
-            }
-        return false;
+        auto found = index_.find(std::u16string(key));
+        if (found == index_.end())
+            return false;
+        slots_[found->second] = nullptr;
+        index_.erase(found);
+        if (slots_.size() > 2 * index_.size() + 16)
+            squeeze();
+        return true;
     }
 
-    size_t size() const { return items_.size(); }
+    size_t size() const { return index_.size(); }
     // A copy, so a walk over it survives removals from the list.
-    std::vector<com::Ref<T>> snapshot() const { return items_; }
+    std::vector<com::Ref<T>> snapshot() const
+    {
+        squeeze();
+        return slots_;
+    }
     com::Array asArray() const
     {
         com::Array out;
-        for (const com::Ref<T>& item : items_)
-            out.emplace_back(item);
+        out.reserve(index_.size());
+        for (const com::Ref<T>& item : slots_)
+            if (item)
+                out.emplace_back(item);
         return out;
     }
-    void clear() { items_.clear(); }
+    void clear()
+    {
+        slots_.clear();
+        index_.clear();
+    }
 
 private:
-    std::vector<com::Ref<T>> items_;
+    // Drops the empty slots and renumbers the rest.
+    void squeeze() const
+    {
+        if (slots_.size() == index_.size())
+            return;
+        size_t to = 0;
+        for (size_t from = 0; from < slots_.size(); ++from) {
+            if (!slots_[from])
+                continue;
+            index_[slots_[from]->get_UniqueID()] = to;
+            if (to != from)
+                slots_[to] = std::move(slots_[from]);
+            ++to;
+        }
+        slots_.resize(to);
+    }
+
+    mutable std::vector<com::Ref<T>> slots_;
+    mutable std::unordered_map<std::u16string, size_t> index_;
 };
 
 } // namespace VocarySpy

@@ -14,6 +14,7 @@ void Module::start(int64_t counter)
 {
     registry_.reset();
     byConnection_.clear();
+    objects_.clear();
     counter_ = counter;
     registry_ = com::make<AppProcesses>();
 }
@@ -61,6 +62,21 @@ size_t Module::activeProcessesOf(uint64_t connection)
         if (com::Ref<AppProcess> p = w.lock(); p && p->get_Active())
             ++n;
     return n;
+}
+
+void Module::objectGone(uint64_t connection)
+{
+    auto found = objects_.find(connection);
+    if (found == objects_.end())
+        return;
+    if (--found->second == 0)
+        objects_.erase(found);
+}
+
+size_t Module::objectsOf(uint64_t connection) const
+{
+    auto found = objects_.find(connection);
+    return found == objects_.end() ? 0 : found->second;
 }
 
 void Module::connectionClosed(uint64_t connection)

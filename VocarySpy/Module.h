@@ -33,6 +33,10 @@ public:
     // Connections and the processes they registered.
     void track(AppProcess& process);
     size_t activeProcessesOf(uint64_t connection);
+    // Spy objects made by a connection and still alive.
+    void objectMade(uint64_t connection) { ++objects_[connection]; }
+    void objectGone(uint64_t connection);
+    size_t objectsOf(uint64_t connection) const;
     // A peer's connection ended: its processes become inactive, so crashed hosts do not stay active.
     void connectionClosed(uint64_t connection);
 
@@ -40,6 +44,7 @@ private:
     com::Ref<AppProcesses> registry_;
     int64_t counter_ = 0;
     std::map<uint64_t, std::vector<com::WeakRef<AppProcess>>> byConnection_;
+    std::map<uint64_t, size_t> objects_;
 };
 
 inline std::u16string NewUniqueID() { return Module::instance().newUniqueID(); }

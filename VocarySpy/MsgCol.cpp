@@ -3,11 +3,62 @@
 #include "VocarySpy/Access.h"
 #include "VocarySpy/Limits.h"
 
+#include <algorithm>
+#include <deque>
+
 namespace VocarySpy {
 
 namespace {
 constexpr size_t kSenderIndex = 2;  // element of a SpyMessage that names its sender
 }
+
+// The messages of every log in order of arrival, so that past the bound of the whole server the oldest go
+// first, whichever log holds them. A log drops its own oldest too (its own bounds, Clear, its end); the
+// ledger then keeps a stale line, skipped when reached and squeezed out when they pile up.
+class LogLedger {
+public:
+    static LogLedger& instance()
+    {
+        static LogLedger ledger;
+        return ledger;
+    }
+
+    uint64_t arrived(MsgCol& log, size_t bytes)
+    {
+        bytes_ += bytes;
+        ++live_;
+        order_.emplace_back(com::WeakRef<MsgCol>(&log), nextSerial_);
+        return nextSerial_++;
+    }
+    void left(size_t bytes)
+    {
+        bytes_ -= std::min(bytes, bytes_);
+        live_ -= std::min<size_t>(1, live_);
+    }
+    // Drops the oldest messages of the server until all fit.
+    void trim()
+    {
+        while (bytes_ > limits::kMaxLogBytesTotal && !order_.empty()) {
+            auto [weak, serial] = std::move(order_.front());
+            order_.pop_front();
+            com::Ref<MsgCol> log = weak.lock();
+            if (log && log->holds(serial) && log->entries_.front().serial == serial)
+                log->dropOldest();
+        }
+        if (order_.size() > 2 * live_ + 4096)
+            std::erase_if(order_, [](const auto& line) {
+                com::Ref<MsgCol> log = line.first.lock();
+                return !log || !log->holds(line.second);
+            });
+    }
+    size_t bytes() const { return bytes_; }
+
+private:
+    std::deque<std::pair<com::WeakRef<MsgCol>, uint64_t>> order_;
+    size_t bytes_ = 0;
+    size_t live_ = 0;
+    uint64_t nextSerial_ = 1;
+};
 
 size_t approximateSize(const com::Variant& value)
 {
@@ -23,6 +74,21 @@ size_t approximateSize(const com::Variant& value)
 
 MsgCol::MsgCol(com::Object* sender) : sender_(sender) {}
 
+MsgCol::~MsgCol()
+{
+    for (const Entry& e : entries_)
+        LogLedger::instance().left(e.bytes);
+}
+
+size_t MsgCol::totalBytes() { return LogLedger::instance().bytes(); }
+
+void MsgCol::dropOldest()
+{
+    bytes_ -= entries_.front().bytes;
+    LogLedger::instance().left(entries_.front().bytes);
+    entries_.pop_front();
+}
+
 void MsgCol::Add(com::Variant& v)
 {
     com::Ref<MsgCol> self(this);
@@ -37,12 +103,12 @@ void MsgCol::Add(com::Variant& v)
         }
     }
     e.bytes = approximateSize(e.message);
+    e.serial = LogLedger::instance().arrived(*this, e.bytes);
     bytes_ += e.bytes;
     entries_.push_back(std::move(e));
-    while (entries_.size() > 1 && (entries_.size() > limits::kMaxMessages || bytes_ > limits::kMaxLogBytes)) {
-        bytes_ -= entries_.front().bytes;
-        entries_.pop_front();
-    }
+    while (entries_.size() > 1 && (entries_.size() > limits::kMaxMessages || bytes_ > limits::kMaxLogBytes))
+        dropOldest();
+    LogLedger::instance().trim();
     AddEvent.raise(com::Variant::byRef(&v.deref()));
 }
 
@@ -75,6 +141,8 @@ com::Ref<com::Enumerator> MsgCol::get_NewEnum() const
 void MsgCol::Clear()
 {
     com::Ref<MsgCol> self(this);
+    for (const Entry& e : entries_)
+        LogLedger::instance().left(e.bytes);
     entries_.clear();
     bytes_ = 0;
     ClearEvent.raise();

@@ -1,5 +1,6 @@
 // A spy object's message log: the messages its host posted, oldest first. It keeps the newest
-// limits::kMaxMessages messages (and stays within a memory budget), so a host cannot exhaust the server.
+// limits::kMaxMessages messages and stays within limits::kMaxLogBytes, and all logs together stay within
+// limits::kMaxLogBytesTotal (the oldest messages of the server go first), so hosts cannot exhaust it.
 // The log belongs to its object and names it as the sender of every message it holds without holding it,
 // so object and log do not keep each other alive.
 #pragma once
@@ -15,6 +16,7 @@ class MsgCol : public com::Object {
 public:
     // `sender` is the object the log belongs to (may be null).
     explicit MsgCol(com::Object* sender = nullptr);
+    ~MsgCol() override;
 
     com::Event<com::Variant> AddEvent{this, tlb::kMsgColAddEvent};
     com::Event<> ClearEvent{this, tlb::kMsgColClearEvent};
@@ -28,6 +30,8 @@ public:
     void Clear();
 
     size_t count() const { return entries_.size(); }
+    // About how much memory the messages of every log take now.
+    static size_t totalBytes();
     const com::MemberTable* members() const override;
 
 private:
@@ -35,8 +39,13 @@ private:
         com::Variant message;  // with its sender element emptied when the sender is the owner
         bool fromOwner = false;
         size_t bytes = 0;
+        uint64_t serial = 0;  // order of arrival among the messages of every log
     };
+    friend class LogLedger;
     com::Variant restore(const Entry& e) const;
+    void dropOldest();
+    // Whether the message that arrived as `serial` is still here.
+    bool holds(uint64_t serial) const { return !entries_.empty() && serial >= entries_.front().serial; }
 
     com::WeakRef<com::Object> sender_;
     std::deque<Entry> entries_;

@@ -1,9 +1,12 @@
 // A handle on another process that tells when it has ended: a pidfd, which becomes readable at the
 // process's end. It stands for the process handle whose exit code the still-active test reads.
+//
+// Handles on the same running process share one descriptor, so a client that registers its process many
+// times holds one descriptor of the server, not one per registration.
 #pragma once
 
 #include <cstdint>
-#include <utility>
+#include <memory>
 
 namespace VocarySpy {
 
@@ -12,20 +15,18 @@ public:
     ProcessHandle() = default;
     // Opens a handle on process `pid`; an invalid handle when there is no such process.
     static ProcessHandle open(int32_t pid);
-    ProcessHandle(ProcessHandle&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-    ProcessHandle& operator=(ProcessHandle&& o) noexcept;
-    ~ProcessHandle() { close(); }
-    ProcessHandle(const ProcessHandle&) = delete;
-    ProcessHandle& operator=(const ProcessHandle&) = delete;
 
-    bool valid() const { return fd_ >= 0; }
+    bool valid() const { return bool(fd_); }
     // True when the process has ended; false while it runs or when there is no handle.
     bool ended() const;
-    void close();
+    void close() { fd_.reset(); }
+
+    // Descriptors open for handles now (for tests).
+    static size_t openDescriptors();
 
 private:
-    explicit ProcessHandle(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    struct Descriptor;
+    std::shared_ptr<Descriptor> fd_;
 };
 
 } // namespace VocarySpy

@@ -12,6 +12,19 @@ constexpr size_t kSenderIndex = 2;
 
 SpyObject::SpyObject() : uniqueID_(NewUniqueID()), startTime_(now()), log_(com::make<MsgCol>(this)) {}
 
+SpyObject::~SpyObject()
+{
+    if (owner_ != 0)
+        Module::instance().objectGone(owner_);
+}
+
+void SpyObject::setOwner(uint64_t connection)
+{
+    owner_ = connection;
+    if (owner_ != 0)
+        Module::instance().objectMade(owner_);
+}
+
 void SpyObject::RemoteCommand(com::Variant& cmd)
 {
     com::Ref<SpyObject> self(this);

@@ -32,7 +32,9 @@ public:
     virtual bool attached() const = 0;
 
     uint64_t owner() const { return owner_; }
-    void setOwner(uint64_t connection) { owner_ = connection; }
+    // Once, right after creation: the connection the object belongs to, which it counts against.
+    void setOwner(uint64_t connection);
+    ~SpyObject() override;
 
 protected:
     SpyObject();

@@ -5,16 +5,14 @@
 #include "interfaces/VocarySpy.h"
 #include "platform/com/Activation.h"
 #include "platform/rpc/Activator.h"
+#include "platform/rpc/Channel.h"
+#include "platform/rpc/Errors.h"
+
+#include <algorithm>
 
 #include <unistd.h>
 
 namespace VocaryX {
-
-namespace {
-
-constexpr std::chrono::seconds kRetryInterval{1};
-
-} // namespace
 
 SpyLink::SpyLink() : connector_(&SpyLink::connectToServer), clock_(&std::chrono::steady_clock::now) {}
 
@@ -28,30 +26,59 @@ com::Ref<com::Object> SpyLink::connectToServer()
 void SpyLink::setConnector(Connector connector)
 {
     connector_ = std::move(connector);
-    lastTry_.reset();
+    backOff_ = std::chrono::milliseconds(0);
 }
 
 CommandGate& SpyLink::processGate() { return ProcessState::instance().spy().gate(); }
 
+void SpyLink::failed()
+{
+    backOff_ = backOff_.count() == 0 ? kFirstBackOff : std::min(2 * backOff_, kLongestBackOff);
+    nextTry_ = clock_() + backOff_;
+}
+
+bool SpyLink::attempt(const std::function<void()>& call)
+{
+    if (backingOff())
+        return false;
+    try {
+        rpc::WaitLimit limit(answerLimit_);
+        call();
+        backOff_ = std::chrono::milliseconds(0);
+        return true;
+    } catch (const com::Error& e) {
+        // A server that does not answer is left alone for a while; any other failure is the call's own.
+        if (e.number() == rpc::err::Timeout)
+            failed();
+    } catch (...) {
+    }
+    return false;
+}
+
+bool SpyLink::attemptOnProcessLink(const std::function<void()>& call)
+{
+    return ProcessState::instance().spy().attempt(call);
+}
+
 void SpyLink::EnsureSpyConnection()
 {
-    if (process_ || !connector_)
+    if (process_ || !connector_ || backingOff())
         return;
-    const auto now = clock_();
-    if (lastTry_ && now - *lastTry_ < kRetryInterval)
-        return;
-    lastTry_ = now;
     CommandGate::Hold hold(gate_);
+    com::Ref<com::Object> process;
     try {
-        com::Ref<com::Object> process = connector_();
-        if (!process)
-            return;
-        process_ = process;
+        rpc::WaitLimit limit(answerLimit_);
+        process = connector_();
     } catch (...) {
+    }
+    if (!process) {
+        failed();
         return;
     }
-    mirror(process_, u"ProcessID", com::Variant(int32_t(::getpid())));
-    mirror(process_, u"Application", com::Variant(ProcessState::instance().application()));
+    backOff_ = std::chrono::milliseconds(0);
+    process_ = process;
+    attempt([&] { com::putProperty(*process_, u"ProcessID", com::Variant(int32_t(::getpid()))); });
+    attempt([&] { com::putProperty(*process_, u"Application", com::Variant(ProcessState::instance().application())); });
     sink_ = SpySink(process_, [](CommandPacket& packet) { answerProcessCommand(packet); });
 }
 
@@ -64,11 +91,9 @@ com::Ref<com::Object> SpyLink::create(std::u16string_view method)
     if (!process_)
         return {};
     CommandGate::Hold hold(gate_);
-    try {
-        return com::callMethod(*process_, method).toObject();
-    } catch (...) {
-        return {};
-    }
+    com::Ref<com::Object> made;
+    attempt([&] { made = com::callMethod(*process_, method).toObject(); });
+    return made;
 }
 
 void SpyLink::disconnect()
@@ -78,7 +103,7 @@ void SpyLink::disconnect()
     sink_.disconnect();
     if (process_) {
         CommandGate::Hold hold(gate_);
-        setProperty(*process_, u"Active", com::Variant(false));
+        attempt([&] { com::putProperty(*process_, u"Active", com::Variant(false)); });
         gate_.dropWaiting();
     }
     process_.reset();
@@ -89,15 +114,7 @@ void SpyLink::mirror(const com::Ref<com::Object>& target, std::u16string_view pr
     if (!target)
         return;
     CommandGate::Hold hold(processGate());
-    setProperty(*target, property, std::move(value));
-}
-
-void SpyLink::setProperty(com::Object& target, std::u16string_view property, com::Variant value)
-{
-    try {
-        com::putProperty(target, property, std::move(value));
-    } catch (...) {
-    }
+    attemptOnProcessLink([&] { com::putProperty(*target, property, std::move(value)); });
 }
 
 com::Variant SpyLink::lookupRecord(const std::u16string& key, const std::u16string& volume, int32_t langID,
@@ -120,11 +137,10 @@ void SpyLink::send(const com::Ref<com::Object>& target, SpyCode code, com::Varia
     fields[SpyMessageField::Data] = std::move(data);
     fields[SpyMessageField::Sender] = com::Variant(target);
     CommandGate::Hold hold(processGate());
-    try {
+    attemptOnProcessLink([&] {
         com::Args args{com::Variant::byRef(&message)};
         com::invoke(*target, u"RemoteUpdate", typelib::Method, args);
-    } catch (...) {
-    }
+    });
 }
 
 } // namespace VocaryX

@@ -4,6 +4,11 @@
 // Until a connection exists there are no spy objects, so nothing is posted, mirrored or answered; a host
 // works the same with or without the server. A failed call to a spy object is ignored: the host's own
 // operation always completes.
+//
+// The host never waits long on the spy server: each call (connecting and the first answer included) gives
+// up after kAnswerLimit, and a failed connection or a call that went unanswered makes the link leave the
+// server alone for a while, twice as long after each failure in a row, from kFirstBackOff up to
+// kLongestBackOff. So a spy server that has stopped costs a host a few short waits, not one per object.
 #pragma once
 
 #include "VocaryX/CommandGate.h"
@@ -20,6 +25,12 @@ namespace VocaryX {
 
 class SpyLink {
 public:
+    // The longest a host waits on the spy server for one call.
+    static constexpr std::chrono::milliseconds kAnswerLimit{200};
+    // How long the link leaves the server alone after a failure, and the most it ever does.
+    static constexpr std::chrono::milliseconds kFirstBackOff{1000};
+    static constexpr std::chrono::milliseconds kLongestBackOff{60000};
+
     // Makes the process's AppProcess; raises or gives null when it cannot be had.
     using Connector = std::function<com::Ref<com::Object>()>;
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -28,8 +39,7 @@ public:
 
     // Connects the process to the spy server unless it is connected already: makes its AppProcess, tells
     // it the process id and the application, and listens to its commands. When the server cannot be had
-    // the process goes on without; a later construction tries again, though not within a second of the
-    // last try, since starting a missing server may take that long each time.
+    // the process goes on without; a later construction tries again once the link's back-off has passed.
     void EnsureSpyConnection();
     bool connected() const { return bool(process_); }
     const com::Ref<com::Object>& process() const { return process_; }
@@ -43,8 +53,18 @@ public:
     // unconnected. Setting one allows a try at once.
     void setConnector(Connector connector);
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    // Tests on slow builds widen the limit on each call (kAnswerLimit unless set).
+    void setAnswerLimit(std::chrono::milliseconds limit) { answerLimit_ = limit; }
     // Lets the spy object go (the library unloads): it is told it is no longer active.
     void disconnect();
+
+    // Runs `call`, a call to the spy server, unless the link is backing off, and within kAnswerLimit. False
+    // when it was not made or failed; a failure to answer in time starts (or doubles) the back-off.
+    bool attempt(const std::function<void()>& call);
+    // The same on the process's link.
+    static bool attemptOnProcessLink(const std::function<void()>& call);
+    // How long the link leaves the server alone after its last failure; zero while all is well.
+    std::chrono::milliseconds backOff() const { return backOff_; }
 
     // Holds back the studio's actions while the host works (CommandGate.h).
     CommandGate& gate() { return gate_; }
@@ -76,12 +96,15 @@ public:
 
 private:
     static void send(const com::Ref<com::Object>& target, SpyCode code, com::Variant data);
-    static void setProperty(com::Object& target, std::u16string_view property, com::Variant value);
     com::Ref<com::Object> create(std::u16string_view method);
+    bool backingOff() const { return backOff_.count() > 0 && clock_() < nextTry_; }
+    void failed();
 
     Connector connector_;
     Clock clock_;
-    std::optional<std::chrono::steady_clock::time_point> lastTry_;
+    std::chrono::milliseconds answerLimit_ = kAnswerLimit;
+    std::chrono::milliseconds backOff_{0};
+    std::chrono::steady_clock::time_point nextTry_{};
     com::Ref<com::Object> process_;
     SpySink sink_;
     CommandGate gate_;

@@ -2,6 +2,7 @@
 
 #include "VocaryX/CommandGate.h"
 #include "VocaryX/ProcessState.h"
+#include "VocaryX/SpyLink.h"
 #include "interfaces/VocarySpy.h"
 
 namespace VocaryX {
@@ -23,11 +24,8 @@ SpySink::SpySink(const com::Ref<com::Object>& source, Handler handler)
         } catch (...) {
         }
     };
-    try {
-        CommandGate::Hold hold(SpyLink::processGate());
-        subscription_ = rpc::subscribe(source, std::move(sink));
-    } catch (...) {
-    }
+    CommandGate::Hold hold(SpyLink::processGate());
+    SpyLink::attemptOnProcessLink([&] { subscription_ = rpc::subscribe(source, std::move(sink)); });
 }
 
 } // namespace VocaryX

@@ -1,7 +1,11 @@
-// The spy figure:
-//   spy-post  a host posting 100,000 lookup messages (SpyMessage with a TextLookupRecord) to its AppProcess in
-//             the spy server, against 100,000 bare round trips of frames of the same size over a Unix socket
-//             to an echo process on the same machine.
+// The spy figures:
+//   spy-post       a host posting 100,000 lookup messages (SpyMessage with a TextLookupRecord) to its AppProcess
+//                  in the spy server, against 100,000 bare round trips of frames of the same size over a Unix
+//                  socket to an echo process on the same machine.
+//   spy-fairness   one call of a host (reading its Application) while another client floods the server with
+//                  10,000 requests, against the same call on an idle server; each the median of its calls, so
+//                  that the machine's other work, which stops a busy server more often than an idle one,
+//                  weighs little.
 // The spy server is the real program, started on first use in a private socket folder.
 #include "Ratios.h"
 
@@ -11,7 +15,9 @@
 #include "platform/com/Registry.h"
 #include "platform/rpc/Activator.h"
 #include "platform/rpc/Launcher.h"
+#include "platform/rpc/Protocol.h"
 #include "platform/rpc/Socket.h"
+#include "platform/rpc/Wire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +28,13 @@
 #include <filesystem>
 #include <string>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <poll.h>
 #include <spawn.h>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -197,6 +208,100 @@ void bareRoundTrip(benchmark::State& st)
     }
 }
 
+// ---- fairness ----
+
+constexpr int kFloodRequests = 10000;
+constexpr int kIdleCalls = 1000;
+using BenchClock = std::chrono::steady_clock;
+
+double median(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+double callOnce(com::Object& process)
+{
+    const auto start = BenchClock::now();
+    benchmark::DoNotOptimize(com::getProperty(process, u"Application"));
+    return std::chrono::duration<double>(BenchClock::now() - start).count();
+}
+
+// Another client: writes kFloodRequests requests (creations of a class the server does not have, each
+// answered with an error) in one go on a connection of its own, then reads every answer.
+void flood(std::atomic<bool>& started, std::atomic<bool>& done)
+{
+    rpc::UniqueFd fd;
+    std::string why;
+    const std::string socket = rpc::socketPath(rpc::socketFolder(), rpc::serverName(SPY_PROGRAM_PATH));
+    if (rpc::connectTo(socket, fd, why) != rpc::ConnectResult::Connected) {
+        std::fprintf(stderr, "flood: %s\n", why.c_str());
+        started = done = true;
+        return;
+    }
+    std::string requests;
+    for (int i = 0; i < kFloodRequests; ++i) {
+        rpc::Writer w;
+        w.u8(rpc::proto::Request);
+        w.u64(uint64_t(i + 1));
+        w.u8(rpc::proto::Create);
+        w.string(u"{00000000-0000-0000-0000-000000000000}");
+        requests += w.finish();
+    }
+    started = true;
+    rpc::FrameBuffer in;
+    int answered = 0;
+    size_t sent = 0;
+    while (answered < kFloodRequests) {
+        pollfd p{fd.get(), short(POLLIN | (sent < requests.size() ? POLLOUT : 0)), 0};
+        if (::poll(&p, 1, 5000) <= 0)
+            break;
+        if ((p.revents & POLLOUT) && sent < requests.size()) {
+            ssize_t n = ::send(fd.get(), requests.data() + sent, requests.size() - sent, MSG_NOSIGNAL);
+            if (n > 0)
+                sent += size_t(n);
+        }
+        if (p.revents & (POLLIN | POLLHUP)) {
+            ssize_t n = ::read(fd.get(), in.space(65536), 65536);
+            if (n <= 0)
+                break;
+            in.commit(size_t(n));
+            std::string_view frame;
+            while (in.next(frame))
+                ++answered;
+        }
+    }
+    done = true;
+}
+
+void spyCallIdle(benchmark::State& st)
+{
+    com::Object& process = *host().process;
+    for (auto _ : st) {
+        std::vector<double> times;
+        for (int i = 0; i < kIdleCalls; ++i)
+            times.push_back(callOnce(process));
+        st.SetIterationTime(median(std::move(times)));
+    }
+}
+
+void spyCallUnderFlood(benchmark::State& st)
+{
+    com::Object& process = *host().process;
+    for (auto _ : st) {
+        std::atomic<bool> started{false}, done{false};
+        std::thread other(flood, std::ref(started), std::ref(done));
+        while (!started)
+            std::this_thread::yield();
+        std::vector<double> times;
+        do
+            times.push_back(callOnce(process));
+        while (!done);
+        other.join();
+        st.SetIterationTime(median(std::move(times)));
+    }
+}
+
 int registerAll()
 {
     std::signal(SIGPIPE, SIG_IGN);
@@ -205,6 +310,13 @@ int registerAll()
     benchmark::RegisterBenchmark("SpyPost/100000", spyPost)
         ->Iterations(1)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
     bench::addRatio("spy-post", "SpyPost/100000", "BareRoundTrip/100000");
+    benchmark::RegisterBenchmark("SpyCallIdle", spyCallIdle)
+        ->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("SpyCallUnderFlood/10000", spyCallUnderFlood)
+        ->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true);
+    bench::addRatio("spy-fairness", "SpyCallUnderFlood/10000", "SpyCallIdle");
     return 0;
 }
 

@@ -112,6 +112,35 @@ TEST_F(Registry, LookupsGiveNullForWhatTheyDoNotFind)
     EXPECT_FALSE(p->RemoveDictionary(Variant(com::Ref<com::Object>(p))));
 }
 
+TEST_F(Registry, KeysMatchExactlyAndPositionsFollowRemovals)
+{
+    com::Ref<AppProcess> p = AppProcess::create();
+    std::vector<com::Ref<AppDictionary>> d;
+    for (int i = 0; i < 6; ++i)
+        d.push_back(p->CreateAppDictionary());
+    std::u16string key = d[2]->get_UniqueID();
+    std::u16string upper = key;
+    for (char16_t& c : upper)
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - 32);
+    EXPECT_FALSE(p->RemoveDictionary(Variant(upper)));
+    EXPECT_FALSE(registry()->get_Item(Variant(u"SPY__1")));
+    EXPECT_TRUE(p->RemoveDictionary(Variant(key)));
+    EXPECT_TRUE(p->RemoveDictionary(Variant(int32_t(1))));
+    d[4]->put_Active(false);
+    d[4]->Delete();
+    // What is left keeps its order: 2, 4, 6 at positions 1 to 3.
+    ASSERT_EQ(p->get_DictionaryCount(), 3);
+    EXPECT_EQ(p->get_AppDictionary(1).get(), d[1].get());
+    EXPECT_EQ(p->get_AppDictionary(2).get(), d[3].get());
+    EXPECT_EQ(p->get_AppDictionary(3).get(), d[5].get());
+    EXPECT_FALSE(p->get_AppDictionary(4));
+    EXPECT_EQ(p->dictionaries().byKey(d[5]->get_UniqueID()).get(), d[5].get());
+    // A key that left may come back as a new entry at the end.
+    EXPECT_TRUE(p->dictionaries().add(d[0]));
+    EXPECT_EQ(p->get_AppDictionary(4).get(), d[0].get());
+}
+
 TEST_F(Registry, SpyAndClearInactiveObjectsOverMixedStates)
 {
     // ended: a child that has exited; alive: this process; unknown: an id that cannot be opened; silent: no id.
@@ -281,6 +310,41 @@ TEST_F(Registry, APeerRegistersABoundedNumberOfProcesses)
     EXPECT_EQ(errorOf([] { AppProcess::create(); }), 7);
     mine.back()->put_Active(false);
     EXPECT_NO_THROW(AppProcess::create());
+}
+
+TEST_F(Registry, APeerHoldsABoundedNumberOfSpyObjects)
+{
+    using VocarySpy::limits::kMaxObjectsPerPeer;
+    static_assert(kMaxObjectsPerPeer <= VocarySpy::limits::kMaxChildrenPerProcess, "the peer's bound acts first");
+    rpc::CallerScope scope(rpc::Peer{9, ::getpid(), ::getuid()});
+    com::Ref<AppProcess> p = AppProcess::create();
+    std::vector<com::Ref<AppDictionary>> children;
+    for (size_t i = 1; i < kMaxObjectsPerPeer; ++i)
+        children.push_back(p->CreateAppDictionary());
+    EXPECT_EQ(errorOf([&] { p->CreateAppTranslator(); }), 7);
+    EXPECT_EQ(errorOf([] { AppProcess::create(); }), 7);
+    {
+        rpc::CallerScope other(rpc::Peer{10, ::getpid(), ::getuid()});
+        EXPECT_NO_THROW(AppProcess::create()) << "other peers are not held back";
+    }
+    // An object that has gone counts no more.
+    ASSERT_TRUE(p->RemoveDictionary(Variant(children.back())));
+    children.pop_back();
+    EXPECT_TRUE(p->CreateAppTranslator());
+}
+
+TEST_F(Registry, TheProcessesOfOneHostShareOneDescriptor)
+{
+    const size_t before = VocarySpy::ProcessHandle::openDescriptors();
+    std::vector<com::Ref<AppProcess>> mine;
+    for (int i = 0; i < 50; ++i) {
+        mine.push_back(AppProcess::create());
+        mine.back()->put_ProcessID(int32_t(::getpid()));
+    }
+    EXPECT_EQ(VocarySpy::ProcessHandle::openDescriptors(), before + 1);
+    for (auto& p : mine)
+        p->put_Active(false);
+    EXPECT_EQ(VocarySpy::ProcessHandle::openDescriptors(), before);
 }
 
 } // namespace

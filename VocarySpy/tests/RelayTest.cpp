@@ -155,6 +155,40 @@ TEST_F(Relay, ALogKeepsOnlyItsNewestMessages)
     EXPECT_GT(big->count(), 0u);
 }
 
+TEST_F(Relay, AllLogsTogetherStayWithinOneBoundOldestMessagesFirst)
+{
+    using VocarySpy::limits::kMaxLogBytes;
+    using VocarySpy::limits::kMaxLogBytesTotal;
+    ASSERT_EQ(MsgCol::totalBytes(), 0u);
+    // Pieces of a quarter of one log's bound: four fill a log, and the whole server holds this many logs.
+    const size_t piece = kMaxLogBytes / 4;
+    const size_t fullLogs = kMaxLogBytesTotal / kMaxLogBytes;
+    Variant m{std::u16string((piece - sizeof(Variant)) / 2, u'x')};
+    ASSERT_EQ(VocarySpy::approximateSize(m), piece);
+    std::vector<com::Ref<MsgCol>> logs;
+    for (size_t i = 0; i <= fullLogs; ++i)
+        logs.push_back(com::make<MsgCol>());
+    for (size_t i = 0; i < fullLogs; ++i)
+        for (int n = 0; n < 4; ++n)
+            logs[i]->Add(m);
+    EXPECT_EQ(MsgCol::totalBytes(), kMaxLogBytesTotal);
+    EXPECT_EQ(logs[0]->count(), 4u) << "at the bound nothing goes";
+
+    logs[fullLogs]->Add(m);
+    EXPECT_EQ(logs[0]->count(), 3u) << "past it, the oldest message of the server goes";
+    EXPECT_EQ(logs[1]->count(), 4u);
+    logs[fullLogs]->Add(m);
+    EXPECT_EQ(logs[0]->count(), 2u);
+    EXPECT_EQ(MsgCol::totalBytes(), kMaxLogBytesTotal);
+
+    // What a log lets go of itself no longer counts.
+    logs[1]->Clear();
+    logs[2] = nullptr;
+    EXPECT_EQ(MsgCol::totalBytes(), kMaxLogBytesTotal - 8 * piece);
+    logs[fullLogs]->Add(m);
+    EXPECT_EQ(logs[0]->count(), 2u);
+}
+
 TEST_F(Relay, ClearEmptiesTheLogAndSaysSo)
 {
     com::Ref<AppProcess> p = AppProcess::create();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -258,6 +259,15 @@ TEST_F(SpyServer, AHostWhoseConnectionEndsBecomesInactiveAndLeavesCommandsUnansw
     const Variant sent = packet;
     com::callMethod(*gone, u"RemoteCommand", {Variant::byRef(&packet)});
     EXPECT_TRUE(packet == sent);
+}
+
+TEST_F(SpyServer, ADateWithNoTextIsRefusedAndTheServerGoesOn)
+{
+    com::Ref<com::Object> host = registerHost(u"Host");
+    for (double date : {1e300, -1e300, std::nan(""), 2958466.0})
+        EXPECT_EQ(errorOf([&] { com::putProperty(*host, u"Application", Variant::date(date)); }), 6) << date;
+    com::putProperty(*host, u"Application", Variant::date(2958465.5));
+    EXPECT_EQ(com::getProperty(*host, u"Application").toString(), u"9999-12-31 12:00:00");
 }
 
 } // namespace

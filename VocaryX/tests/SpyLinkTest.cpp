@@ -7,6 +7,7 @@
 #include "FakeSpy.h"
 #include "TestSupport.h"
 #include "interfaces/VocaryX.h"
+#include "platform/rpc/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,7 @@ TEST_F(SpyLinkTest, RemoteControlOffAtConstructionGivesNoSpyObjectsAndNoSinks)
     EXPECT_TRUE(process->children.empty());
 }
 
-TEST_F(SpyLinkTest, AMissingServerIsTriedAgainAtMostOnceASecond)
+TEST_F(SpyLinkTest, AMissingServerIsTriedAgainAfterABackOffThatDoublesUpToAMinute)
 {
     using namespace std::chrono_literals;
     int tries = 0;
@@ -175,28 +176,81 @@ TEST_F(SpyLinkTest, AMissingServerIsTriedAgainAtMostOnceASecond)
     com::Ref<Dictionary> second = com::make<Dictionary>();
     com::make<Languages>();
     EXPECT_EQ(tries, 1);
-    now += 999ms;
-    com::Ref<Translator> third = com::make<Translator>();
-    EXPECT_EQ(tries, 1);
-    now += 1ms;
-    com::Ref<Translator> fourth = com::make<Translator>();
-    EXPECT_EQ(tries, 2);
-    // A connector that throws counts as a try too.
+    EXPECT_EQ(state().spy().backOff(), SpyLink::kFirstBackOff);
+
+    // Each failure in a row doubles the wait, up to the longest, where it stays.
+    int expectedTries = 1;
+    for (std::chrono::milliseconds wait = SpyLink::kFirstBackOff; expectedTries < 12;) {
+        now += wait - 1ms;
+        com::make<Translator>();
+        EXPECT_EQ(tries, expectedTries) << "within the back-off of " << wait.count() << " ms";
+        now += 1ms;
+        com::make<Translator>();
+        EXPECT_EQ(tries, ++expectedTries);
+        wait = std::min(2 * wait, SpyLink::kLongestBackOff);
+        EXPECT_EQ(state().spy().backOff(), wait);
+    }
+    EXPECT_EQ(state().spy().backOff(), SpyLink::kLongestBackOff);
+
+    // A connector that throws counts as a failure too; a connection ends the back-off.
     state().spy().setConnector([&]() -> com::Ref<com::Object> {
         ++tries;
         com::raise(429, u"ActiveX component can't create object");
     });
     com::make<Translator>();
-    com::make<Translator>();
-    EXPECT_EQ(tries, 3);
-    now += 1s;
+    EXPECT_EQ(tries, expectedTries + 1);
+    EXPECT_EQ(state().spy().backOff(), SpyLink::kFirstBackOff);
+    now += SpyLink::kFirstBackOff;
     state().spy().setConnector([&] {
         ++tries;
         return com::Ref<com::Object>(process);
     });
     com::make<Translator>();
     EXPECT_TRUE(state().spy().connected());
-    EXPECT_EQ(tries, 4);
+    EXPECT_EQ(state().spy().backOff(), 0ms);
+}
+
+TEST_F(SpyLinkTest, ACallThatGoesUnansweredMakesTheLinkLeaveTheServerAlone)
+{
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now{};
+    state().spy().setClock([&] { return now; });
+    com::Ref<Translator> translator = com::make<Translator>();
+    FakeSpy& spy = *process->children.at(0);
+    int posts = 0;
+    int32_t failure = rpc::err::Timeout;
+    spy.onMessage = [&](const PostedMessage&) {
+        ++posts;
+        if (failure)
+            com::raise(failure, u"The call failed");
+    };
+    for (int i = 0; i < 100; ++i)
+        translator->get_Text(u"k");
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(state().spy().backOff(), SpyLink::kFirstBackOff);
+    // Nothing else reaches the server meanwhile, and nothing is created for new objects.
+    com::Ref<Translator> late = com::make<Translator>();
+    EXPECT_FALSE(late->spyObject());
+    late->put_Description(u"Late");
+    EXPECT_FALSE(spy.values.count(u"Name"));
+    EXPECT_EQ(translator->get_Text(u"k"), u"k") << "the host works the same";
+
+    now += SpyLink::kFirstBackOff;
+    translator->get_Text(u"k");
+    translator->get_Text(u"k");
+    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(state().spy().backOff(), 2 * SpyLink::kFirstBackOff);
+
+    // A call that fails otherwise is the call's own: the link keeps calling.
+    now += 2 * SpyLink::kFirstBackOff;
+    failure = 70;
+    translator->get_Text(u"k");
+    translator->get_Text(u"k");
+    EXPECT_EQ(posts, 4);
+    failure = 0;
+    translator->get_Text(u"k");
+    EXPECT_EQ(posts, 5);
+    EXPECT_EQ(state().spy().backOff(), 0ms);
 }
 
 // ---- one table: each host operation and the one message it posts ----

@@ -70,6 +70,8 @@ protected:
     void SetUp() override
     {
         ComponentTest::SetUp();
+        // Starting a sanitized server takes longer than a host waits; these tests are not about that.
+        state().spy().setAnswerLimit(10s);
         const std::string registry = folder.file("classes.xml");
         rpc::setSocketFolder(folder.file("run"));
         rpc::setLaunchArguments({"--linger-ms", "300", "--event-timeout-ms", "10000"});
@@ -224,6 +226,45 @@ TEST_F(SpyServerLink, AHostWhoseSpyServerIsKilledKeepsTranslating)
     late = nullptr;
     dictionary = nullptr;  // its goodbye reaches no one
     EXPECT_EQ(state().dictionaries().count(), 0u);
+}
+
+TEST_F(SpyServerLink, AStoppedSpyServerCostsTheHostOneShortWaitThenALongerOne)
+{
+    startHost();
+    state().spy().setAnswerLimit(SpyLink::kAnswerLimit);
+    rpc::setCallTimeout(30s);
+    std::chrono::steady_clock::time_point now{};
+    state().spy().setClock([&] { return now; });
+    const pid_t server = serverOf(state().spy().process());
+    const auto start = std::chrono::steady_clock::now();
+    ::kill(server, SIGSTOP);
+    std::vector<com::Ref<Translator>> made;
+    for (int i = 0; i < 100; ++i) {
+        made.push_back(com::make<Translator>());
+        made.back()->put_VolumeGUID(u"{FORM1}");
+        EXPECT_EQ(made.back()->get_Text(u"Open"), u"Offen");
+    }
+    made.clear();
+    // One call went unanswered; a second would have doubled the back-off.
+    EXPECT_EQ(state().spy().backOff(), SpyLink::kFirstBackOff);
+    ::kill(server, SIGCONT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "a guard against waiting out the call timeout";
+}
+
+TEST_F(SpyServerLink, ASpyServerThatExitsAtOnceIsTriedOnceWithinTheLimit)
+{
+    state().spy().setAnswerLimit(SpyLink::kAnswerLimit);
+    const std::u16string clsid = com::fromUtf8(VocarySpy::tlb::kLibrary.findClass("AppProcess")->clsid);
+    com::Registry::setValue(u"CLSID\\" + clsid + u"\\LocalServer32", u"", u"/bin/true");
+    std::chrono::steady_clock::time_point now{};
+    state().spy().setClock([&] { return now; });
+    const auto start = std::chrono::steady_clock::now();
+    languages = com::make<Languages>();
+    for (int i = 0; i < 100; ++i)
+        com::make<Translator>();
+    EXPECT_FALSE(state().spy().connected());
+    EXPECT_EQ(state().spy().backOff(), SpyLink::kFirstBackOff);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "a guard against waiting out the start time";
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // own procedures back before the widgets go.
 #pragma once
 
-#include "demos/host/ChannelPumps.h"
+#include "platform/qt/ChannelPumps.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/win/ScopedWindowSystem.h"
 
@@ -23,7 +23,7 @@ public:
 private:
     qtp::QtWindowSystem windows_;
     win::ScopedWindowSystem current_{windows_};
-    ChannelPumps pumps_;
+    qtp::ChannelPumps pumps_;
 };
 
 } // namespace VocaryDemo

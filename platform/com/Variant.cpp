@@ -37,8 +37,15 @@ bool equalsNoCase(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
+// The dates that have a text: 0100-01-01 up to the end of 9999-12-31, as automation has them. Anything
+// else (a huge number, NaN, an infinity) would overflow the arithmetic below.
+constexpr double kFirstDate = -657434.0;    // 0100-01-01
+constexpr double kPastLastDate = 2958466.0; // 10000-01-01
+
 std::u16string dateToString(double d)
 {
+    if (!(d >= kFirstDate && d < kPastLastDate))
+        raise(err::Overflow, u"The date is out of range");
     double days = std::floor(d);
     double frac = d - days;
     long secs = std::lround(frac * 86400.0);

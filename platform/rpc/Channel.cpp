@@ -50,6 +50,24 @@ private:
 
 void setCallTimeout(std::chrono::milliseconds timeout) { timeoutMs = timeout.count(); }
 
+namespace {
+thread_local std::optional<std::chrono::milliseconds> waitLimit;
+}
+
+WaitLimit::WaitLimit(std::chrono::milliseconds limit) : saved_(waitLimit)
+{
+    waitLimit = saved_ ? std::min(*saved_, limit) : limit;
+}
+
+WaitLimit::~WaitLimit() { waitLimit = saved_; }
+
+std::optional<std::chrono::milliseconds> WaitLimit::current() { return waitLimit; }
+
+std::chrono::milliseconds WaitLimit::cut(std::chrono::milliseconds wait)
+{
+    return waitLimit ? std::min(wait, *waitLimit) : wait;
+}
+
 std::chrono::milliseconds callTimeout() { return std::chrono::milliseconds(timeoutMs.load()); }
 
 com::Ref<Channel> Channel::forServer(const std::string& serverPath)
@@ -179,7 +197,7 @@ void Channel::unsubscribe(uint32_t id)
 void Channel::sendNotice(std::string& frame)
 {
     try {
-        sendFrame(frame, Clock::now() + callTimeout());
+        sendFrame(frame, Clock::now() + WaitLimit::cut(callTimeout()));
     } catch (const com::Error&) {
         // A notice to a server that has gone needs no delivery.
     }
@@ -187,7 +205,7 @@ void Channel::sendNotice(std::string& frame)
 
 Channel::Reply Channel::call(Writer& request, uint64_t id)
 {
-    const auto deadline = Clock::now() + callTimeout();
+    const auto deadline = Clock::now() + WaitLimit::cut(callTimeout());
     sendFrame(request.finish(), deadline);
     awaiting_.insert(id);
     Reply reply;
@@ -455,8 +473,13 @@ void Channel::handleNotice(Reader& r)
         release(id, count);
         return;
     }
-    if (op == proto::Unsubscribe)
+    if (op == proto::Unsubscribe) {
+        // The server ended the subscription (its event went unanswered for too long).
+        uint32_t sub = r.u32();
+        r.expectEnd();
+        sinks_.erase(sub);
         return;
+    }
     throw ProtocolError("unknown notice");
 }
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -91,6 +92,25 @@ private:
 // The timeout of every synchronous call of this process (30 seconds unless set).
 void setCallTimeout(std::chrono::milliseconds timeout);
 std::chrono::milliseconds callTimeout();
+
+// While it lives, no call of this thread waits longer than `limit` for its answer, and reaching or starting
+// a server takes no longer either; the shortest of nested limits holds. For callers that would rather give
+// up than wait on a server that may have stopped answering.
+class WaitLimit {
+public:
+    explicit WaitLimit(std::chrono::milliseconds limit);
+    ~WaitLimit();
+    WaitLimit(const WaitLimit&) = delete;
+    WaitLimit& operator=(const WaitLimit&) = delete;
+
+    // The limit in force on this thread, if any.
+    static std::optional<std::chrono::milliseconds> current();
+    // `wait`, cut to the limit in force.
+    static std::chrono::milliseconds cut(std::chrono::milliseconds wait);
+
+private:
+    std::optional<std::chrono::milliseconds> saved_;
+};
 
 } // namespace rpc
 

@@ -56,6 +56,19 @@ size_t sizeOf(const com::Variant& value, int depth)
 
 Endpoint::~Endpoint() { closeTables(); }
 
+size_t Endpoint::memberCost(size_t nameLength)
+{
+    // The member, its name, and its places in the table's indexes.
+    return sizeof(com::Member) + nameLength + 64;
+}
+
+void Endpoint::charge(size_t& counter, size_t bytes)
+{
+    counter += bytes;
+    if (byteBudget_ != 0 && tableBytes_ + frameBytes_ > byteBudget_)
+        throw OverBudget("the connection's memory budget is spent");
+}
+
 void Endpoint::checkSendable(const com::Variant& v, int depth)
 {
     if (sizeOf(v, depth) > kArgumentBudget)
@@ -127,6 +140,7 @@ void Endpoint::writeVariant(Writer& w, const com::Variant& value)
 com::Variant Endpoint::readVariant(Reader& r, int depth)
 {
     uint8_t tag = r.u8();
+    charge(frameBytes_, sizeof(com::Variant));
     switch (tag) {
     case uint8_t(com::VarType::Empty):
         return {};
@@ -150,8 +164,11 @@ com::Variant Endpoint::readVariant(Reader& r, int depth)
         return com::Variant(r.f64());
     case uint8_t(com::VarType::Date):
         return com::Variant::date(r.f64());
-    case uint8_t(com::VarType::String):
-        return com::Variant(r.string());
+    case uint8_t(com::VarType::String): {
+        com::Variant s(r.string());
+        charge(frameBytes_, 2 * s.str().size());
+        return s;
+    }
     case uint8_t(com::VarType::Object):
         return com::Variant(readObject(r));
     case kArrayTag: {
@@ -277,6 +294,7 @@ std::shared_ptr<const com::MemberTable> Endpoint::readTable(Reader& r)
     auto table = std::make_shared<com::MemberTable>();
     for (uint32_t i = 0; i < n; ++i) {
         std::string name = r.ascii();
+        charge(tableBytes_, memberCost(name.size()));
         int32_t dispid = r.i32();
         uint8_t kind = r.u8();
         table->add(com::Member{std::move(name), dispid, kind, [dispid, kind](com::Object& o, com::Args& a) {
@@ -356,6 +374,8 @@ void Endpoint::closeTables()
     exports_.clear();
     exportIds_.clear();
     imports_.clear();
+    peerTables_.clear();
+    tableBytes_ = frameBytes_ = 0;
     exports.clear();
 }
 

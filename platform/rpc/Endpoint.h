@@ -30,6 +30,15 @@ public:
     void writeVariant(Writer& w, const com::Variant& v);
     com::Variant readVariant(Reader& r, int depth = 0);
 
+    // The memory a peer may make this side hold, in bytes (the tables it described and the values of the
+    // frame being decoded); 0, the default, sets no bound. Decoding past it raises OverBudget.
+    void setByteBudget(size_t bytes) { byteBudget_ = bytes; }
+    // A new frame is about to be decoded: the values of the last one no longer count.
+    void beginFrame() { frameBytes_ = 0; }
+    size_t heldBytes() const { return tableBytes_ + frameBytes_; }
+    // What one member of a described table counts for.
+    static size_t memberCost(size_t nameLength);
+
     // Call arguments: by-reference arguments are marked and sent with their current value.
     static void checkSendable(const com::Args& args);
     void writeArgs(Writer& w, const com::Args& args);
@@ -60,6 +69,7 @@ private:
     void writeObject(Writer& w, const com::Ref<com::Object>& object);
     com::Ref<com::Object> readObject(Reader& r);
     void describe(Writer& w, const com::MemberTable* table);
+    void charge(size_t& counter, size_t bytes);
     std::shared_ptr<const com::MemberTable> readTable(Reader& r);
 
     struct Export {
@@ -76,6 +86,9 @@ private:
     std::unordered_map<uint64_t, Import> imports_;
     std::unordered_map<const com::MemberTable*, uint32_t> describedTables_;
     std::unordered_map<uint32_t, std::shared_ptr<const com::MemberTable>> peerTables_;
+    size_t byteBudget_ = 0;
+    size_t tableBytes_ = 0;
+    size_t frameBytes_ = 0;
 };
 
 } // namespace rpc

@@ -13,5 +13,7 @@ inline constexpr int32_t NotReachable = int32_t(0x80010108);       // an object 
 inline constexpr int32_t Busy = int32_t(0x8001010A);               // too many calls of one peer under way
 inline constexpr int32_t TooLarge = int32_t(0x80070057);           // a value over the protocol's caps
 inline constexpr int32_t ClassNotAvailable = int32_t(0x80040111);
+inline constexpr int32_t CallFailed = int32_t(0x800706BE);         // a subscriber answered with a broken frame
+inline constexpr int32_t OverBudget = int32_t(0x8007000E);         // the connection holds all it may
 
 } // namespace rpc::err

@@ -17,6 +17,17 @@ void EventRelay::Batch::fail(int32_t n, std::u16string d, std::u16string s)
     source = std::move(s);
 }
 
+EventRelay::Batch::~Batch() { uncount(); }
+
+void EventRelay::Batch::uncount()
+{
+    if (!counted)
+        return;
+    counted = false;
+    if (caller && caller->pendingCalls > 0)
+        --caller->pendingCalls;
+}
+
 EventRelay::Scope::Scope(Batch& batch) : saved_(collecting_) { collecting_ = &batch; }
 
 EventRelay::Scope::~Scope() { collecting_ = saved_; }
@@ -56,8 +67,10 @@ void EventRelay::collect(const com::WeakRef<ServerConnection>& to, uint32_t subs
 
 void EventRelay::finish(std::unique_ptr<Batch> batch)
 {
-    if (batch->caller)
+    if (batch->caller && !batch->counted) {
         ++batch->caller->pendingCalls;
+        batch->counted = true;
+    }
     advance(std::move(batch));
 }
 
@@ -106,8 +119,7 @@ void EventRelay::answer(Batch& batch)
     if (!batch.caller)
         return;
     ServerConnection& to = *batch.caller;
-    if (to.pendingCalls > 0)
-        --to.pendingCalls;
+    batch.uncount();
     if (!to.isOpen() || to.broken())
         return;
     std::vector<uint8_t> indexes;
@@ -157,8 +169,17 @@ bool EventRelay::onReply(ServerConnection& from, uint64_t id, Reader& r)
     }
     std::unique_ptr<Batch> batch = std::move(found->second);
     waiting_.erase(found);
-    // Decode in full before anything else: a malformed answer closes its connection.
-    takeAnswer(*batch, from, r);
+    // Decode in full before anything else: a malformed answer closes its connection, and the call it
+    // belongs to ends at once, with an error, rather than wait for answers that will not come.
+    try {
+        takeAnswer(*batch, from, r);
+    } catch (const ProtocolError&) {
+        batch->waitingOn.reset();
+        batch->queue.clear();
+        batch->fail(err::CallFailed, u"A subscriber answered the event with a malformed reply");
+        answer(*batch);
+        throw;
+    }
     batch->waitingOn.reset();
     batch->queue.pop_front();
     advance(std::move(batch));
@@ -225,10 +246,13 @@ void EventRelay::onTimeouts(Clock::time_point now)
         }
     }
     for (auto& batch : late) {
-        // A subscriber that does not answer hears nothing more until it is heard from again, so it cannot
-        // hold up everyone else once more.
-        if (batch->waitingOn)
-            batch->waitingOn->setUnresponsive(true);
+        // A subscriber that does not answer in time hears this event no more (it is told so), and its other
+        // subscriptions are passed over until it is heard from again, so it cannot hold up everyone else
+        // once more.
+        if (ServerConnection* late = batch->waitingOn.get()) {
+            late->setUnresponsive(true);
+            late->dropSubscription(batch->queue.front().subscription);
+        }
         batch->waitingOn.reset();
         batch->queue.pop_front();
         advance(std::move(batch));

@@ -2,8 +2,10 @@
 // gathered while it runs; they then go out one at a time in the order they were raised (each event to its
 // subscribers in subscription order), and the call is answered once the last has been answered. A
 // subscriber's answers to by-reference arguments flow into the call's own arguments, and so to the next
-// subscriber and back to the caller. A subscriber that has gone is skipped; one that does not answer in
-// time is passed over until it sends anything again (its late answer, typically).
+// subscriber and back to the caller. A subscriber that has gone is skipped. One that does not answer in
+// time loses that subscription for good (it may subscribe again), and is passed over for its others until
+// it sends anything again. A subscriber whose answer is not well formed ends the call at once with an
+// error, and its connection is closed.
 #pragma once
 
 #include "platform/rpc/Peer.h"
@@ -40,6 +42,12 @@ public:
 
         void fail(int32_t n, std::u16string d, std::u16string s = {});
 
+        Batch() = default;
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // A call that ends without its answer still leaves its caller's count of calls under way.
+        ~Batch();
+
     private:
         friend class EventRelay;
         struct Delivery {
@@ -55,6 +63,9 @@ public:
         uint64_t waitingFor = 0;
         com::Ref<ServerConnection> waitingOn;
         Clock::time_point deadline;
+        bool counted = false;  // in the caller's count of calls under way
+
+        void uncount();
     };
 
     // Gathers the events raised while it lives into `batch`.
@@ -77,7 +88,8 @@ public:
                  int32_t dispid, com::Args& args);
     // The batch's work is done: deliver its events, then answer its caller.
     void finish(std::unique_ptr<Batch> batch);
-    // A reply from a subscriber; false when it answers no call of the relay.
+    // A reply from a subscriber; false when it answers no call of the relay. A reply that is not well formed
+    // answers the call it belongs to with an error, then raises ProtocolError.
     bool onReply(ServerConnection& from, uint64_t id, Reader& r);
     // A subscriber's connection ended.
     void onClosed(ServerConnection& connection);

@@ -1,6 +1,7 @@
 #include "platform/rpc/Launcher.h"
 
 #include "platform/com/Error.h"
+#include "platform/rpc/Channel.h"
 #include "platform/rpc/Errors.h"
 
 #include <cerrno>
@@ -115,14 +116,19 @@ UniqueFd connectOrStart(const std::string& serverPath)
     const std::string name = serverName(serverPath);
     const std::string path = socketPath(folder, name);
 
+    const auto deadline = Clock::now() + WaitLimit::cut(kStartTimeout);
     UniqueFd fd;
     ConnectResult r = connectTo(path, fd, why);
+    // A server whose queue of new connections is full (one that has stopped) is waited for, not replaced.
+    while (r == ConnectResult::Busy && Clock::now() < deadline) {
+        std::this_thread::sleep_for(kRetryPause);
+        r = connectTo(path, fd, why);
+    }
     if (r == ConnectResult::Connected)
         return fd;
-    if (r == ConnectResult::Refused)
+    if (r != ConnectResult::NoServer)
         unavailable(why);
 
-    const auto deadline = Clock::now() + kStartTimeout;
     StartLock lock(folder + "/" + name + ".start", deadline);
     if (!lock)
         unavailable("cannot take the start lock");
@@ -130,7 +136,7 @@ UniqueFd connectOrStart(const std::string& serverPath)
     r = connectTo(path, fd, why);
     if (r == ConnectResult::Connected)
         return fd;
-    if (r == ConnectResult::Refused)
+    if (r != ConnectResult::NoServer)
         unavailable(why);
     if (::access(serverPath.c_str(), X_OK) != 0 || !spawn(serverPath, folder))
         unavailable("cannot start " + serverPath);
@@ -142,7 +148,7 @@ UniqueFd connectOrStart(const std::string& serverPath)
         if (r == ConnectResult::Refused)
             unavailable(why);
     }
-    unavailable("the server did not start in time");
+    unavailable(r == ConnectResult::Busy ? why : "the server did not start in time");
 }
 
 } // namespace rpc

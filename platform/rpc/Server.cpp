@@ -15,6 +15,7 @@
 #include <map>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -25,6 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kLockWait = std::chrono::seconds(5);
+constexpr const char16_t* kBytesSpent = u"Out of memory: the connection holds all the memory it may";
+constexpr const char16_t* kObjectsSpent = u"Out of memory: the connection holds all the objects it may";
 
 std::u16string upper(std::u16string s)
 {
@@ -45,15 +48,44 @@ std::string programName()
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool parseMs(const char* text, std::chrono::milliseconds& out)
+bool parseCount(const char* text, size_t& out)
 {
     char* end = nullptr;
     long long v = std::strtoll(text, &end, 10);
     if (!end || *end || v < 0)
         return false;
+    out = size_t(v);
+    return true;
+}
+
+bool parseMs(const char* text, std::chrono::milliseconds& out)
+{
+    size_t v = 0;
+    if (!parseCount(text, v))
+        return false;
     out = std::chrono::milliseconds(v);
     return true;
 }
+
+// Descriptors are what a server runs out of first: take all that the hard limit allows.
+void raiseDescriptorLimit()
+{
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
+        lim.rlim_cur = lim.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &lim);
+    }
+}
+
+int descriptorLimit()
+{
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur > rlim_t(INT32_MAX))
+        return INT32_MAX;
+    return int(lim.rlim_cur);
+}
+
+UniqueFd openReserve() { return UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)); }
 
 } // namespace
 
@@ -68,6 +100,12 @@ ServerOptions ServerOptions::fromArguments(int argc, char** argv, std::vector<st
         } else if (a == "--linger-ms" && hasValue && parseMs(argv[i + 1], o.linger)) {
             ++i;
         } else if (a == "--event-timeout-ms" && hasValue && parseMs(argv[i + 1], o.eventTimeout)) {
+            ++i;
+        } else if (a == "--idle-timeout-ms" && hasValue && parseMs(argv[i + 1], o.idleTimeout)) {
+            ++i;
+        } else if (a == "--connection-bytes" && hasValue && parseCount(argv[i + 1], o.connectionBytes)) {
+            ++i;
+        } else if (a == "--connection-objects" && hasValue && parseCount(argv[i + 1], o.connectionObjects)) {
             ++i;
         } else if (rest) {
             rest->push_back(a);
@@ -85,19 +123,27 @@ struct Server::State {
     std::function<void(const Peer&)> onDisconnect;
     UniqueFd lock;
     UniqueFd listener;
+    // Held in reserve so that a client can still be accepted and refused when descriptors run out.
+    UniqueFd reserve;
+    Clock::time_point acceptPausedUntil{};
     std::string socketPath;
     std::vector<com::Ref<ServerConnection>> connections;
     uint64_t nextConnection = 1;
 
     void acceptAll();
-    void serve(ServerConnection& c);
+    bool refuseWithReserve();
+    size_t connectionsOf(pid_t pid) const;
+    // Handles up to limits::kFramesPerTurn frames of `c`; true when more wait.
+    bool serve(ServerConnection& c);
     void handleFrame(ServerConnection& c, std::string_view payload);
     void handleRequest(ServerConnection& c, Reader& r);
     void handleNotice(ServerConnection& c, Reader& r);
     void refuse(ServerConnection& c, uint64_t id, int32_t number, const char16_t* description);
     void closeConnection(ServerConnection& c);
     void sweep();
-    int pollTimeout(Clock::time_point idleSince) const;
+    void closeIdle(Clock::time_point now);
+    bool accepting(Clock::time_point now) const { return now >= acceptPausedUntil; }
+    int pollTimeout(Clock::time_point idleSince, bool moreWaiting) const;
     void leave();
 };
 
@@ -134,15 +180,18 @@ bool Server::listen(std::string& why)
     while (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
         UniqueFd probe;
         std::string ignored;
-        if (connectTo(path, probe, ignored) == ConnectResult::Connected || Clock::now() >= deadline) {
+        ConnectResult probed = connectTo(path, probe, ignored);
+        if (probed == ConnectResult::Connected || probed == ConnectResult::Busy || Clock::now() >= deadline) {
             why = "another server runs at " + path;
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    raiseDescriptorLimit();
     UniqueFd listener = listenAt(path, why);
     if (!listener)
         return false;
+    s_->reserve = openReserve();
     s_->lock = std::move(lock);
     s_->listener = std::move(listener);
     s_->socketPath = path;
@@ -159,40 +208,49 @@ void Server::run()
         else if (Clock::now() - idleSince >= s.options.linger)
             break;
 
+        // Connections with frames left from their last turn are served without waiting for input.
+        bool moreWaiting = false;
         std::vector<pollfd> fds;
-        fds.push_back({s.listener.get(), POLLIN, 0});
-        for (auto& c : s.connections)
+        fds.push_back({s.accepting(Clock::now()) ? s.listener.get() : -1, POLLIN, 0});
+        for (auto& c : s.connections) {
             fds.push_back({c->descriptor(), short(POLLIN | (c->wantsOutput() ? POLLOUT : 0)), 0});
-        int rc = ::poll(fds.data(), fds.size(), s.pollTimeout(idleSince));
+            moreWaiting = moreWaiting || c->input().hasFrame();
+        }
+        int rc = ::poll(fds.data(), fds.size(), s.pollTimeout(idleSince, moreWaiting));
         if (rc < 0 && errno != EINTR)
             break;
 
-        if (rc > 0) {
-            // The list may grow while it is served; only the connections polled are looked at.
-            std::vector<com::Ref<ServerConnection>> polled = s.connections;
-            for (size_t i = 0; i < polled.size(); ++i) {
-                short ev = fds[i + 1].revents;
-                ServerConnection& c = *polled[i];
-                if (!c.isOpen())
-                    continue;
-                if (ev & POLLOUT)
-                    c.flush();
-                if (ev & (POLLIN | POLLHUP | POLLERR))
-                    s.serve(c);
-            }
-            if (fds[0].revents & POLLIN)
-                s.acceptAll();
+        // Each connection gets one turn of a bounded number of frames, so a burst from one client waits
+        // behind the others' calls rather than the other way round. The list may grow while it is served;
+        // only the connections polled are looked at.
+        std::vector<com::Ref<ServerConnection>> polled = s.connections;
+        for (size_t i = 0; i < polled.size(); ++i) {
+            short ev = rc > 0 ? fds[i + 1].revents : 0;
+            ServerConnection& c = *polled[i];
+            if (!c.isOpen())
+                continue;
+            if (ev & POLLOUT)
+                c.flush();
+            if ((ev & (POLLIN | POLLHUP | POLLERR)) || c.input().hasFrame())
+                s.serve(c);
         }
+        if (rc > 0 && (fds[0].revents & POLLIN))
+            s.acceptAll();
         s.relay.onTimeouts(Clock::now());
+        s.closeIdle(Clock::now());
         s.sweep();
     }
     s.leave();
 }
 
-int Server::State::pollTimeout(Clock::time_point idleSince) const
+int Server::State::pollTimeout(Clock::time_point idleSince, bool moreWaiting) const
 {
+    if (moreWaiting)
+        return 0;
     auto now = Clock::now();
     Clock::time_point wake = now + std::chrono::seconds(1);
+    if (!accepting(now))
+        wake = std::min(wake, acceptPausedUntil);
     if (auto next = relay.nextDeadline())
         wake = std::min(wake, *next);
     if (connections.empty())
@@ -205,34 +263,83 @@ void Server::State::acceptAll()
 {
     for (;;) {
         UniqueFd fd(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-        if (!fd)
+        if (!fd) {
+            if (errno == EMFILE || errno == ENFILE) {
+                // Out of descriptors: refuse the waiting clients rather than leave the listener readable,
+                // which would spin the loop; without even a reserve, stop listening for a moment.
+                if (refuseWithReserve())
+                    continue;
+                acceptPausedUntil = Clock::now() + limits::kAcceptPause;
+            }
             return;
+        }
         Peer peer;
-        // Only the user's own processes are served; anyone else is dropped before a byte is read.
-        if (!peerOf(fd.get(), peer) || peer.uid != ::geteuid() || connections.size() >= limits::kMaxConnections)
+        // Only the user's own processes are served; anyone else is dropped before a byte is read. So is a
+        // client over the caps, which finds its connection closed at once. Descriptors come lowest number
+        // first, so a high one means few are left.
+        if (!peerOf(fd.get(), peer) || peer.uid != ::geteuid() || connections.size() >= limits::kMaxConnections ||
+            connectionsOf(peer.pid) >= limits::kMaxConnectionsPerProcess ||
+            fd.get() >= descriptorLimit() - limits::kDescriptorHeadroom)
             continue;
         peer.connection = nextConnection++;
-        connections.push_back(com::make<ServerConnection>(std::move(fd), peer));
+        auto c = com::make<ServerConnection>(std::move(fd), peer);
+        c->setByteBudget(options.connectionBytes);
+        connections.push_back(std::move(c));
     }
 }
 
-void Server::State::serve(ServerConnection& c)
+bool Server::State::refuseWithReserve()
 {
-    bool open = c.readAvailable();
+    if (!reserve)
+        reserve = openReserve();
+    if (!reserve)
+        return false;
+    reserve.reset();
+    UniqueFd refused(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    bool any = bool(refused);
+    refused.reset();
+    reserve = openReserve();
+    return any;
+}
+
+size_t Server::State::connectionsOf(pid_t pid) const
+{
+    size_t n = 0;
+    for (const auto& c : connections)
+        if (c->peer().pid == pid && c->isOpen() && !c->broken())
+            ++n;
+    return n;
+}
+
+bool Server::State::serve(ServerConnection& c)
+{
+    // Input is read only once what was read before has been handled: a client that sends faster than it
+    // is served waits in its socket, not in the server's memory.
+    const bool ended = !c.input().hasFrame() && !c.readAvailable();
     std::string_view payload;
     try {
-        while (c.isOpen() && !c.broken() && c.input().next(payload))
+        for (size_t n = 0; n < limits::kFramesPerTurn && c.isOpen() && !c.broken() && c.input().next(payload); ++n)
             handleFrame(c, payload);
     } catch (const ProtocolError&) {
         c.markBroken();
     }
-    if (!open)
+    if (ended && !c.input().hasFrame())
         c.markBroken();
+    return c.isOpen() && !c.broken() && c.input().hasFrame();
+}
+
+void Server::State::closeIdle(Clock::time_point now)
+{
+    for (auto& c : connections)
+        if (c->holdsNothing() && now - c->lastHeard >= options.idleTimeout)
+            c->markBroken();
 }
 
 void Server::State::handleFrame(ServerConnection& c, std::string_view payload)
 {
     c.setUnresponsive(false);
+    c.lastHeard = Clock::now();
+    c.beginFrame();
     Reader r(payload);
     switch (r.u8()) {
     case proto::Request:
@@ -276,6 +383,8 @@ void Server::State::handleRequest(ServerConnection& c, Reader& r)
             batch->fail(err::ClassNotAvailable, u"Class not available");
         } else if (c.pendingCalls >= limits::kMaxPendingCalls) {
             batch->fail(err::Busy, u"Too many calls under way");
+        } else if (c.exportCount() >= options.connectionObjects) {
+            batch->fail(err::OverBudget, kObjectsSpent);
         } else {
             EventRelay::Scope scope(*batch);
             CallerScope caller(c.peer());
@@ -295,10 +404,20 @@ void Server::State::handleRequest(ServerConnection& c, Reader& r)
         com::Ref<com::Object> object = c.exported(r.u64());
         int32_t dispid = r.i32();
         uint8_t kind = r.u8();
-        c.readArgs(r, batch->holders, batch->byRef);
+        try {
+            c.readArgs(r, batch->holders, batch->byRef);
+        } catch (const OverBudget&) {
+            // The frame is whole: the request alone is refused.
+            batch->holders.clear();
+            batch->byRef.clear();
+            batch->fail(err::OverBudget, kBytesSpent);
+            relay.finish(std::move(batch));
+            return;
+        }
         r.expectEnd();
-        if (c.pendingCalls >= limits::kMaxPendingCalls) {
-            batch->fail(err::Busy, u"Too many calls under way");
+        if (c.pendingCalls >= limits::kMaxPendingCalls || c.exportCount() >= options.connectionObjects) {
+            bool busy = c.pendingCalls >= limits::kMaxPendingCalls;
+            batch->fail(busy ? err::Busy : err::OverBudget, busy ? u"Too many calls under way" : kObjectsSpent);
             relay.finish(std::move(batch));
             return;
         }

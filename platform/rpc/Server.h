@@ -6,6 +6,7 @@
 
 #include "platform/com/Object.h"
 #include "platform/rpc/EventRelay.h"
+#include "platform/rpc/Limits.h"
 #include "platform/rpc/Peer.h"
 
 #include <chrono>
@@ -21,8 +22,13 @@ struct ServerOptions {
     std::string name;                          // "" = the file name of this program
     std::chrono::milliseconds linger{3000};    // how long to stay once the last client has gone
     std::chrono::milliseconds eventTimeout{5000};  // how long a subscriber may take to answer an event
+    // The bounds of one connection (Limits.h); tests narrow them.
+    std::chrono::milliseconds idleTimeout = limits::kIdleTimeout;
+    size_t connectionBytes = limits::kConnectionBytes;
+    size_t connectionObjects = limits::kConnectionObjects;
 
-    // Reads --rpc-folder DIR, --linger-ms N and --event-timeout-ms N; other arguments go to `rest`.
+    // Reads --rpc-folder DIR, --linger-ms N, --event-timeout-ms N, --idle-timeout-ms N, --connection-bytes N
+    // and --connection-objects N; other arguments go to `rest`.
     static ServerOptions fromArguments(int argc, char** argv, std::vector<std::string>* rest = nullptr);
 };
 

@@ -3,6 +3,7 @@
 #include "platform/com/Error.h"
 #include "platform/rpc/Errors.h"
 #include "platform/rpc/Limits.h"
+#include "platform/rpc/Protocol.h"
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -88,6 +89,18 @@ void ServerConnection::removeSubscription(uint32_t id)
     Subscription s = std::move(found->second);
     subscriptions_.erase(found);
     s.connection.disconnect();
+}
+
+void ServerConnection::dropSubscription(uint32_t id)
+{
+    if (!hasSubscription(id))
+        return;
+    removeSubscription(id);
+    Writer w;
+    w.u8(proto::Notice);
+    w.u8(proto::Unsubscribe);
+    w.u32(id);
+    send(w.finish());
 }
 
 void ServerConnection::removeAllSubscriptions()

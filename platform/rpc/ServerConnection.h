@@ -7,6 +7,7 @@
 #include "platform/rpc/Peer.h"
 #include "platform/rpc/Socket.h"
 
+#include <chrono>
 #include <map>
 
 namespace rpc {
@@ -37,10 +38,20 @@ public:
     size_t subscriptionCount() const { return subscriptions_.size(); }
     void addSubscription(uint32_t id, com::Connection c, com::Ref<com::Object> source);
     void removeSubscription(uint32_t id);
+    // Ends a subscription on the server's side and tells the client, which lets its sink go.
+    void dropSubscription(uint32_t id);
     void removeAllSubscriptions();
 
     // Calls of this client whose replies wait for events to be delivered.
     size_t pendingCalls = 0;
+
+    // When the client was last heard from (or connected).
+    std::chrono::steady_clock::time_point lastHeard = std::chrono::steady_clock::now();
+    // Whether the connection holds nothing for its client: no objects, subscriptions, calls or output.
+    bool holdsNothing() const
+    {
+        return exportCount() == 0 && subscriptions_.empty() && pendingCalls == 0 && !wantsOutput();
+    }
 
     // The server never waits on a client, so it cannot call a client's objects; it only hands them back.
     com::Variant invokeRemote(Proxy& proxy, int32_t dispid, uint8_t kind, com::Args& args) override;

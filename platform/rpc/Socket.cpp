@@ -5,10 +5,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace rpc {
 
@@ -32,6 +34,27 @@ bool fillAddress(const std::string& path, sockaddr_un& addr, std::string& why)
     }
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     return true;
+}
+
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return "/nonexistent";
+}
+
+// Makes the missing folders above `folder`, each private to the user; existing ones are left as they are.
+void makeParents(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
 }
 
 } // namespace
@@ -60,7 +83,9 @@ std::string socketFolder()
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/')
         return std::string(runtime) + "/vocary";
-    return "/tmp/vocary-" + std::to_string(::geteuid());
+    // Under the user's home rather than under a guessable name in a folder that everyone may write to,
+    // where another user could take the name first.
+    return homeFolder() + "/.cache/vocary/run";
 }
 
 void setSocketFolder(std::string folder)
@@ -71,6 +96,7 @@ void setSocketFolder(std::string folder)
 
 bool ensurePrivateFolder(const std::string& folder, std::string& why)
 {
+    makeParents(folder);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         why = errnoText(("cannot make " + folder).c_str());
         return false;
@@ -125,7 +151,7 @@ ConnectResult connectTo(const std::string& path, UniqueFd& out, std::string& why
     sockaddr_un addr;
     if (!fillAddress(path, addr, why))
         return ConnectResult::Refused;
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd) {
         why = errnoText("socket");
         return ConnectResult::Refused;
@@ -135,8 +161,11 @@ ConnectResult connectTo(const std::string& path, UniqueFd& out, std::string& why
         rc = ::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     while (rc != 0 && errno == EINTR);
     if (rc != 0) {
+        int e = errno;
         why = errnoText(("cannot connect to " + path).c_str());
-        return errno == ENOENT || errno == ECONNREFUSED ? ConnectResult::NoServer : ConnectResult::Refused;
+        if (e == EAGAIN || e == EWOULDBLOCK)
+            return ConnectResult::Busy;
+        return e == ENOENT || e == ECONNREFUSED ? ConnectResult::NoServer : ConnectResult::Refused;
     }
     Peer peer;
     if (!peerOf(fd.get(), peer)) {
@@ -147,7 +176,6 @@ ConnectResult connectTo(const std::string& path, UniqueFd& out, std::string& why
         why = "the server at " + path + " runs under another user id";
         return ConnectResult::Refused;
     }
-    setNonBlocking(fd.get());
     out = std::move(fd);
     return ConnectResult::Connected;
 }

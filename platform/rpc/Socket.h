@@ -28,12 +28,12 @@ private:
 };
 
 // The folder of the sockets: the one set through setSocketFolder, else $XDG_RUNTIME_DIR/vocary, else
-// /tmp/vocary-<uid>.
+// ~/.cache/vocary/run.
 std::string socketFolder();
 // Points every later connection and server of this process at `folder` ("" restores the default).
 void setSocketFolder(std::string folder);
 
-// Makes `folder` when it is missing (mode 0700) and checks that it is a real folder of this user that no one
+// Makes `folder` and the folders above it when they are missing (mode 0700) and checks that it is a real folder of this user that no one
 // else may enter; a folder of ours with a wider mode is narrowed. False, with the reason, otherwise.
 bool ensurePrivateFolder(const std::string& folder, std::string& why);
 
@@ -43,9 +43,10 @@ std::string socketPath(const std::string& folder, const std::string& name);
 // The credentials of the process on the other end.
 bool peerOf(int fd, Peer& peer);
 
-enum class ConnectResult { Connected, NoServer, Refused };
-// Connects to the socket at `path`; Refused when the socket is served by another user or cannot be reached
-// for another reason than a missing server. The descriptor is close-on-exec and non-blocking.
+enum class ConnectResult { Connected, NoServer, Busy, Refused };
+// Connects to the socket at `path` without waiting: Busy when the server's queue of new connections is full,
+// Refused when the socket is served by another user or cannot be reached for another reason than a missing
+// server. The descriptor is close-on-exec and non-blocking.
 ConnectResult connectTo(const std::string& path, UniqueFd& out, std::string& why);
 
 // Binds and listens at `path`, replacing a stale socket file there. Non-blocking, close-on-exec.

@@ -17,6 +17,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A peer sent more than its connection may make this side hold (limits::kConnectionBytes). Frames are
+// whole, so a request can be refused with an error and the connection go on.
+class OverBudget : public ProtocolError {
+public:
+    using ProtocolError::ProtocolError;
+};
+
 // Builds one frame: a 32-bit length, then the payload.
 class Writer {
 public:

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using com::Variant;
 
 namespace {
@@ -36,6 +38,15 @@ TEST(Variant, ToStringTable)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.in.toString(), c.out);
+}
+
+TEST(Variant, DatesOutsideTheYears100To9999HaveNoText)
+{
+    EXPECT_EQ(Variant::date(-657434.0).toString(), u"0100-01-01 00:00:00");
+    EXPECT_EQ(Variant::date(2958465.5).toString(), u"9999-12-31 12:00:00");
+    const double outside[] = {-657434.5, 2958466.0, 1e300, -1e300, std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (double d : outside)
+        EXPECT_EQ(errorOf([&] { Variant::date(d).toString(); }), com::err::Overflow) << d;
 }
 
 struct ToI4Case {

@@ -11,11 +11,16 @@
 #include "platform/rpc/Subscription.h"
 #include "platform/rpc/Wire.h"
 
+#include "platform/rpc/tests/RawClient.h"
 #include "platform/rpc/tests/ServerProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/stat.h>
@@ -285,30 +290,35 @@ TEST_F(Remote, ADeadSubscriberIsSkipped)
     EXPECT_EQ(com::callMethod(*shared, u"Add", {Variant(int32_t(1))}).toI4(), 1);
 }
 
-TEST_F(Remote, ASubscriberThatDoesNotAnswerIsPassedOverUntilItIsBack)
+TEST_F(Remote, ASubscriberThatMissedItsTimeLosesThatSubscriptionUntilItSubscribesAgain)
 {
     com::Ref<com::Object> o = create();
     com::Ref<com::Object> shared = com::getProperty(*o, u"Shared").toObject();
 
     std::atomic<int> heard{0};
-    std::atomic<bool> subscribed{false}, resume{false}, back{false}, done{false};
+    std::atomic<bool> subscribed{false}, resume{false}, back{false}, again{false}, done{false};
     std::thread hung([&] {
         com::Ref<com::Object> mine = com::createObject(kCounter);
         com::Ref<com::Object> theirs = com::getProperty(*mine, u"Shared").toObject();
-        rpc::Subscription s = rpc::subscribe(theirs, [&](int32_t dispid, com::Args&) {
+        auto sink = [&](int32_t dispid, com::Args&) {
             if (dispid == 1)
                 ++heard;
-        });
+        };
+        rpc::Subscription s = rpc::subscribe(theirs, sink);
         subscribed = true;
         // Hung: serves nothing until told to go on (bounded).
         for (int i = 0; i < 2000 && !resume; ++i)
             std::this_thread::sleep_for(5ms);
-        // Then it serves whatever reached it: only the event sent before it was passed over.
+        // Then it serves whatever reached it (the event it missed, and word that the subscription ended),
+        // and is heard from again through a call of its own.
         auto until = std::chrono::steady_clock::now() + 300ms;
         while (std::chrono::steady_clock::now() < until)
             rpc::serveIncoming(20ms);
+        com::getProperty(*mine, u"Value");
         back = true;
-        // Heard from again, it hears the events that follow.
+        eventually([&] { return again.load(); }, 10s);
+        rpc::Subscription renewed = rpc::subscribe(theirs, sink);
+        subscribed = true;
         eventually([&] { return done.load(); }, 10s);
     });
     for (int i = 0; i < 2000 && !subscribed; ++i)
@@ -316,13 +326,21 @@ TEST_F(Remote, ASubscriberThatDoesNotAnswerIsPassedOverUntilItIsBack)
     ASSERT_TRUE(subscribed);
 
     EXPECT_EQ(com::callMethod(*shared, u"Add", {Variant(int32_t(1))}).toI4(), 1);  // after the event timeout
-    EXPECT_EQ(com::callMethod(*shared, u"Add", {Variant(int32_t(1))}).toI4(), 2);  // no longer waits for it
     resume = true;
     for (int i = 0; i < 2000 && !back; ++i)
         std::this_thread::sleep_for(5ms);
-    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(heard, 1) << "the missed event, answered late";
+    // Though heard from again, it hears this event no more: no call waits for it again.
+    subscribed = false;
+    EXPECT_EQ(com::callMethod(*shared, u"Add", {Variant(int32_t(1))}).toI4(), 2);
     EXPECT_EQ(com::callMethod(*shared, u"Add", {Variant(int32_t(1))}).toI4(), 3);
-    EXPECT_EQ(heard, 2);  // answered within the call
+    again = true;
+    for (int i = 0; i < 2000 && !subscribed; ++i)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(heard, 1);
+    // Subscribed again, it hears the next event within the call.
+    EXPECT_EQ(com::callMethod(*shared, u"Add", {Variant(int32_t(1))}).toI4(), 4);
+    EXPECT_EQ(heard, 2);
     done = true;
     hung.join();
 }
@@ -375,6 +393,247 @@ TEST_F(Remote, AMalformedFrameClosesOnlyItsConnection)
     for (const std::string& b : bad)
         EXPECT_TRUE(hangsUpOn(socket(), b));
     EXPECT_EQ(com::callMethod(*o, u"Add", {Variant(int32_t(2))}).toI4(), 2);
+}
+
+// ---- peers that are broken, hostile or heavy: one connection never degrades the others ----
+
+using rpc::testing::RawClient;
+
+com::Variant rawCreate(RawClient& raw)
+{
+    rpc::Writer w = raw.request(rpc::proto::Create);
+    w.string(kCounter);
+    return raw.call(w);
+}
+
+com::Variant rawShared(RawClient& raw, const com::Variant& counter)
+{
+    rpc::Writer w = raw.invoke(RawClient::idOf(counter), 12, typelib::Get, {});
+    return raw.call(w);
+}
+
+TEST_F(Remote, AMalformedEventAnswerEndsItsCallAtOnceAndFreesItsPlace)
+{
+    com::Ref<com::Object> o = create();
+    com::Ref<com::Object> shared = com::getProperty(*o, u"Shared").toObject();
+    // More rounds than a connection may have calls under way: each must leave the count as it was.
+    const int rounds = int(rpc::limits::kMaxPendingCalls) + 1;
+    std::atomic<int> subscribed{0};
+    std::atomic<bool> stop{false};
+    std::thread subscribers([&] {
+        for (int i = 0; i < rounds && !stop; ++i) {
+            auto raw = com::make<RawClient>(socket());
+            com::Variant theirs = rawShared(*raw, rawCreate(*raw));
+            rpc::Writer sub = raw->request(rpc::proto::Subscribe);
+            sub.u64(RawClient::idOf(theirs));
+            sub.u32(1);
+            raw->call(sub);
+            ++subscribed;
+            // The event comes; the answer is an array that ends after its length.
+            std::string event;
+            if (!raw->read(event))
+                return;
+            rpc::Reader r(event);
+            r.u8();
+            rpc::Writer answer;
+            answer.u8(rpc::proto::Reply);
+            answer.u64(r.u64());
+            answer.u8(rpc::proto::Ok);
+            answer.u8(0x20);
+            answer.u32(5);
+            raw->send(answer.finish());
+            EXPECT_TRUE(raw->hungUp()) << "a subscriber that answers so is dropped";
+        }
+    });
+    for (int i = 0; i < rounds; ++i) {
+        for (int n = 0; n < 2000 && subscribed <= i; ++n)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_GT(subscribed, i);
+        EXPECT_EQ(errorOf([&] { com::callMethod(*shared, u"Add", {Variant(int32_t(1))}); }), rpc::err::CallFailed);
+    }
+    stop = true;
+    subscribers.join();
+    EXPECT_EQ(com::callMethod(*shared, u"Add", {Variant(int32_t(1))}).toI4(), rounds + 1);
+}
+
+TEST_F(Remote, ABurstFromOneClientDoesNotHoldUpAnotherClientsCall)
+{
+    constexpr int kBurst = 4000;
+    com::Ref<com::Object> o = create();
+    const pid_t server = serverOf(o);
+    auto raw = com::make<RawClient>(socket());
+    com::Variant theirs = rawShared(*raw, rawCreate(*raw));
+    int room = 1 << 20;
+    ::setsockopt(raw->descriptor(), SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+
+    // The other client connects after the one that floods, so it is served after it in each turn.
+    std::atomic<int> fd{-1};
+    std::atomic<bool> go{false};
+    std::atomic<int32_t> seen{-1};
+    std::thread other([&] {
+        com::Ref<com::Object> mine = com::createObject(kCounter);
+        com::Ref<com::Object> shared = com::getProperty(*mine, u"Shared").toObject();
+        fd = dynamic_cast<rpc::Channel&>(dynamic_cast<rpc::Proxy&>(*mine).endpoint()).descriptor();
+        for (int n = 0; n < 2000 && !go; ++n)
+            std::this_thread::sleep_for(5ms);
+        seen = com::getProperty(*shared, u"Value").toI4();
+    });
+    for (int n = 0; n < 2000 && fd < 0; ++n)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_GE(fd, 0);
+
+    // With the server stopped, the burst and then the other client's call wait in their sockets.
+    ::kill(server, SIGSTOP);
+    std::string burst;
+    for (int i = 0; i < kBurst; ++i) {
+        rpc::Writer w = raw->invoke(RawClient::idOf(theirs), 1, typelib::Method, {Variant(int32_t(1))});
+        burst += w.finish();
+    }
+    bool sent = raw->send(burst);
+    go = true;
+    int queued = 0;
+    for (int n = 0; n < 2000 && queued == 0; ++n) {
+        std::this_thread::sleep_for(1ms);
+        ::ioctl(fd, SIOCOUTQ, &queued);
+    }
+    ::kill(server, SIGCONT);
+    other.join();
+    ASSERT_TRUE(sent);
+    ASSERT_GT(queued, 0);
+    EXPECT_GE(seen, 0);
+    EXPECT_LT(seen, kBurst / 2) << "the call waited behind the burst";
+    EXPECT_TRUE(eventually([&] { return com::getProperty(*o, u"Shared").toObject() &&
+                                        com::getProperty(*com::getProperty(*o, u"Shared").toObject(), u"Value")
+                                                .toI4() == kBurst; }));
+}
+
+TEST_F(Remote, OneProcessHoldsABoundedNumberOfConnectionsAndIdleOnesAreClosed)
+{
+    rpc::setLaunchArguments({"--linger-ms", "200", "--idle-timeout-ms", "300"});
+    com::Ref<com::Object> o = create();  // this thread's connection, which holds its counter
+    std::vector<com::Ref<RawClient>> raws;
+    std::vector<com::Variant> held;
+    for (size_t i = 1; i < rpc::limits::kMaxConnectionsPerProcess; ++i) {
+        raws.push_back(com::make<RawClient>(socket()));
+        held.push_back(rawCreate(*raws.back()));
+    }
+    auto extra = com::make<RawClient>(socket());
+    ASSERT_TRUE(extra->connected());
+    EXPECT_TRUE(extra->hungUp()) << "one connection over the cap of a process";
+
+    pid_t child = ::fork();
+    if (child == 0) {
+        int code = 1;
+        try {
+            auto raw = com::make<RawClient>(socket());
+            code = rawCreate(*raw).isObject() ? 0 : 1;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    EXPECT_EQ(rpc::testing::exitCodeOf(child, 10s), 0) << "another process is served";
+
+    // Letting go of its objects leaves a connection holding nothing: it is closed after the idle time,
+    // while the others stay.
+    held.front() = Variant();
+    EXPECT_TRUE(raws.front()->hungUp());
+    EXPECT_TRUE(rawShared(*raws.back(), held.back()).isObject());
+    EXPECT_EQ(com::callMethod(*o, u"Add", {Variant(int32_t(1))}).toI4(), 1);
+}
+
+TEST_F(Remote, NearlyOutOfDescriptorsTheServerRefusesNewClientsAtOnceAndRecovers)
+{
+    com::Ref<com::Object> o = create();
+    const pid_t server = serverOf(o);
+    const std::string fds = "/proc/" + std::to_string(server) + "/fd";
+    auto open = std::distance(std::filesystem::directory_iterator(fds), std::filesystem::directory_iterator());
+    const rlim_t limit = rlim_t(open) + rpc::limits::kDescriptorHeadroom + 2;
+    rlimit lim{limit, limit};
+    ASSERT_EQ(::prlimit(server, RLIMIT_NOFILE, &lim, nullptr), 0);
+
+    // Clients are served while enough descriptors are left, then refused at once rather than left waiting.
+    std::vector<com::Ref<RawClient>> served;
+    std::vector<com::Variant> held;
+    com::Ref<RawClient> refused;
+    for (int i = 0; i < 8 && !refused; ++i) {
+        auto raw = com::make<RawClient>(socket());
+        ASSERT_TRUE(raw->connected());
+        try {
+            held.push_back(rawCreate(*raw));
+            served.push_back(raw);
+        } catch (const std::exception&) {
+            refused = raw;
+        }
+    }
+    EXPECT_GE(served.size(), 1u);
+    ASSERT_TRUE(refused) << "never refused";
+    EXPECT_TRUE(refused->hungUp());
+    EXPECT_EQ(com::callMethod(*o, u"Add", {Variant(int32_t(1))}).toI4(), 1);
+
+    // Once a client leaves, a new one is served again.
+    held.pop_back();
+    served.pop_back();
+    bool again = false;
+    for (int n = 0; n < 100 && !again; ++n) {
+        try {
+            auto next = com::make<RawClient>(socket());
+            again = rawCreate(*next).isObject();
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    EXPECT_TRUE(again);
+}
+
+TEST_F(Remote, AConnectionHoldsABoundedNumberOfObjectsAndBytes)
+{
+    constexpr size_t kObjects = 8;
+    constexpr size_t kValues = 1000;
+    rpc::setLaunchArguments({"--linger-ms", "200", "--connection-objects", std::to_string(kObjects),
+                             "--connection-bytes", std::to_string(kValues * sizeof(Variant))});
+    com::Ref<com::Object> o = create();
+
+    // An array and its elements are one value each: at the bound the call is made, past it refused.
+    EXPECT_NO_THROW(com::callMethod(*o, u"Echo", {Variant(com::Array(kValues - 1))}));
+    EXPECT_EQ(errorOf([&] { com::callMethod(*o, u"Echo", {Variant(com::Array(kValues))}); }), rpc::err::OverBudget);
+    EXPECT_EQ(com::callMethod(*o, u"Add", {Variant(int32_t(1))}).toI4(), 1) << "the connection goes on";
+
+    std::vector<com::Ref<com::Object>> made;
+    for (size_t i = 1; i < kObjects; ++i)
+        made.push_back(com::callMethod(*o, u"Make").toObject());
+    EXPECT_EQ(errorOf([&] { com::callMethod(*o, u"Make"); }), rpc::err::OverBudget);
+    std::thread other([] {
+        com::Ref<com::Object> mine = com::createObject(kCounter);
+        EXPECT_TRUE(com::callMethod(*mine, u"Make").toObject()) << "other connections are served";
+    });
+    other.join();
+    made.pop_back();
+    EXPECT_TRUE(com::callMethod(*o, u"Make").toObject());
+}
+
+TEST_F(Remote, AWaitLimitBoundsCallsToAStoppedServerAndStartingOneThatExitsAtOnce)
+{
+    rpc::setCallTimeout(30s);
+    com::Ref<com::Object> o = create();
+    const pid_t server = serverOf(o);
+    const auto start = std::chrono::steady_clock::now();
+    ::kill(server, SIGSTOP);
+    {
+        rpc::WaitLimit limit(200ms);
+        EXPECT_EQ(errorOf([&] { com::getProperty(*o, u"Value"); }), rpc::err::Timeout);
+        EXPECT_EQ(errorOf([&] { com::createObject(kCounter); }), rpc::err::Timeout);
+    }
+    ::kill(server, SIGCONT);
+    EXPECT_EQ(com::callMethod(*o, u"Add", {Variant(int32_t(1))}).toI4(), 1);
+
+    const std::u16string quitter = u"{3E0C1B52-7A51-4F0C-9D7E-2A1B3C4D5E03}";
+    com::Registry::setValue(u"CLSID\\" + quitter + u"\\LocalServer32", u"", u"/bin/true");
+    {
+        rpc::WaitLimit limit(200ms);
+        EXPECT_EQ(errorOf([&] { com::createObject(quitter); }), rpc::err::ServerUnavailable);
+    }
+    // A guard against hanging, far below the call timeout and the start timeout.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
 }
 
 TEST_F(Remote, AnotherUserIsRefusedAtBothEnds)

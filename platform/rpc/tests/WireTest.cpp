@@ -219,20 +219,34 @@ TEST(SocketFolder, MadePrivateAndForeignOrLinkedFoldersRefused)
     }
 }
 
-TEST(SocketFolder, RuntimeFolderFirstThenTmp)
+TEST(SocketFolder, RuntimeFolderFirstThenAPrivateFolderUnderHome)
 {
+    rpc::testing::TempFolder home;
     rpc::setSocketFolder("");
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    std::string keep = saved ? saved : "";
+    const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const char* savedHome = std::getenv("HOME");
+    std::string keepRuntime = savedRuntime ? savedRuntime : "", keepHome = savedHome ? savedHome : "";
     ::setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
+    ::setenv("HOME", home.path().c_str(), 1);
     EXPECT_EQ(rpc::socketFolder(), "/run/user/4242/vocary");
     ::unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(rpc::socketFolder(), "/tmp/vocary-" + std::to_string(::geteuid()));
+    const std::string fallback = rpc::socketFolder();
+    EXPECT_EQ(fallback, home.path() + "/.cache/vocary/run");
+    // Made with the folders above it, and no one else may enter it.
+    std::string why;
+    ASSERT_TRUE(rpc::ensurePrivateFolder(fallback, why)) << why;
+    struct stat st{};
+    ASSERT_EQ(::stat(fallback.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((home.path() + "/.cache/vocary").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
     rpc::setSocketFolder("/somewhere/else");
     EXPECT_EQ(rpc::socketFolder(), "/somewhere/else");
     rpc::setSocketFolder("");
-    if (saved)
-        ::setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
+    if (savedRuntime)
+        ::setenv("XDG_RUNTIME_DIR", keepRuntime.c_str(), 1);
+    if (savedHome)
+        ::setenv("HOME", keepHome.c_str(), 1);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-#include "demos/host/ChannelPumps.h"
+#include "platform/qt/ChannelPumps.h"
 
 #include "platform/qt/DescriptorPump.h"
 #include "platform/rpc/Channel.h"
 
-namespace VocaryDemo {
+namespace qtp {
 
 ChannelPumps::ChannelPumps()
 {
@@ -25,7 +25,7 @@ ChannelPumps::~ChannelPumps()
 void ChannelPumps::watch(rpc::Channel& channel)
 {
     rpc::Channel* key = &channel;
-    pumps_[key] = std::make_unique<qtp::DescriptorPump>(channel.descriptor(), [key] {
+    pumps_[key] = std::make_unique<DescriptorPump>(channel.descriptor(), [key] {
         // A lost connection tells the watcher, which lets its pump go.
         key->dispatchIncoming();
     });
@@ -36,4 +36,4 @@ void ChannelPumps::forget(rpc::Channel& channel)
     pumps_.erase(&channel);
 }
 
-} // namespace VocaryDemo
+} // namespace qtp

@@ -1,4 +1,4 @@
-// Serves the program's connections to server programs (the spy server) from the Qt event loop, so that
+// Serves a program's connections to server programs (the spy server) from the Qt event loop, so that
 // the calls and events that come in while the user works are answered between user events. Every
 // connection this thread opens while the pumps exist is watched, and so is every one already open.
 #pragma once
@@ -6,14 +6,13 @@
 #include <map>
 #include <memory>
 
-namespace qtp {
-class DescriptorPump;
-}
 namespace rpc {
 class Channel;
 }
 
-namespace VocaryDemo {
+namespace qtp {
+
+class DescriptorPump;
 
 class ChannelPumps {
 public:
@@ -30,7 +29,7 @@ private:
     void forget(rpc::Channel& channel);
 
     // A connection tells the watcher when it ends, before it goes: the pointers never dangle.
-    std::map<rpc::Channel*, std::unique_ptr<qtp::DescriptorPump>> pumps_;
+    std::map<rpc::Channel*, std::unique_ptr<DescriptorPump>> pumps_;
 };
 
-} // namespace VocaryDemo
+} // namespace qtp

@@ -1,6 +1,6 @@
 // The program's connections to server programs are served from the Qt event loop: an event that a server
 // raises while the program waits for the user reaches its handler.
-#include "demos/host/ChannelPumps.h"
+#include "platform/qt/ChannelPumps.h"
 
 #include "platform/com/Activation.h"
 #include "platform/com/Dispatch.h"
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(ChannelPumpsTest, AnEventFromTheServerIsServedBetweenUserEvents)
 {
-    VocaryDemo::ChannelPumps pumps;
+    qtp::ChannelPumps pumps;
     EXPECT_EQ(pumps.count(), 0u);
     com::Ref<com::Object> counter = sharedCounter();
     ASSERT_TRUE(counter);
@@ -93,7 +93,7 @@ TEST_F(ChannelPumpsTest, ConnectionsOpenBeforeThePumpsAreWatchedToo)
 {
     com::Ref<com::Object> counter = sharedCounter();
     ASSERT_TRUE(counter);
-    VocaryDemo::ChannelPumps pumps;
+    qtp::ChannelPumps pumps;
     EXPECT_EQ(pumps.count(), 1u);
 }
 
