@@ -77,11 +77,24 @@ void translateChildren(QWidget* owner, com::Object* translator, bool toolTips)
     }
 }
 
+std::function<void(const std::u16string&)>& findObserver()
+{
+    static std::function<void(const std::u16string&)> observer;
+    return observer;
+}
+
 } // namespace
+
+void setFindObserver(std::function<void(const std::u16string& key)> observer)
+{
+    findObserver() = std::move(observer);
+}
 
 bool Find(com::Object* translator, const std::u16string& key, std::u16string& result)
 {
     result = key;
+    if (findObserver())
+        findObserver()(key);
     if (!translator)
         return false;
     try {

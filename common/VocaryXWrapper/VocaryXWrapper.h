@@ -5,6 +5,7 @@
 // current language).
 #pragma once
 
+#include <functional>
 #include <string>
 
 class QAbstractButton;
@@ -30,6 +31,10 @@ inline constexpr char kOwnTranslation[] = "vocaryOwnTranslation";
 // Where a tab keeps its Key (QTabBar::tabData) and a column header its Key (the header item's data in
 // this role, as a QString).
 inline constexpr int kHeaderKeyRole = 0x0100;  // Qt::UserRole
+
+// Watches every key looked up through Find (tests check that each one stands in the dictionaries); null
+// stops watching.
+void setFindObserver(std::function<void(const std::u16string& key)> observer);
 
 // Calls Find(key, result) on translator; false (and result = key) for no translator or when the call
 // fails.

@@ -3,6 +3,7 @@
 #include "VocaryX/Languages.h"
 #include "platform/locale/AnsiText.h"
 #include "platform/qt/SystemMenu.h"
+#include "platform/qt/WindowPicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QImage>
 #include <QMenu>
-#include <QPainter>
 #include <QWidget>
 
 namespace VocaryDemo {
@@ -26,22 +26,6 @@ QMenu* systemLanguagesPopup(QWidget& window)
         if (action->text() == QStringLiteral("Languages") && action->menu())
             return action->menu();
     return nullptr;
-}
-
-// The window's contents under a strip that carries its caption: a grab shows no title bar.
-QImage pictureOf(QWidget& window)
-{
-    const QPixmap contents = window.grab();
-    const int strip = window.fontMetrics().height() + 8;
-    QImage picture(contents.width(), contents.height() + strip, QImage::Format_RGB32);
-    picture.fill(QColor(0x1f, 0x3a, 0x68));
-    QPainter painter(&picture);
-    painter.setPen(Qt::white);
-    painter.setFont(window.font());
-    painter.drawText(QRect(6, 0, contents.width() - 12, strip), Qt::AlignVCenter | Qt::AlignLeft,
-                     window.windowTitle());
-    painter.drawPixmap(0, strip, contents);
-    return picture;
 }
 
 void settle()
@@ -94,12 +78,12 @@ int saveLanguageScreenshots(QWidget& window, const std::vector<QWidget*>& extras
         items[position]->trigger();
         settle();
         const QString stem = program + QLatin1Char('-') + QString::number(language->get_LangID());
-        failed += !pictureOf(window).save(into.filePath(stem + QStringLiteral(".png")));
+        failed += !qtp::windowPicture(window).save(into.filePath(stem + QStringLiteral(".png")));
         for (QWidget* extra : extras) {
             if (!extra || !extra->isVisible())
                 continue;
             const QString name = stem + QLatin1Char('-') + extra->objectName() + QStringLiteral(".png");
-            failed += !pictureOf(*extra).save(into.filePath(name));
+            failed += !qtp::windowPicture(*extra).save(into.filePath(name));
         }
     }
     return failed;

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace qtp {
 
@@ -120,6 +122,11 @@ std::u16string QtPrompt::GetSaveFileName(QWidget* parent, const std::u16string& 
 int QtPrompt::ShowModal(QDialog& dialog)
 {
     return dialog.exec();
+}
+
+void QtPrompt::OpenHelp(const std::u16string& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
 }
 
 void QtPrompt::ClipboardClear()

@@ -1,4 +1,4 @@
-// Message boxes, input boxes, the open and save file dialogs, modal forms and the clipboard, behind one
+// Message boxes, input boxes, the open and save file dialogs, modal forms, help and the clipboard, behind one
 // service: the Qt implementation shows real windows; a scripted one (for tests) records every prompt and
 // answers from a queue, so that no test opens a real modal window.
 #pragma once
@@ -57,6 +57,9 @@ public:
     // itself ends its showing.
     virtual int ShowModal(QDialog& dialog) = 0;
 
+    // Opens a help file (an HTML page) in the desktop's viewer.
+    virtual void OpenHelp(const std::u16string& path) = 0;
+
     virtual void ClipboardClear() = 0;
     virtual void ClipboardSetText(const std::u16string& text) = 0;
     virtual std::u16string ClipboardGetText() = 0;
@@ -77,6 +80,7 @@ public:
     std::u16string GetSaveFileName(QWidget* parent, const std::u16string& title, const std::u16string& filter,
                                    const std::u16string& fileName) override;
     int ShowModal(QDialog& dialog) override;
+    void OpenHelp(const std::u16string& path) override;
     void ClipboardClear() override;
     void ClipboardSetText(const std::u16string& text) override;
     std::u16string ClipboardGetText() override;
@@ -85,10 +89,10 @@ public:
 // Records each prompt and answers from queues; installs itself for its lifetime.
 class ScriptedPrompt : public Prompt {
 public:
-    enum class Kind { MsgBox, InputBox, OpenFile, SaveFile, Modal };
+    enum class Kind { MsgBox, InputBox, OpenFile, SaveFile, Modal, Help };
     struct Record {
         Kind kind;
-        std::u16string text;   // the prompt (the dialog's object name for Modal)
+        std::u16string text;   // the prompt (the dialog's object name for Modal, the file for Help)
         std::u16string title;
         int buttons = 0;       // the message box style
     };
@@ -115,6 +119,7 @@ public:
     std::u16string GetSaveFileName(QWidget* parent, const std::u16string& title, const std::u16string& filter,
                                    const std::u16string& fileName) override;
     int ShowModal(QDialog& dialog) override;
+    void OpenHelp(const std::u16string& path) override { records.push_back({Kind::Help, path, {}, 0}); }
     void ClipboardClear() override { clipboard.clear(); }
     void ClipboardSetText(const std::u16string& text) override { clipboard = text; }
     std::u16string ClipboardGetText() override { return clipboard; }

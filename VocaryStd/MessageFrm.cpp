@@ -1,0 +1,10 @@
+#include "VocaryStd/MessageFrm.h"
+
+namespace VocaryStd {
+
+MessageFrm::MessageFrm() : PaneFrm(QStringLiteral("MessageFrm"))
+{
+    finishLoad();
+}
+
+} // namespace VocaryStd

@@ -1,0 +1,10 @@
+#include "VocaryStd/ProjectsFrm.h"
+
+namespace VocaryStd {
+
+ProjectsFrm::ProjectsFrm() : PaneFrm(QStringLiteral("ProjectsFrm"))
+{
+    finishLoad();
+}
+
+} // namespace VocaryStd

@@ -1,0 +1,10 @@
+#include "VocaryStd/PropertyFrm.h"
+
+namespace VocaryStd {
+
+PropertyFrm::PropertyFrm() : PaneFrm(QStringLiteral("PropertyFrm"))
+{
+    finishLoad();
+}
+
+} // namespace VocaryStd

@@ -1,0 +1,10 @@
+#include "VocaryStd/SpyFrm.h"
+
+namespace VocaryStd {
+
+SpyFrm::SpyFrm() : PaneFrm(QStringLiteral("SpyFrm"))
+{
+    finishLoad();
+}
+
+} // namespace VocaryStd

@@ -1,0 +1,10 @@
+#include "VocaryStd/StringFrm.h"
+
+namespace VocaryStd {
+
+StringFrm::StringFrm() : PaneFrm(QStringLiteral("StringFrm"))
+{
+    finishLoad();
+}
+
+} // namespace VocaryStd

@@ -1,0 +1,74 @@
+#include "VocaryStd/StudioIcons.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace VocaryStd {
+
+namespace {
+
+struct Picture {
+    const char* name;
+    const char* theme;  // the freedesktop icon name
+    const char* mark;   // the drawn fall-back: a short mark on a coloured tile
+    QRgb colour;
+};
+
+constexpr Picture kPictures[] = {
+    {"Save", "document-save", "S", 0x2f6db5},       {"NewGUID", "list-add", "{}", 0x6a4fb0},
+    {"CopyID", "edit-copy", "ID", 0x3a8f5c},        {"NewVolume", "document-new", "+", 0x2f6db5},
+    {"Projects", "folder", "P", 0xb5772f},           {"Volumes", "x-office-document", "V", 0x2f6db5},
+    {"Spy", "system-search", "S", 0x8f3a3a},         {"Tools", "applications-utilities", "T", 0x5a6a7a},
+    {"Property", "document-properties", "≡", 0x3a7a8f}, {"Message", "dialog-information", "M", 0x7a6a2f},
+    {"String", "accessories-text-editor", "ab", 0x3a8f5c}, {"tip", "dialog-information", "i", 0xd0a020},
+    {"studio", "preferences-desktop-locale", "V", 0x1f3a68},
+};
+
+QIcon drawn(const QString& mark, QColor colour)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(colour.darker(140));
+        painter.setBrush(colour);
+        painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(mark.size() > 1 ? size * 4 / 10 : size * 6 / 10);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(pixmap.rect(), Qt::AlignCenter, mark);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
+QIcon studioIcon(const QString& name)
+{
+    for (const Picture& picture : kPictures) {
+        if (name != QLatin1String(picture.name))
+            continue;
+        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(picture.theme));
+        return themed.isNull() ? drawn(QString::fromUtf8(picture.mark), QColor(picture.colour)) : themed;
+    }
+    return drawn(name.left(1), QColor(0x5a6a7a));
+}
+
+PictureBox::PictureBox(const QIcon& icon, int size, QWidget* parent) : QWidget(parent), icon_(icon), size_(size)
+{
+    setFixedSize(size, size);
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    icon_.paint(&painter, rect());
+}
+
+} // namespace VocaryStd

@@ -1,0 +1,10 @@
+#include "VocaryStd/ToolsFrm.h"
+
+namespace VocaryStd {
+
+ToolsFrm::ToolsFrm() : PaneFrm(QStringLiteral("ToolsFrm"))
+{
+    finishLoad();
+}
+
+} // namespace VocaryStd

@@ -1,0 +1,10 @@
+#include "VocaryStd/VolumesFrm.h"
+
+namespace VocaryStd {
+
+VolumesFrm::VolumesFrm() : PaneFrm(QStringLiteral("VolumesFrm"))
+{
+    finishLoad();
+}
+
+} // namespace VocaryStd

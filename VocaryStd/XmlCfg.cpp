@@ -1,0 +1,91 @@
+#include "VocaryStd/XmlCfg.h"
+
+#include "platform/com/Error.h"
+#include "platform/xml/Error.h"
+
+#include <exception>
+
+namespace XmlCfg {
+
+namespace {
+
+constexpr char16_t kEmptyConfiguration[] = u"<Configure/>";
+
+xml::Element childOf(const xml::Element& parent, const std::u16string& name)
+{
+    return parent ? parent.selectSingleNode(name) : xml::Element();
+}
+
+xml::Element childOrNew(xml::Element parent, const std::u16string& name)
+{
+    xml::Element child = parent.selectSingleNode(name);
+    if (child)
+        return child;
+    return parent.appendChild(ConfigDocument().createElement(name));
+}
+
+} // namespace
+
+xml::Document& ConfigDocument()
+{
+    static xml::Document document;
+    return document;
+}
+
+void LoadFile(const std::u16string& path)
+{
+    xml::Document& document = ConfigDocument();
+    if (document.load(path) && document.get_documentElement())
+        return;
+    document.loadXML(kEmptyConfiguration);
+}
+
+void SaveFile(const std::u16string& path)
+{
+    if (!ConfigDocument().save(path))
+        com::raise(75, u"The configuration file " + path + u" could not be written.", u"XmlCfg");
+}
+
+std::u16string GetValue(const std::u16string& section, const std::u16string& key)
+{
+    const xml::Element node = GetNode(section, key);
+    return node ? node.get_text() : std::u16string();
+}
+
+xml::Element GetNode(const std::u16string& section, const std::u16string& key)
+{
+    try {
+        return childOf(childOf(ConfigDocument().get_documentElement(), section), key);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void SetValue(const std::u16string& section, const std::u16string& key, const std::u16string& value)
+{
+    GetOrCreateNode(section, key).put_text(value);
+}
+
+xml::Element GetOrCreateNode(const std::u16string& section, const std::u16string& key)
+{
+    xml::Element root = ConfigDocument().get_documentElement();
+    if (!root) {
+        ConfigDocument().loadXML(kEmptyConfiguration);
+        root = ConfigDocument().get_documentElement();
+    }
+    return childOrNew(childOrNew(root, section), key);
+}
+
+void DeleteEntries(const std::u16string& section, const std::u16string& key)
+{
+    try {
+        xml::Element parent = childOf(ConfigDocument().get_documentElement(), section);
+        if (!parent)
+            return;
+        for (const xml::Element& entry : parent.selectNodes(key))
+            parent.removeChild(entry);
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace XmlCfg

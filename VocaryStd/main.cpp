@@ -1,0 +1,100 @@
+// The authoring studio. With --screenshot FOLDER it saves a picture of its main window (and of its tip and
+// about dialogs) in each language of its dictionary, then quits.
+#include "VocaryStd/AboutFrm.h"
+#include "VocaryStd/MainFrm.h"
+#include "VocaryStd/Studio.h"
+#include "VocaryStd/TipFrm.h"
+#include "VocaryX/ProcessState.h"
+#include "platform/qt/ChannelPumps.h"
+#include "platform/qt/Prompt.h"
+#include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/WindowPicture.h"
+#include "platform/win/ScopedWindowSystem.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QImage>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// The windows of the studio are Qt widgets; the run-time component reaches them through this system, and
+// the studio's connections to the spy server are served from the Qt event loop. The component's process
+// state is given back while the system is still there.
+class StudioSession {
+public:
+    ~StudioSession()
+    {
+        try {
+            VocaryX::ProcessState::instance().reset();
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    qtp::QtWindowSystem windows_;
+    win::ScopedWindowSystem current_{windows_};
+    qtp::ChannelPumps pumps_;
+};
+
+void settle()
+{
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+}
+
+bool saveDialog(VocaryStd::StudioDialog& dialog, const QDir& into, const QString& stem)
+{
+    dialog.show();
+    settle();
+    const bool saved = qtp::windowPicture(dialog).save(into.filePath(stem + QStringLiteral(".png")));
+    dialog.hide();
+    return saved;
+}
+
+int takeScreenshots(const QString& folder)
+{
+    qtp::ScriptedPrompt prompts;  // no modal window may wait for a user here
+    if (VocaryStd::StartUp() != VocaryStd::StartUpResult::Run)
+        return 1;
+    QDir().mkpath(folder);
+    const QDir into(folder);
+    VocaryStd::MainFrm form;
+    form.resize(1180, 780);
+    form.show();
+    int failed = 0;
+    for (int langID : {1033, 1031, 2052}) {
+        form.languages().put_UserLanguage(langID);
+        settle();
+        const QString stem = QStringLiteral("VocaryStd-") + QString::number(langID);
+        failed += !qtp::windowPicture(form).save(into.filePath(stem + QStringLiteral(".png")));
+        VocaryStd::TipFrm tip(&form, true);
+        failed += !saveDialog(tip, into, stem + QStringLiteral("-TipFrm"));
+        VocaryStd::AboutFrm about(&form);
+        failed += !saveDialog(about, into, stem + QStringLiteral("-AboutFrm"));
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vocary Studio"));
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save pictures of the studio in each language into <folder>, then quit."),
+                                        QStringLiteral("folder"));
+    parser.addOption(screenshot);
+    parser.process(app);
+
+    StudioSession session;
+    if (parser.isSet(screenshot))
+        return takeScreenshots(parser.value(screenshot));
+    return VocaryStd::Main(app);
+}

@@ -1,0 +1,121 @@
+#include "StudioTestSupport.h"
+
+#include "VocaryStd/MainFrm.h"
+#include "VocaryStd/Studio.h"
+#include "VocaryX/ProcessState.h"
+#include "platform/com/Error.h"
+#include "platform/locale/CodePage.h"
+#include "platform/locale/LangID.h"
+#include "platform/rpc/Socket.h"
+#include "tools/MakeDatabase.h"
+
+#include <QCoreApplication>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <stdlib.h>
+
+namespace studiotest {
+
+namespace fsys = std::filesystem;
+
+StudioTest::StudioTest()
+{
+    std::string pattern = (fsys::temp_directory_path() / "vocary-studio-XXXXXX").string();
+    if (char* made = ::mkdtemp(pattern.data()))
+        root_ = made;
+}
+
+StudioTest::~StudioTest()
+{
+    std::error_code ignored;
+    fsys::remove_all(root_, ignored);
+}
+
+void StudioTest::SetUp()
+{
+    ASSERT_FALSE(root_.empty());
+    fsys::create_directories(folder() + "/Languages");
+    for (const char* name : {"VC1033.lng", "VC1031.lng", "VC2052.lng"})
+        fsys::copy_file(fsys::path(VOCARY_SOURCE_DIR) / "VocaryStd" / "Languages" / name,
+                        fsys::path(folder()) / "Languages" / name);
+    tools::makeDatabase(folder() + "/Data/VocaryDat.db");
+    VocaryStd::setStudioFolder(com::fromUtf8(folder()));
+    rpc::setSocketFolder(root_ + "/run");
+
+    VocaryX::ProcessState::instance().reset();
+    VocaryX::ProcessState::instance().spy().setConnector(nullptr);
+    locale::setUserDefaultLangID(1033);
+    locale::setSystemDefaultLangID(1033);
+    locale::setThreadLangID(1033);
+    locale::setSystemAnsiCodePage(locale::kUtf8CodePage);
+}
+
+void StudioTest::TearDown()
+{
+    VocaryStd::releaseInstanceLock();
+    VocaryX::ProcessState::instance().reset();
+    rpc::setSocketFolder("");
+    locale::resetLangIDs();
+    locale::setSystemAnsiCodePage(0);
+}
+
+std::string StudioTest::readFile(const std::string& relative) const
+{
+    std::ifstream in(file(relative), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void StudioTest::writeFile(const std::string& relative, const std::string& text) const
+{
+    std::ofstream out(file(relative), std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+void StudioTest::writeDictionary(int langID, const std::vector<std::string>& lines) const
+{
+    std::string text = "{71D91F9A-ED36-4691-8FE2-A6DE97005F33}\r\n";
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    writeFile("/Languages/VC" + std::to_string(langID) + ".lng", text);
+}
+
+std::unique_ptr<VocaryStd::MainFrm> StudioTest::openStudio()
+{
+    if (VocaryStd::StartUp() != VocaryStd::StartUpResult::Run)
+        return nullptr;
+    auto form = std::make_unique<VocaryStd::MainFrm>();
+    form->show();
+    settle();
+    return form;
+}
+
+void StudioTest::settle()
+{
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+}
+
+std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script)
+{
+    std::vector<std::u16string> found;
+    for (const auto& record : script.records)
+        if (record.kind == qtp::ScriptedPrompt::Kind::MsgBox)
+            found.push_back(record.text);
+    return found;
+}
+
+std::vector<std::u16string> modals(const qtp::ScriptedPrompt& script)
+{
+    std::vector<std::u16string> found;
+    for (const auto& record : script.records)
+        if (record.kind == qtp::ScriptedPrompt::Kind::Modal)
+            found.push_back(record.text);
+    return found;
+}
+
+} // namespace studiotest

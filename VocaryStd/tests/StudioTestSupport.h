@@ -1,0 +1,62 @@
+// What the studio's tests share: a studio folder of their own (dictionaries, an empty project database),
+// a private runtime folder for the single-instance lock, the Qt window system, a fresh run-time component
+// kept from the spy server, and a scripted prompt service that answers every box.
+#pragma once
+
+#include "platform/qt/Prompt.h"
+#include "platform/qt/QtWindowSystem.h"
+#include "platform/win/ScopedWindowSystem.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace VocaryStd {
+class MainFrm;
+}
+
+namespace studiotest {
+
+class StudioTest : public ::testing::Test {
+protected:
+    StudioTest();
+    ~StudioTest() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // The studio folder of the test.
+    std::string folder() const { return root_ + "/studio"; }
+    std::string file(const std::string& relative) const { return folder() + relative; }
+    std::string readFile(const std::string& relative) const;
+    void writeFile(const std::string& relative, const std::string& text) const;
+    // Replaces the studio dictionary of a language by one section of the studio volume with these lines.
+    void writeDictionary(int langID, const std::vector<std::string>& lines) const;
+    // Runs the start-up steps and opens the main window (the tip dialog goes through the script).
+    std::unique_ptr<VocaryStd::MainFrm> openStudio();
+    // Lets posted events arrive.
+    static void settle();
+
+    qtp::QtWindowSystem ws;
+    win::ScopedWindowSystem current{ws};
+    qtp::ScriptedPrompt script;
+
+private:
+    std::string root_;
+};
+
+// The message boxes the script recorded, by prompt text.
+std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script);
+// The modal dialogs the script was asked to show, by object name.
+std::vector<std::u16string> modals(const qtp::ScriptedPrompt& script);
+
+} // namespace studiotest
