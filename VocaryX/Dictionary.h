@@ -9,6 +9,7 @@
 #include "VocaryX/TextStore.h"
 #include "platform/com/Dispatch.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,12 +70,24 @@ private:
     PathTemplate pathTemplate() const;
     void setDictionaryFile(const std::optional<std::u16string>& value);
 
+    // What the last read of a language's file set, so that reading the same text again into tables that
+    // nobody has written since can leave them as they are: its text and each table it opened (in the order
+    // it opened them) with the table's version after the read. The process store keeps its tables while
+    // any dictionary lives.
+    struct LastRead {
+        std::string text;
+        std::vector<std::pair<SectionTable*, uint64_t>> tables;
+
+        bool unchanged(std::string_view newText) const;
+    };
+
     ModuleReference module_;  // the library stays loaded while this object lives
     std::optional<std::u16string> projectGUID_;
     std::optional<std::u16string> dictionaryFile_;
     std::optional<std::u16string> description_;
     std::vector<DictionaryFileEntry> files_;
     TextStore index_;
+    std::map<uint16_t, LastRead> lastReads_;  // by language
     uint32_t instance_ = 0;
     bool debug_ = true;
     bool remoteControl_ = true;

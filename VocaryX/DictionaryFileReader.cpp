@@ -19,16 +19,27 @@ std::string resolveFileNameCase(const std::string& path)
     return path;
 }
 
-bool readDictionaryFile(const std::string& path, const DictionaryParser::SectionOpener& openSection)
+bool readDictionaryText(const std::string& path, std::string& text)
 {
-    fs::TextReader reader(resolveFileNameCase(path));
-    if (!reader.isOpen())
-        return false;
+    return fs::readText(resolveFileNameCase(path), text);
+}
+
+void parseDictionaryText(std::string_view text, const DictionaryParser::SectionOpener& openSection)
+{
     DictionaryParser parser(openSection);
-    std::string line;
-    while (reader.readLine(line))
+    fs::TextLines lines(text);
+    std::string_view line;
+    while (lines.next(line))
         parser.line(line);
     parser.finish();
+}
+
+bool readDictionaryFile(const std::string& path, const DictionaryParser::SectionOpener& openSection)
+{
+    std::string text;
+    if (!readDictionaryText(path, text))
+        return false;
+    parseDictionaryText(text, openSection);
     return true;
 }
 

@@ -12,6 +12,11 @@ namespace VocaryX {
 // False when the file cannot be opened; nothing is read then.
 bool readDictionaryFile(const std::string& path, const DictionaryParser::SectionOpener& openSection);
 
+// The two halves of that: the file's text as text mode reads it (false when it cannot be opened), and the
+// parse of such a text.
+bool readDictionaryText(const std::string& path, std::string& text);
+void parseDictionaryText(std::string_view text, const DictionaryParser::SectionOpener& openSection);
+
 // The path of the existing file that path names without regard to the letter case of its name; the path
 // itself when that file exists or no other name matches.
 std::string resolveFileNameCase(const std::string& path);

@@ -23,13 +23,22 @@ public:
     // The stored text of a key (compared through the fold), or null when the key is missing. An entry
     // with an empty text is found.
     std::optional<std::string_view> FindKey(std::string_view key) const { return entries_.find(key); }
+    std::optional<std::string_view> FindKey(FoldedView key) const { return entries_.find(key); }
 
     // Inserts the pair or overwrites the text of an existing key; true when the key existed.
-    bool SetKey(std::string_view key, std::string_view value) { return entries_.set(key, value); }
+    bool SetKey(std::string_view key, std::string_view value)
+    {
+        ++version_;
+        return entries_.set(key, value);
+    }
+
+    // Counts the writes: a reader that remembers it knows whether the table changed since.
+    uint64_t version() const noexcept { return version_; }
 
 private:
     std::string name_;
     uint16_t langID_;
+    uint64_t version_ = 0;
     FoldedTextMap entries_;
 };
 

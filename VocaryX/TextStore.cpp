@@ -44,13 +44,18 @@ const VolumeNode* TextStore::FindVolume(std::string_view name) const
 
 bool TextStore::FindText(uint16_t langID, std::string_view key, std::string& text) const
 {
+    return FindText(langID, key, FoldedKey(key), text);
+}
+
+bool TextStore::FindText(uint16_t langID, std::string_view key, FoldedView folded, std::string& text) const
+{
     auto language = byLanguage_.find(langID);
     if (language == byLanguage_.end()) {
         text.clear();
         return false;
     }
     for (const auto& [name, table] : language->second.tables) {
-        if (const std::optional<std::string_view> found = table->FindKey(key)) {
+        if (const std::optional<std::string_view> found = table->FindKey(folded)) {
             text = *found;
             return true;
         }

@@ -35,6 +35,8 @@ public:
     // none holds it the result is the key itself, not found; a language without tables gives the empty
     // text, not found.
     bool FindText(uint16_t langID, std::string_view key, std::string& text) const;
+    // The same with the key folded already.
+    bool FindText(uint16_t langID, std::string_view key, FoldedView folded, std::string& text) const;
 
     size_t tableCount() const noexcept { return byBoth_.size(); }
     size_t languageCount() const noexcept { return byLanguage_.size(); }

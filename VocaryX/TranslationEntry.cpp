@@ -26,6 +26,14 @@ std::string menuText(win::HMENU menu, int pos)
 
 } // namespace
 
+TranslationEntry::Record::Record(std::string shownText, std::string capturedText)
+    : shown(std::move(shownText)), captured(std::move(capturedText))
+{
+    const FoldedKey key(captured);
+    folded.assign(key.folded());
+    hash = key.hash();
+}
+
 size_t TranslationEntry::count(uint16_t id, std::string_view shown) const
 {
     auto it = records_.find(id);
@@ -58,7 +66,8 @@ void TranslationEntry::retranslate(uint16_t id, std::string_view shown, size_t k
     // there may translate again, so the buffer is lent out and the record found again by its place.
     std::string result = std::move(scratch_);
     result.clear();
-    lookup(records[index].captured, result);
+    const Record& record = records[index];
+    lookup(record.captured, FoldedView{record.folded, record.hash}, result);
     if (!result.empty()) {
         records[index].shown.assign(cut(result, keyLimit));
         show(result);
@@ -89,8 +98,12 @@ void TranslationEntry::CaptureWindowTree(win::HWND root)
 
 void TranslationEntry::translateWindowText(win::HWND hWnd, const Lookup& lookup)
 {
-    retranslate(uint16_t(hWnd), win::GetWindowText(hWnd), kNoLimit, lookup,
+    // Lent out like the lookups' buffer: a translation may run another one meanwhile.
+    std::string shown = std::move(shownBuffer_);
+    win::GetWindowText(hWnd, shown);
+    retranslate(uint16_t(hWnd), shown, kNoLimit, lookup,
                 [hWnd](const std::string& text) { win::SetWindowText(hWnd, text); });
+    shownBuffer_ = std::move(shown);
 }
 
 void TranslationEntry::TranslateWindowTree(win::HWND root, const Lookup& lookup)

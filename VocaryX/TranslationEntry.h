@@ -11,6 +11,7 @@
 // keeps a record of its own, and translating one of them leaves the others to be found under the key.
 #pragma once
 
+#include "VocaryX/FoldedTextMap.h"
 #include "platform/win/Types.h"
 
 #include <cstdint>
@@ -24,8 +25,9 @@ namespace VocaryX {
 
 class TranslationEntry {
 public:
-    // Gives the translation of a captured text in result (an emptied buffer, reused between calls).
-    using Lookup = std::function<void(std::string_view captured, std::string& result)>;
+    // Gives the translation of a captured text (also given folded for the text store) in result (an
+    // emptied buffer, reused between calls).
+    using Lookup = std::function<void(std::string_view captured, FoldedView folded, std::string& result)>;
 
     // Menu items are recorded and compared by their first bytes only, as far as a 255-character buffer
     // holds them; the cut never splits a character.
@@ -52,10 +54,15 @@ public:
     size_t count(uint16_t id, std::string_view shown) const;
 
 private:
-    // One window or menu item as recorded: the text it shows now (the key) and the text captured.
+    // One window or menu item as recorded: the text it shows now (the key) and the text captured, with
+    // the captured text folded once for every lookup to come.
     struct Record {
+        Record(std::string shownText, std::string capturedText);
+
         std::string shown;
         std::string captured;
+        std::string folded;
+        uint64_t hash = 0;
     };
 
     void captureWindowText(win::HWND hWnd);
@@ -71,7 +78,8 @@ private:
     // captured, so a record stays where it is while host code runs during a translation.
     std::unordered_map<uint16_t, std::vector<Record>> records_;
     size_t size_ = 0;
-    std::string scratch_;  // the buffer of the lookups, lent out while one runs
+    std::string scratch_;      // the buffer of the lookups, lent out while one runs
+    std::string shownBuffer_;  // the buffer of the window texts read, lent out the same way
 };
 
 } // namespace VocaryX

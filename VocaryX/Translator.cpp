@@ -139,15 +139,16 @@ void Translator::FireTranslate()
     Translate.raise();
 }
 
-Translator::Hit Translator::find(std::string_view key, std::string_view& text, std::string& buffer) const
+Translator::Hit Translator::find(std::string_view key, FoldedView folded, std::string_view& text,
+                                 std::string& buffer) const
 {
     if (table_) {
-        if (std::optional<std::string_view> found = table_->FindKey(key)) {
+        if (std::optional<std::string_view> found = table_->FindKey(folded)) {
             text = *found;
             return Hit::Bound;
         }
     }
-    if (ProcessState::instance().textStore().FindText(langID_, key, buffer)) {
+    if (ProcessState::instance().textStore().FindText(langID_, key, folded, buffer)) {
         text = buffer;
         return Hit::Fallback;
     }
@@ -163,7 +164,7 @@ bool Translator::lookup(const std::u16string& key, std::u16string& result)
     const NarrowText narrowKey(key);
     std::string buffer;
     std::string_view text;
-    const Hit hit = find(narrowKey, text, buffer);
+    const Hit hit = find(narrowKey, FoldedKey(narrowKey), text, buffer);
     result = hit == Hit::None ? key : widen(text);
     SpyLink::post(spy_, debug_, SpyCode::TranslatorRead, [&] {
         return SpyLink::lookupRecord(key, volumeGUID_, langID_, hit == Hit::Bound, hit == Hit::Bound ? result : key);
@@ -173,8 +174,13 @@ bool Translator::lookup(const std::u16string& key, std::u16string& result)
 
 bool Translator::lookupAnsi(std::string_view key, std::string& result)
 {
+    return lookupAnsi(key, FoldedKey(key), result);
+}
+
+bool Translator::lookupAnsi(std::string_view key, FoldedView folded, std::string& result)
+{
     std::string_view text;
-    const Hit hit = find(key, text, result);
+    const Hit hit = find(key, folded, text, result);
     if (text.data() != result.data())
         result.assign(text);
     SpyLink::post(spy_, debug_, SpyCode::TranslatorRead, [&] {
@@ -198,7 +204,9 @@ bool Translator::Find(const std::u16string& key, std::u16string& value) { return
 
 TranslationEntry::Lookup Translator::entryLookup()
 {
-    return [this](std::string_view captured, std::string& result) { lookupAnsi(captured, result); };
+    return [this](std::string_view captured, FoldedView folded, std::string& result) {
+        lookupAnsi(captured, folded, result);
+    };
 }
 
 const TranslationEntry* Translator::windowEntry(win::HWND hWnd) const

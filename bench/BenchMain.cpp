@@ -7,9 +7,11 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -39,6 +41,8 @@ std::vector<Ratio>& ratios()
 // its repetitions when it has several (a figure that other work on the machine disturbs least).
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RecordingReporter(OutputOptions options) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
@@ -73,6 +77,23 @@ private:
     std::set<std::string> medians;
 };
 
+// The table's colours as --benchmark_color asks: the library reads the flag only for a reporter of its own
+// making. "auto", the default, colours a terminal only.
+benchmark::ConsoleReporter::OutputOptions outputOptions(int argc, char** argv)
+{
+    constexpr std::string_view kFlag = "--benchmark_color=";
+    std::string_view value = "auto";
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).substr(0, kFlag.size()) == kFlag)
+            value = std::string_view(argv[i]).substr(kFlag.size());
+    bool colour = false;
+    if (value == "auto")
+        colour = ::isatty(STDERR_FILENO) != 0;
+    else
+        colour = value == "true" || value == "yes" || value == "1" || value == "on" || value == "force";
+    return colour ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
+}
+
 } // namespace
 
 void addRatio(std::string name, std::string ours, std::string reference)
@@ -84,10 +105,11 @@ void addRatio(std::string name, std::string ours, std::string reference)
 
 int main(int argc, char** argv)
 {
+    const benchmark::ConsoleReporter::OutputOptions options = bench::outputOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    bench::RecordingReporter reporter;
+    bench::RecordingReporter reporter(options);
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);

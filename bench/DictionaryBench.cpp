@@ -1,8 +1,11 @@
 // Dictionary figures on a generated project of 20 sections x 1,000 entries in one language file, and on one
 // ten times larger:
 //   dictionary-load    Dictionary.Load against reading the same bytes and splitting them into lines;
-//   lookup-vs-gettext  Translator.Text over every key against glibc's gettext() on a catalogue with the same
-//                      keys and texts, made with msgfmt when the benchmark starts.
+//   lookup-vs-gettext  Translator.Text over every key against glibc's dgettext() on a catalogue with the same
+//                      keys and texts, made with msgfmt when the benchmark starts;
+//   lookup-vs-gettext-cyrillic, lookup-vs-gettext-cjk
+//                      the same on catalogues whose texts are Russian and Chinese (the keys stay English), as
+//                      the users of those scripts pay for every text turned into UTF-16.
 #include "Ratios.h"
 
 #include "VocaryX/Dictionary.h"
@@ -37,7 +40,9 @@ namespace {
 constexpr int kEntriesPerSection = 1000;
 constexpr int kRepetitions = 5;
 constexpr uint16_t kLanguage = 7;
-constexpr const char* kDomain = "vocarybench";
+
+// The script of a catalogue's texts.
+enum class Script { Latin, Cyrillic, Cjk };
 
 struct Entry {
     std::string section;
@@ -47,6 +52,8 @@ struct Entry {
 
 // One generated project: its dictionary file, its gettext catalogue and the keys of both.
 struct Corpus {
+    Script script = Script::Latin;
+    std::string domain;
     std::string folder;
     std::string dictionaryPath;
     std::u16string dictionaryTemplate;
@@ -61,17 +68,32 @@ std::string sectionName(int s)
     return name;
 }
 
-// Texts as a form's strings look: a few words, some letters outside ASCII.
-Entry makeEntry(int s, int e)
+// Texts as a form's strings look: a few words, some letters outside ASCII, or all of them.
+Entry makeEntry(Script script, int s, int e)
 {
     static const char* const kVerbs[] = {"Open", "Save", "Close", "Print", "Delete", "Rename", "Export", "Find"};
     static const char* const kNouns[] = {"document", "folder", "window", "record", "page", "picture"};
     static const char* const kVerben[] = {"\xC3\x96" "ffnen", "Speichern", "Schlie\xC3\x9F" "en", "Drucken",
                                           "L\xC3\xB6schen", "Umbenennen", "Exportieren", "Suchen"};
     static const char* const kNomen[] = {"Dokument", "Ordner", "Fenster", "Datensatz", "Seite", "Bild"};
-    char key[128], text[128];
+    static const char* const kRussianVerbs[] = {"Открыть", "Сохранить", "Закрыть", "Напечатать",
+                                                "Удалить", "Переименовать", "Экспортировать", "Найти"};
+    static const char* const kRussianNouns[] = {"документ", "папку", "окно", "запись", "страницу", "рисунок"};
+    static const char* const kChineseVerbs[] = {"打开", "保存", "关闭", "打印", "删除", "重命名", "导出", "查找"};
+    static const char* const kChineseNouns[] = {"文档", "文件夹", "窗口", "记录", "页面", "图片"};
+    char key[128], text[160];
     std::snprintf(key, sizeof key, "%s the %s %d of group %d", kVerbs[e % 8], kNouns[e % 6], e, s);
-    std::snprintf(text, sizeof text, "%s %d aus Gruppe %d %s", kNomen[e % 6], e, s, kVerben[e % 8]);
+    switch (script) {
+    case Script::Latin:
+        std::snprintf(text, sizeof text, "%s %d aus Gruppe %d %s", kNomen[e % 6], e, s, kVerben[e % 8]);
+        break;
+    case Script::Cyrillic:
+        std::snprintf(text, sizeof text, "%s %s %d из группы %d", kRussianVerbs[e % 8], kRussianNouns[e % 6], e, s);
+        break;
+    case Script::Cjk:
+        std::snprintf(text, sizeof text, "%s第 %d 组的%s %d", kChineseVerbs[e % 8], s, kChineseNouns[e % 6], e);
+        break;
+    }
     return {sectionName(s), key, text};
 }
 
@@ -126,7 +148,7 @@ void writeCatalogue(const Corpus& corpus)
     }
     const std::string messages = corpus.folder + "/locale/de/LC_MESSAGES";
     std::filesystem::create_directories(messages);
-    if (!run({"msgfmt", "-o", messages + "/" + kDomain + ".mo", po})) {
+    if (!run({"msgfmt", "-o", messages + "/" + corpus.domain + ".mo", po})) {
         std::cerr << "msgfmt failed (is gettext installed?)\n";
         std::exit(1);
     }
@@ -134,31 +156,32 @@ void writeCatalogue(const Corpus& corpus)
 
 // The generated files go when the program ends.
 struct Corpora {
-    std::map<int, std::unique_ptr<Corpus>> bySize;
+    std::map<std::pair<Script, int>, std::unique_ptr<Corpus>> made;
     ~Corpora()
     {
         std::error_code ignored;
-        for (const auto& [size, corpus] : bySize)
+        for (const auto& [kind, corpus] : made)
             std::filesystem::remove_all(corpus->folder, ignored);
     }
 };
 
-const Corpus& corpus(int sections)
+const Corpus& corpus(int sections, Script script = Script::Latin)
 {
     static Corpora corpora;
-    std::map<int, std::unique_ptr<Corpus>>& made = corpora.bySize;
-    std::unique_ptr<Corpus>& slot = made[sections];
+    std::unique_ptr<Corpus>& slot = corpora.made[{script, sections}];
     if (slot)
         return *slot;
     slot = std::make_unique<Corpus>();
     Corpus& c = *slot;
+    c.script = script;
+    c.domain = "vocarybench-" + std::to_string(int(script)) + "-" + std::to_string(sections);
     c.folder = makeFolder();
     c.dictionaryPath = c.folder + "/Bench" + std::to_string(kLanguage) + ".txt";
     c.dictionaryTemplate = com::fromUtf8(c.folder + "/Bench[LangID].txt");
     for (int s = 0; s < sections; ++s) {
         c.sections.push_back(sectionName(s));
         for (int e = 0; e < kEntriesPerSection; ++e)
-            c.entries.push_back(makeEntry(s, e));
+            c.entries.push_back(makeEntry(script, s, e));
     }
     writeDictionary(c);
     writeCatalogue(c);
@@ -238,9 +261,9 @@ void reload(benchmark::State& st, int sections)
     freshState();
 }
 
-void translatorText(benchmark::State& st, int sections)
+void translatorText(benchmark::State& st, int sections, Script script)
 {
-    const Corpus& c = corpus(sections);
+    const Corpus& c = corpus(sections, script);
     freshState();
     {
         com::Ref<VocaryX::Dictionary> dictionary = com::make<VocaryX::Dictionary>();
@@ -269,18 +292,19 @@ void translatorText(benchmark::State& st, int sections)
     freshState();
 }
 
-void gettextLookup(benchmark::State& st, int sections)
+void gettextLookup(benchmark::State& st, int sections, Script script)
 {
-    const Corpus& c = corpus(sections);
-    bindtextdomain(kDomain, (c.folder + "/locale").c_str());
-    textdomain(kDomain);
-    if (std::strcmp(gettext(c.entries.front().key.c_str()), c.entries.front().text.c_str()) != 0) {
+    const Corpus& c = corpus(sections, script);
+    const char* domain = c.domain.c_str();
+    bindtextdomain(domain, (c.folder + "/locale").c_str());
+    bind_textdomain_codeset(domain, "UTF-8");
+    if (std::strcmp(dgettext(domain, c.entries.front().key.c_str()), c.entries.front().text.c_str()) != 0) {
         st.SkipWithError("gettext does not find the catalogue");
         return;
     }
     for (auto _ : st)
         for (const Entry& entry : c.entries) {
-            const char* text = gettext(entry.key.c_str());
+            const char* text = dgettext(domain, entry.key.c_str());
             benchmark::DoNotOptimize(text);
         }
     st.SetItemsProcessed(int64_t(st.iterations()) * int64_t(c.entries.size()));
@@ -308,13 +332,30 @@ int registerAll()
             ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("Reload/" + tag).c_str(), [n](benchmark::State& st) { reload(st, n); })
             ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("Gettext/" + tag).c_str(), [n](benchmark::State& st) { gettextLookup(st, n); })
+        benchmark::RegisterBenchmark(("Gettext/" + tag).c_str(),
+                                     [n](benchmark::State& st) { gettextLookup(st, n, Script::Latin); })
             ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("TranslatorText/" + tag).c_str(),
-                                     [n](benchmark::State& st) { translatorText(st, n); })
+                                     [n](benchmark::State& st) { translatorText(st, n, Script::Latin); })
             ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
         bench::addRatio(std::string("dictionary-load") + size.suffix, "Load/" + tag, "ReadAndSplit/" + tag);
         bench::addRatio(std::string("lookup-vs-gettext") + size.suffix, "TranslatorText/" + tag, "Gettext/" + tag);
+    }
+
+    struct ScriptName {
+        Script script;
+        const char* name;
+    };
+    for (ScriptName script : {ScriptName{Script::Cyrillic, "cyrillic"}, ScriptName{Script::Cjk, "cjk"}}) {
+        const std::string tag = std::string(script.name) + "/20x" + std::to_string(kEntriesPerSection);
+        const Script which = script.script;
+        benchmark::RegisterBenchmark(("Gettext/" + tag).c_str(),
+                                     [which](benchmark::State& st) { gettextLookup(st, 20, which); })
+            ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("TranslatorText/" + tag).c_str(),
+                                     [which](benchmark::State& st) { translatorText(st, 20, which); })
+            ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+        bench::addRatio(std::string("lookup-vs-gettext-") + script.name, "TranslatorText/" + tag, "Gettext/" + tag);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 //   language-retranslate  the retranslation alone (the translator changes its language and translates its
 //                         menu and windows again, both languages read already) against the same.
 #include "Ratios.h"
+#include "SwitchForm.h"
 
 #include "VocaryX/Dictionary.h"
 #include "VocaryX/Languages.h"
@@ -31,34 +32,13 @@
 namespace {
 
 constexpr int kRepetitions = 5;
-constexpr int kGroups = 9;             // frames under the form
-constexpr int kControlsPerGroup = 110; // 1 + 9 + 990 = 1,000 windows
-constexpr int kMenus = 10;             // popups of the menu bar
-constexpr int kItemsPerMenu = 19;      // 10 + 190 = 200 menu items
-constexpr uint16_t kGerman = 7, kFrench = 12;
-
-struct Text {
-    std::string english, german, french;
-};
-
-Text windowText(int group, int control)
-{
-    static const char* const kKinds[] = {"Label", "Button", "Check box", "Option", "Frame caption"};
-    char english[96], german[96], french[96];
-    std::snprintf(english, sizeof english, "%s %d of group %d", kKinds[control % 5], control, group);
-    std::snprintf(german, sizeof german, "Element %d der Gruppe %d (%s)", control, group, "Schaltfl\xC3\xA4" "che");
-    std::snprintf(french, sizeof french, "\xC3\x89l\xC3\xA9ment %d du groupe %d", control, group);
-    return {english, german, french};
-}
-
-Text menuText(int menu, int item)
-{
-    char english[64], german[64], french[64];
-    std::snprintf(english, sizeof english, "&Command %d of menu %d", item, menu);
-    std::snprintf(german, sizeof german, "&Befehl %d im Men\xC3\xBC %d", item, menu);
-    std::snprintf(french, sizeof french, "&Commande %d du menu %d", item, menu);
-    return {english, german, french};
-}
+constexpr int kGroups = bench::kSwitchGroups;
+constexpr int kControlsPerGroup = bench::kSwitchControlsPerGroup;
+constexpr int kMenus = bench::kSwitchMenus;
+constexpr int kItemsPerMenu = bench::kSwitchItemsPerMenu;
+using bench::kFrench;
+using bench::kGerman;
+using Text = bench::SwitchText;
 
 // The form as a host builds it, the texts each language gives its windows and items, and the dictionary
 // files of both languages.
@@ -87,7 +67,6 @@ struct Form {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
-    void writeDictionary(uint16_t langID, std::string Text::*language) const;
 };
 
 Form::Form()
@@ -96,12 +75,12 @@ Form::Form()
     texts.push_back({"Form", "Formular", "Formulaire"});
     windowTexts.push_back({root, texts.back().german, texts.back().french});
     for (int g = 0; g < kGroups; ++g) {
-        const Text caption = windowText(g, -1);
+        const Text caption = bench::controlText(g, -1);
         const win::HWND frame = windows.createWindow(root, caption.english, "Frame");
         texts.push_back(caption);
         windowTexts.push_back({frame, caption.german, caption.french});
         for (int c = 0; c < kControlsPerGroup; ++c) {
-            const Text t = windowText(g, c);
+            const Text t = bench::controlText(g, c);
             windowTexts.push_back({windows.createWindow(frame, t.english, "Control"), t.german, t.french});
             texts.push_back(t);
         }
@@ -111,44 +90,21 @@ Form::Form()
     for (int m = 0; m < kMenus; ++m) {
         const win::HMENU popup = win::CreatePopupMenu();
         for (int i = 0; i < kItemsPerMenu; ++i) {
-            const Text t = menuText(m, i);
+            const Text t = bench::menuText(m, i);
             win::AppendMenu(popup, win::MF_STRING, win::UINT(1000 + m * 100 + i), t.english);
             itemTexts.push_back({popup, win::UINT(i), t.german, t.french});
             texts.push_back(t);
         }
-        const Text t = menuText(m, -1);
+        const Text t = bench::menuText(m, -1);
         win::AppendMenu(bar, win::MF_POPUP, popup, t.english);
         itemTexts.push_back({bar, win::UINT(m), t.german, t.french});
         texts.push_back(t);
     }
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "vocary-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    folder = pattern;
+    folder = bench::makeTemporaryFolder("switch").string();
     dictionaryTemplate = com::fromUtf8(folder + "/Form[LangID].txt");
-    writeDictionary(kGerman, &Text::german);
-    writeDictionary(kFrench, &Text::french);
-}
-
-void Form::writeDictionary(uint16_t langID, std::string Text::*language) const
-{
-    std::ofstream out(folder + "/Form" + std::to_string(langID) + ".txt", std::ios::binary);
-    const std::string rule(60, '/');
-    out << rule << "\r\n// Generated From Project: Bench\r\n" << rule << "\r\n\r\n{FORM1}\r\n\r\n";
-    for (const Text& t : texts)
-        out << t.english << "=" << t.*language << "\r\n";
-}
-
-void freshState()
-{
-    VocaryX::ProcessState& state = VocaryX::ProcessState::instance();
-    state.reset();
-    // The switch alone is measured: no spy server, even where one is registered.
-    state.spy().setConnector({});
-    state.setUserLanguage(kGerman);
+    bench::writeSwitchDictionary(folder, texts, kGerman, &Text::german);
+    bench::writeSwitchDictionary(folder, texts, kFrench, &Text::french);
 }
 
 bool shows(const Form& form, std::string Form::WindowText::*language)
@@ -161,7 +117,7 @@ void languageSwitch(benchmark::State& st)
 {
     Form form;
     win::ScopedWindowSystem use(form.windows);
-    freshState();
+    bench::freshSwitchState();
     {
         com::Ref<VocaryX::Languages> languages = com::make<VocaryX::Languages>();
         com::Ref<VocaryX::Dictionary> dictionary = com::make<VocaryX::Dictionary>();
@@ -183,7 +139,7 @@ void languageSwitch(benchmark::State& st)
         }
         st.SetItemsProcessed(int64_t(st.iterations()) * int64_t(form.windowTexts.size() + form.itemTexts.size()));
     }
-    freshState();
+    bench::freshSwitchState();
 }
 
 // The retranslation alone: the translator changes its language and translates its menu and windows again,
@@ -192,7 +148,7 @@ void retranslate(benchmark::State& st)
 {
     Form form;
     win::ScopedWindowSystem use(form.windows);
-    freshState();
+    bench::freshSwitchState();
     VocaryX::ProcessState::instance().setUserLanguage(0xFFFF);
     {
         com::Ref<VocaryX::Dictionary> dictionary = com::make<VocaryX::Dictionary>();
@@ -214,7 +170,7 @@ void retranslate(benchmark::State& st)
             st.SkipWithError("the form was not translated");
         st.SetItemsProcessed(int64_t(st.iterations()) * int64_t(form.windowTexts.size() + form.itemTexts.size()));
     }
-    freshState();
+    bench::freshSwitchState();
 }
 
 void setTextsDirectly(benchmark::State& st)

@@ -146,6 +146,39 @@ TEST_F(DictionaryTest, ReloadOverwritesAndKeepsWhatTheFileNoLongerHolds)
     EXPECT_EQ(state().textStore().tableCount(), 1u);
 }
 
+// A reload of a file that has not changed may keep its tables as they are, but only while nothing else has
+// written to them: every reload ends with the file's texts, whoever wrote meanwhile.
+TEST_F(DictionaryTest, ReloadEndsWithTheFilesTextsWhateverWroteMeanwhile)
+{
+    folder.write("Demo7.txt", dictionaryFile({{"{F}", {"K=file", "L=file"}}, {"{G}", {"K=g"}}}));
+    folder.write("Other7.txt", dictionaryFile({{"{F}", {"K=other"}}}));
+    state().setUserLanguage(7);
+    com::Ref<Dictionary> dictionary = demoDictionary();
+    dictionary->Load();
+    dictionary->Load();
+    EXPECT_EQ(dictionary->get_Text(u"K", u"{F}", 7), u"file");
+
+    // Written through Text, then reloaded.
+    dictionary->put_Text(u"K", u"{F}", 7, u"written");
+    dictionary->put_Text(u"NEW", u"{G}", 7, u"new");
+    dictionary->Load();
+    EXPECT_EQ(dictionary->get_Text(u"K", u"{F}", 7), u"file");
+    EXPECT_EQ(dictionary->get_Text(u"NEW", u"{G}", 7), u"new");  // a key the file lacks stays
+
+    // Another dictionary read the shared table, then this one reloads.
+    com::Ref<Dictionary> other = com::make<Dictionary>();
+    other->put_DictionaryFile(u16(folder.path() + "/Other[LangID].txt"));
+    other->Load();
+    EXPECT_EQ(dictionary->get_Text(u"K", u"{F}", 7), u"other");
+    dictionary->Load();
+    EXPECT_EQ(dictionary->get_Text(u"K", u"{F}", 7), u"file");
+
+    // The file changed to a text of the same length.
+    folder.write("Demo7.txt", dictionaryFile({{"{F}", {"K=FILE", "L=file"}}, {"{G}", {"K=g"}}}));
+    dictionary->Load();
+    EXPECT_EQ(dictionary->get_Text(u"K", u"{F}", 7), u"FILE");
+}
+
 TEST_F(DictionaryTest, TextReadsOnlyTheDictionarysOwnIndex)
 {
     folder.write("Demo7.txt", dictionaryFile({{"{F}", {"K=v", "E="}}}));

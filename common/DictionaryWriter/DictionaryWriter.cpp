@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+
+#include <emmintrin.h>
 
 namespace dictfile {
 
@@ -48,6 +51,19 @@ char* encodeUtf8(std::u16string_view text, char* p)
     const char16_t* s = text.data();
     const char16_t* const end = s + text.size();
     while (s < end) {
+        // Most of a dictionary is ASCII: eight units at a time while they are.
+        const __m128i nonAscii = _mm_set1_epi16(int16_t(0xFF80));
+        while (end - s >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i high = _mm_and_si128(units, nonAscii);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
+            p += 8;
+            s += 8;
+        }
+        if (s == end)
+            break;
         uint32_t c = *s++;
         if (c < 0x80) {
             *p++ = char(c);
@@ -202,19 +218,40 @@ namespace {
 
 bool holdsLineEnd(std::u16string_view value)
 {
-    for (size_t i = 0; i + 1 < value.size(); ++i) {
-        if (value[i] == u'\r' && value[i + 1] == u'\n')
+    for (size_t i = 1; i < value.size(); ++i) {
+        if (value[i] == u'\n' && value[i - 1] == u'\r')
             return true;
     }
     return false;
+}
+
+template <size_t N>
+char* copyBytes(const char (&bytes)[N], char* p)
+{
+    std::memcpy(p, bytes, N - 1);
+    return p + N - 1;
 }
 
 } // namespace
 
 void DictionaryWriter::addEntry(std::u16string_view key, std::u16string_view value)
 {
+    const bool block = holdsLineEnd(value);
+    if (utf8_) {
+        // The whole entry in one go: most dictionaries are UTF-8, and an entry is a few short pieces.
+        const size_t most = 3 * (key.size() + value.size()) + 16;
+        if (size_ + most > capacity_)
+            reserve(std::max(2 * capacity_, size_ + most));
+        char* p = encodeUtf8(key, bytes_.get() + size_);
+        p = block ? copyBytes("=<!--\r\n", p) : copyBytes("=", p);
+        p = encodeUtf8(value, p);
+        p = block ? copyBytes("\r\n-->\r\n", p) : copyBytes("\r\n", p);
+        size_ = size_t(p - bytes_.get());
+        flushIfFull();
+        return;
+    }
     put(key);
-    if (!holdsLineEnd(value)) {
+    if (!block) {
         put(u"=");
         line(value);
     } else {

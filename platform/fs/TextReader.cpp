@@ -13,13 +13,52 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kEndOfText = 0x1A;
 
-// The first c in [begin, end), or end; memchr is much faster than a byte loop on long lines.
-const char* firstOf(const char* begin, const char* end, char c) {
-  const void* hit = std::memchr(begin, c, static_cast<std::size_t>(end - begin));
-  return hit ? static_cast<const char*>(hit) : end;
-}
 
 }  // namespace
+
+bool readText(std::string_view path, std::string& text) {
+  text.clear();
+  if (path.empty())
+    return false;
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(nativePath(path).c_str(), "rb"));
+  struct stat info;
+  if (!file || ::fstat(::fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode))
+    return false;
+  // The size is a first guess only: the file may grow or shrink while it is read.
+  std::size_t size = 0;
+  text.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : kBufferSize);
+  for (;;) {
+    size += std::fread(text.data() + size, 1, text.size() - size, file.get());
+    if (size < text.size())
+      break;
+    text.resize(text.size() * 2);
+  }
+  text.resize(size);
+  if (const std::size_t end = text.find(static_cast<char>(kEndOfText)); end != std::string::npos)
+    text.resize(end);
+  return true;
+}
+
+bool TextLines::next(std::string_view& line) {
+  if (rest_.empty()) {
+    line = {};
+    return false;
+  }
+  const std::size_t lf = rest_.find('\n');
+  if (lf == std::string_view::npos) {
+    line = rest_;  // the last line, its CR (if any) kept
+    rest_ = {};
+    return true;
+  }
+  line = rest_.substr(0, lf);
+  rest_.remove_prefix(lf + 1);
+  if (!line.empty() && line.back() == '\r')
+    line.remove_suffix(1);
+  return true;
+}
 
 TextReader::TextReader(std::string_view path) {
   if (path.empty())
@@ -33,14 +72,19 @@ TextReader::TextReader(std::string_view path) {
     file_.reset();
     return;
   }
-  buffer_.resize(kBufferSize);
+  buffer_.reset(new char[kBufferSize]);
 }
 
 bool TextReader::fill() {
   if (ended_ || !file_)
     return false;
-  size_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
+  size_ = std::fread(buffer_.get(), 1, kBufferSize, file_.get());
   position_ = 0;
+  // Nothing after 0x1A is ever read.
+  if (const void* end = std::memchr(buffer_.get(), kEndOfText, size_)) {
+    size_ = static_cast<std::size_t>(static_cast<const char*>(end) - buffer_.get());
+    ended_ = true;
+  }
   if (size_ == 0) {
     ended_ = true;
     return false;
@@ -48,54 +92,43 @@ bool TextReader::fill() {
   return true;
 }
 
-int TextReader::peekRaw() {
-  if (position_ == size_ && !fill())
-    return -1;
-  int c = static_cast<unsigned char>(buffer_[position_]);
-  if (c == kEndOfText) {
-    ended_ = true;
-    size_ = position_;  // nothing after 0x1A is ever read
-    return -1;
+// A line is cut at LF; a CR right before that LF is the CR of a CR LF pair and goes with it. Every other CR
+// is an ordinary byte (CR CR LF leaves one CR, a CR at the very end stays).
+bool TextReader::readLine(std::string_view& line) {
+  bool carrying = false;
+  carried_.clear();
+  for (;;) {
+    if (position_ == size_ && !fill()) {
+      line = carrying ? std::string_view(carried_) : std::string_view();
+      return carrying;
+    }
+    const char* begin = buffer_.get() + position_;
+    const char* end = buffer_.get() + size_;
+    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+    if (!lf) {
+      carried_.append(begin, end);
+      carrying = true;
+      position_ = size_;
+      continue;
+    }
+    position_ = static_cast<std::size_t>(lf - buffer_.get()) + 1;
+    if (carrying) {
+      carried_.append(begin, lf);
+      line = carried_;
+    } else {
+      line = std::string_view(begin, static_cast<std::size_t>(lf - begin));
+    }
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    return true;
   }
-  return c;
 }
 
 bool TextReader::readLine(std::string& line) {
-  line.clear();
-  bool haveLine = false;
-  for (;;) {
-    if (position_ == size_ && !fill())
-      return haveLine;
-    // Copy the run of ordinary bytes in one go; stop at the bytes text mode treats specially.
-    const char* begin = buffer_.data() + position_;
-    const char* end = buffer_.data() + size_;
-    const char* p = firstOf(begin, end, '\n');
-    p = firstOf(begin, p, '\r');
-    p = firstOf(begin, p, static_cast<char>(kEndOfText));
-    line.append(begin, p);
-    haveLine = haveLine || p != begin;
-    position_ = static_cast<std::size_t>(p - buffer_.data());
-    if (p == end)
-      continue;
-
-    if (*p == '\n') {
-      ++position_;
-      return true;
-    }
-    if (*p == '\r') {
-      ++position_;
-      if (peekRaw() == '\n') {
-        ++position_;
-        return true;
-      }
-      line.push_back('\r');  // a CR without LF is an ordinary byte in text mode
-      haveLine = true;
-      continue;
-    }
-    // 0x1A: the input ends here.
-    peekRaw();
-    return haveLine;
-  }
+  std::string_view view;
+  const bool read = readLine(view);
+  line.assign(view);
+  return read;
 }
 
 }  // namespace fs

@@ -11,9 +11,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace fs {
+
+// The whole text of a file as text mode reads it: the bytes before the first 0x1A. False when `path`
+// cannot be opened or is a folder.
+bool readText(std::string_view path, std::string& text);
+
+// The lines of a text in memory, by the same rules as TextReader: cut at LF, a CR right before the LF
+// dropped with it, a last line without LF still a line.
+class TextLines {
+public:
+  explicit TextLines(std::string_view text) : rest_(text) {}
+
+  // The next line, a view into the text; false at the end.
+  bool next(std::string_view& line);
+
+private:
+  std::string_view rest_;
+};
 
 class TextReader {
 public:
@@ -28,21 +44,23 @@ public:
   // Stores the next line in `line` (without its LF). False at the end of the
   // input, with `line` emptied.
   bool readLine(std::string& line);
+  // The same without a copy: the view lasts until the next call.
+  bool readLine(std::string_view& line);
 
 private:
   struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
 
-  // The next raw byte without taking it, or -1 at the end of the input (0x1A included).
-  int peekRaw();
+  // Reads the next block; false at the end of the input.
   bool fill();
 
   std::unique_ptr<std::FILE, FileCloser> file_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   bool ended_ = false;  // 0x1A, end of file or a read error was met
+  std::string carried_;  // a line that spans blocks
 };
 
 }  // namespace fs

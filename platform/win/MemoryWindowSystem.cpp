@@ -107,6 +107,15 @@ std::string MemoryWindowSystem::windowText(HWND hWnd) const
     return w ? w->text : std::string();
 }
 
+void MemoryWindowSystem::readWindowText(HWND hWnd, std::string& text) const
+{
+    const Window* w = findWindow(hWnd);
+    if (w)
+        text.assign(w->text);
+    else
+        text.clear();
+}
+
 bool MemoryWindowSystem::setWindowText(HWND hWnd, std::string_view text)
 {
     Window* w = findWindow(hWnd);

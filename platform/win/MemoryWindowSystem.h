@@ -50,6 +50,7 @@ public:
 
     bool isWindow(HWND hWnd) const override;
     std::string windowText(HWND hWnd) const override;
+    void readWindowText(HWND hWnd, std::string& text) const override;
     bool setWindowText(HWND hWnd, std::string_view text) override;
     std::vector<HWND> descendants(HWND hWnd) const override;
     bool destroyWindow(HWND hWnd) override;

@@ -99,6 +99,12 @@ std::string GetWindowText(HWND hWnd)
     return system().windowText(hWnd);
 }
 
+int GetWindowText(HWND hWnd, std::string& text)
+{
+    system().readWindowText(hWnd, text);
+    return int(text.size());
+}
+
 bool SetWindowText(HWND hWnd, std::string_view text)
 {
     return system().setWindowText(hWnd, asCString(text));

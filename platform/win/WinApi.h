@@ -21,6 +21,8 @@ bool IsWindow(HWND hWnd);
 int GetWindowTextLength(HWND hWnd);
 // The whole text of the window.
 std::string GetWindowText(HWND hWnd);
+// The same into the caller's buffer; gives the text's length.
+int GetWindowText(HWND hWnd, std::string& text);
 bool SetWindowText(HWND hWnd, std::string_view text);
 // Calls visit for every descendant of hWnd, depth first (a child, its descendants, the next child), until
 // visit gives false. The descendants are taken when the walk starts; one destroyed during the walk is

@@ -30,6 +30,8 @@ public:
     // Windows.
     virtual bool isWindow(HWND hWnd) const = 0;
     virtual std::string windowText(HWND hWnd) const = 0;  // empty when hWnd is not a window
+    // The same into a buffer the caller keeps, so that a walk over many windows need not allocate.
+    virtual void readWindowText(HWND hWnd, std::string& text) const { text = windowText(hWnd); }
     virtual bool setWindowText(HWND hWnd, std::string_view text) = 0;
     // Every descendant of hWnd, depth first: a child, then that child's descendants, then the next child.
     virtual std::vector<HWND> descendants(HWND hWnd) const = 0;

@@ -12,6 +12,7 @@ using namespace std::string_literals;
 
 namespace {
 
+// Reads the file as copies and as views; both give the same lines.
 std::vector<std::string> readAll(const std::string& path) {
   fs::TextReader reader(path);
   EXPECT_TRUE(reader.isOpen());
@@ -21,6 +22,24 @@ std::vector<std::string> readAll(const std::string& path) {
     lines.push_back(line);
   EXPECT_TRUE(line.empty());
   EXPECT_FALSE(reader.readLine(line));  // the end stays the end
+
+  fs::TextReader viewer(path);
+  std::vector<std::string> viewed;
+  std::string_view view;
+  while (viewer.readLine(view))
+    viewed.emplace_back(view);
+  EXPECT_TRUE(view.empty());
+  EXPECT_FALSE(viewer.readLine(view));
+  EXPECT_EQ(viewed, lines);
+
+  std::string text;
+  EXPECT_TRUE(fs::readText(path, text));
+  fs::TextLines split(text);
+  std::vector<std::string> fromMemory;
+  while (split.next(view))
+    fromMemory.emplace_back(view);
+  EXPECT_FALSE(split.next(view));
+  EXPECT_EQ(fromMemory, lines);
   return lines;
 }
 
@@ -92,6 +111,8 @@ TEST(TextReaderTest, OpensWithEitherSeparatorAndRefusesWhatIsNoFile) {
     fs::TextReader reader(path);
     EXPECT_FALSE(reader.isOpen()) << path;
     EXPECT_FALSE(reader.readLine(line));
+    std::string text;
+    EXPECT_FALSE(fs::readText(path, text)) << path;
   }
 }
 

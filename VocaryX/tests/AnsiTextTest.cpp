@@ -1,0 +1,69 @@
+#include "VocaryX/AnsiText.h"
+
+#include "platform/locale/AnsiText.h"
+#include "platform/locale/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace VocaryX {
+namespace {
+
+class AnsiTextTest : public ::testing::Test {
+protected:
+    void SetUp() override { locale::setSystemAnsiCodePage(locale::kUtf8CodePage); }
+    void TearDown() override { locale::setSystemAnsiCodePage(0); }
+};
+
+// The component's own conversions must give what the code-page converter gives, for every byte sequence:
+// well-formed text converts directly, everything else falls back to the converter's substitutes.
+TEST_F(AnsiTextTest, Utf8ToUtf16AgreesWithTheConverter)
+{
+    const std::string cases[] = {
+        "",
+        "Open the document",
+        "\xD0\x9E\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD1\x82\xD1\x8C",  // Russian
+        "\xE6\x89\x93\xE5\xBC\x80\xE6\x96\x87\xE4\xBB\xB6",          // Chinese
+        "\xF0\x9F\x98\x80 and \xF4\x8F\xBF\xBF",                     // outside the BMP, the last code point
+        "nul\0inside"s,
+        "\xC0\xAF",          // overlong "/"
+        "\xE0\x80\xAF",      // overlong, three bytes
+        "\xED\xA0\x80",      // an encoded surrogate
+        "\xF4\x90\x80\x80",  // beyond U+10FFFF
+        "\xF5\x80\x80\x80",  // a lead byte that never occurs
+        "\x80 stray",        // a continuation without a lead
+        "cut \xD0",          // a sequence cut by the end
+        "cut \xE6\x89",
+        "\xE6\x89x",         // a sequence cut by an ASCII byte
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        EXPECT_EQ(widen(text), locale::fromAnsi(text));
+    }
+}
+
+TEST_F(AnsiTextTest, Utf16ToUtf8AgreesWithTheConverter)
+{
+    const std::u16string cases[] = {
+        u"",
+        u"Open the document",
+        u"\u041E\u0442\u043A\u0440\u044B\u0442\u044C \u6253\u5F00",
+        u"\U0001F600 \uFFFF \u07FF \u0800",
+        u"nul\0inside"s,
+        u"lone high \xD800 surrogate",
+        u"lone low \xDC00 surrogate",
+        u"high at the end \xD83D",
+        u"reversed \xDE00\xD83D pair",
+    };
+    for (const std::u16string& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(locale::toAnsi(text)));
+        EXPECT_EQ(narrow(text), locale::toAnsi(text));
+        EXPECT_EQ(std::string(NarrowText(text).view()), locale::toAnsi(text));
+    }
+}
+
+} // namespace
+} // namespace VocaryX
