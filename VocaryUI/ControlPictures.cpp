@@ -1,0 +1,65 @@
+#include "VocaryUI/ControlPictures.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace VocaryUI {
+
+namespace {
+
+QIcon themed(const char* name, void (*draw)(QPainter&))
+{
+    QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+    if (!icon.isNull())
+        return icon;
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    draw(painter);
+    return QIcon(picture);
+}
+
+void drawFolder(QPainter& p)
+{
+    p.setPen(QColor(128, 96, 0));
+    p.setBrush(QColor(240, 200, 80));
+    p.drawRect(1, 4, 13, 9);
+    p.drawRect(1, 2, 5, 2);
+}
+
+void drawVolume(QPainter& p)
+{
+    p.setPen(QColor(0, 0, 128));
+    p.setBrush(QColor(200, 215, 255));
+    p.drawRect(3, 1, 10, 13);
+    for (int y = 4; y <= 11; y += 3)
+        p.drawLine(5, y, 11, y);
+}
+
+void drawPublish(QPainter& p)
+{
+    p.setPen(QColor(0, 100, 0));
+    p.setBrush(QColor(190, 240, 190));
+    p.drawRect(2, 2, 9, 12);
+    p.setBrush(QColor(0, 150, 0));
+    p.drawPolygon(QPolygon({QPoint(9, 6), QPoint(15, 9), QPoint(9, 12)}));
+}
+
+} // namespace
+
+QIcon FolderPicture()
+{
+    return themed("folder", drawFolder);
+}
+
+QIcon VolumePicture()
+{
+    return themed("x-office-document", drawVolume);
+}
+
+QIcon PublishPicture()
+{
+    return themed("document-send", drawPublish);
+}
+
+} // namespace VocaryUI

@@ -1,0 +1,13 @@
+// The small pictures of the controls' lists and combos besides the language icons: from the desktop's
+// icon theme where it has them, else drawn here.
+#pragma once
+
+#include <QIcon>
+
+namespace VocaryUI {
+
+QIcon FolderPicture();
+QIcon VolumePicture();
+QIcon PublishPicture();
+
+} // namespace VocaryUI

@@ -1,0 +1,196 @@
+// Type library VocaryUI: the editing controls. Interfaces (members in slot order with their dispatch ids),
+// event interfaces, classes and ProgIDs ("VocaryUI.<Class>"). The studio sets and reads the controls'
+// properties late through these dispatch ids.
+#pragma once
+
+#include "interfaces/TypeLib.h"
+
+#include <cstdint>
+
+namespace VocaryUI::tlb {
+
+using typelib::Get;
+using typelib::Method;
+using typelib::Put;
+using typelib::PutRef;
+
+// The standard dispatch id of a control's enabled state.
+inline constexpr int32_t DISPID_ENABLED = -514;
+
+// The event every list and editor raises when the user changed something.
+inline constexpr typelib::MemberDef kChangeEventMembers[] = {
+    {"Change", 1, Method},
+};
+
+// LangCheckList ---------------------------------------------------------------------------------------------
+
+inline constexpr typelib::MemberDef kLangCheckListMembers[] = {
+    {"NoDefault", 0x68030002, Get | Put},
+    {"Languages", 0x68030001, Get | PutRef},
+    {"SelectedLanguage", 0x68030000, Get},
+    {"Load", 0x60030003, Method},
+};
+inline constexpr typelib::InterfaceDef kLangCheckList{"_LangCheckList", "{DAE0BDBB-1990-4095-98AE-0639808DBB22}",
+                                                     kLangCheckListMembers};
+inline constexpr typelib::InterfaceDef kLangCheckListEvents{
+    "__LangCheckList", "{0649EF52-61D3-401C-B015-B14FC2346A61}", kChangeEventMembers, true};
+
+// LangCombo -------------------------------------------------------------------------------------------------
+
+inline constexpr typelib::MemberDef kLangComboMembers[] = {
+    {"Languages", 0x68030001, Get | PutRef},
+    {"Enabled", DISPID_ENABLED, Get | Put},
+    {"SelectedLanguage", 0x68030000, Get | PutRef},
+    {"Load", 0x60030002, Method},
+};
+inline constexpr typelib::InterfaceDef kLangCombo{"_LangCombo", "{92D5A3B7-79F4-4690-AE7A-DBD012AD95DA}",
+                                                 kLangComboMembers};
+inline constexpr typelib::MemberDef kLangComboEventMembers[] = {
+    {"SelectLanguage", 1, Method},
+};
+inline constexpr typelib::InterfaceDef kLangComboEvents{"__LangCombo", "{C6A99B4A-43DD-472C-A8E1-EA5733BB9072}",
+                                                       kLangComboEventMembers, true};
+
+// VolumeCombo -----------------------------------------------------------------------------------------------
+
+inline constexpr typelib::MemberDef kVolumeComboMembers[] = {
+    {"Volumes", 0x68030002, Get | PutRef},
+    {"Enabled", 0x68030001, Get | Put},
+    {"SelectedVolume", 0x68030000, Get | PutRef},
+    {"Load", 0x60030003, Method},
+};
+inline constexpr typelib::InterfaceDef kVolumeCombo{"_VolumeCombo", "{AF0E8BD7-84CF-413A-A25A-C2F587BF8E6A}",
+                                                   kVolumeComboMembers};
+inline constexpr typelib::MemberDef kVolumeComboEventMembers[] = {
+    {"SelectVolume", 1, Method},
+};
+inline constexpr typelib::InterfaceDef kVolumeComboEvents{
+    "__VolumeCombo", "{674BC511-AD29-4E08-B5CC-8B77B18EF1DF}", kVolumeComboEventMembers, true};
+
+// VolumeCheckList -------------------------------------------------------------------------------------------
+
+inline constexpr typelib::MemberDef kVolumeCheckListMembers[] = {
+    {"VolumesFolder", 0x68030001, Get | PutRef},
+    {"Volumes", 0x68030000, Get | PutRef},
+    {"Load", 0x60030002, Method},
+};
+inline constexpr typelib::InterfaceDef kVolumeCheckList{
+    "_VolumeCheckList", "{36FC0830-5C14-4778-A3C5-9882649B845B}", kVolumeCheckListMembers};
+inline constexpr typelib::MemberDef kVolumeCheckListEventMembers[] = {
+    {"Change", 1, Method},
+    {"DblClick", 2, Method},
+};
+inline constexpr typelib::InterfaceDef kVolumeCheckListEvents{
+    "__VolumeCheckList", "{B9382264-E745-43CC-A9D2-C6F97991C9EC}", kVolumeCheckListEventMembers, true};
+
+// VolumeEdit and ProjectEdit --------------------------------------------------------------------------------
+
+inline constexpr typelib::MemberDef kVolumeEditMembers[] = {
+    {"Volume", 0x68030004, Get | PutRef},
+    {"Load", 0x60030005, Method},
+    {"GUIDLocked", 0x68030003, Get | Put},
+    {"GUID", 0x68030002, Get | Put},
+    {"VolumeName", 0x68030001, Get | Put},
+    {"Description", 0x68030000, Get | Put},
+};
+inline constexpr typelib::InterfaceDef kVolumeEdit{"_VolumeEdit", "{BD81BC49-94FC-44DE-901A-671F44AFCEE1}",
+                                                  kVolumeEditMembers};
+inline constexpr typelib::InterfaceDef kVolumeEditEvents{"__VolumeEdit", "{FF858442-FEF9-49D6-8E8F-80717B727DA8}",
+                                                        kChangeEventMembers, true};
+
+inline constexpr typelib::MemberDef kProjectEditMembers[] = {
+    {"Project", 0x68030004, Get | PutRef},
+    {"Load", 0x60030005, Method},
+    {"GUIDLocked", 0x68030003, Get | Put},
+    {"GUID", 0x68030002, Get | Put},
+    {"ProjectName", 0x68030001, Get | Put},
+    {"Description", 0x68030000, Get | Put},
+};
+inline constexpr typelib::InterfaceDef kProjectEdit{"_ProjectEdit", "{65BD1F0B-1096-4762-9E9C-40B18E4FEC0A}",
+                                                   kProjectEditMembers};
+inline constexpr typelib::InterfaceDef kProjectEditEvents{
+    "__ProjectEdit", "{B82834A7-14F3-49CA-9685-CD3D32938E49}", kChangeEventMembers, true};
+
+// DictFileEdit and PublishList ------------------------------------------------------------------------------
+
+inline constexpr typelib::MemberDef kDictFileEditMembers[] = {
+    {"Changed", 0x40030000, Get | Put},
+    {"Locked", 0x40030001, Get | Put},
+    {"Package", 0x68030003, Get | PutRef},
+    {"Query", 0x60030004, Method},
+    {"Archive", 0x60030005, Method},
+    {"PublishName", 0x68030002, Get | Put},
+    {"Path", 0x68030001, Get | Put},
+    {"Description", 0x68030000, Get | Put},
+    {"UserControl_Resize", 0x60030009, Method},
+};
+inline constexpr typelib::InterfaceDef kDictFileEdit{"_DictFileEdit", "{A8460594-CA2C-4D94-BEEC-26CEB6FAD003}",
+                                                    kDictFileEditMembers};
+// It raises nothing; the class still names an event interface, as every control of the library does.
+inline constexpr typelib::InterfaceDef kDictFileEditEvents{
+    "__DictFileEdit", "{A18B9028-5125-422D-999F-A8499DF75100}", {}, true};
+
+inline constexpr typelib::MemberDef kPublishListMembers[] = {
+    {"SelectedItem", 0x68030001, Get},
+    {"Packages", 0x68030000, Get | PutRef},
+    {"Load", 0x60030002, Method},
+};
+inline constexpr typelib::InterfaceDef kPublishList{"_PublishList", "{B04963C0-BA28-491B-8440-88A6A2CAF6E9}",
+                                                   kPublishListMembers};
+inline constexpr typelib::MemberDef kPublishListEventMembers[] = {
+    {"RMouse", 1, Method},
+    {"DblClick", 2, Method},
+    {"ItemClick", 3, Method},
+};
+inline constexpr typelib::InterfaceDef kPublishListEvents{
+    "__PublishList", "{552FBE5A-01E8-4624-8BD3-BF1815D43127}", kPublishListEventMembers, true};
+
+// The library -----------------------------------------------------------------------------------------------
+
+inline constexpr const typelib::InterfaceDef* kInterfaces[] = {
+    &kLangCheckList,   &kLangCheckListEvents,   &kLangCombo,       &kLangComboEvents,
+    &kVolumeCombo,     &kVolumeComboEvents,     &kVolumeCheckList, &kVolumeCheckListEvents,
+    &kVolumeEdit,      &kVolumeEditEvents,      &kProjectEdit,     &kProjectEditEvents,
+    &kDictFileEdit,    &kDictFileEditEvents,    &kPublishList,     &kPublishListEvents,
+};
+
+// Classes, in the order the library lists them; each is a control, apartment-threaded.
+inline constexpr typelib::ClassDef kClasses[] = {
+    {"LangCheckList", "{5410940A-CF33-41F9-B0A6-7BF7EA1B9B62}", "LangCheckList", typelib::Threading::Apartment,
+     &kLangCheckList, &kLangCheckListEvents, true},
+    {"LangCombo", "{05051626-9601-42CF-BDF0-B7EAEBCDD181}", "LangCombo", typelib::Threading::Apartment,
+     &kLangCombo, &kLangComboEvents, true},
+    {"VolumeCombo", "{1AFCBBCF-7299-4085-8141-75F42C258BD9}", "VolumeCombo", typelib::Threading::Apartment,
+     &kVolumeCombo, &kVolumeComboEvents, true},
+    {"VolumeCheckList", "{20E7FC20-C628-44C1-AD76-F91262F26917}", "VolumeCheckList",
+     typelib::Threading::Apartment, &kVolumeCheckList, &kVolumeCheckListEvents, true},
+    {"VolumeEdit", "{9806CC6C-C207-42B6-8C3B-6F5DD3F08023}", "VolumeEdit", typelib::Threading::Apartment,
+     &kVolumeEdit, &kVolumeEditEvents, true},
+    {"ProjectEdit", "{040CAF6C-3A55-4B89-80C0-FE85C8C88FFE}", "ProjectEdit", typelib::Threading::Apartment,
+     &kProjectEdit, &kProjectEditEvents, true},
+    {"DictFileEdit", "{5DB14CF4-180C-4EF1-96FB-665B77F29008}", "DictFileEdit", typelib::Threading::Apartment,
+     &kDictFileEdit, &kDictFileEditEvents, true},
+    {"PublishList", "{0E2F841C-5D7D-4901-BAA8-D9831725D462}", "PublishList", typelib::Threading::Apartment,
+     &kPublishList, &kPublishListEvents, true},
+};
+
+inline constexpr typelib::LibraryDef kLibrary{"VocaryUI", "VocaryUI", "{CDF36E6F-6956-471E-A096-D0119AD99DFB}",
+                                              1, 0, 1033, kInterfaces, kClasses};
+
+// The class of the library with that name; the library lists every class it creates.
+constexpr const typelib::ClassDef& classNamed(std::string_view name)
+{
+    for (const typelib::ClassDef& c : kClasses)
+        if (c.name == name)
+            return c;
+    return kClasses[0];
+}
+
+} // namespace VocaryUI::tlb
+
+namespace VocaryUI {
+
+// The studio's user-interface volume: every control that carries a translator binds it to this section.
+inline constexpr char16_t kStudioVolume[] = u"{71D91F9A-ED36-4691-8FE2-A6DE97005F33}";
+
+} // namespace VocaryUI
