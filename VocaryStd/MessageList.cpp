@@ -91,6 +91,23 @@ QString kindOf(int32_t code)
 
 QString text(const std::u16string& s) { return QString::fromStdU16String(s); }
 
+// Whether a sender is a spy object; the last sender's answer is kept, since a log's messages name one.
+bool isSpyObject(const com::Variant& sender)
+{
+    static const com::Object* lastSender = nullptr;
+    static com::WeakRef<com::Object> lastAlive;
+    const com::Variant& plain = sender.deref();
+    if (!plain.isObject() || !plain.obj())
+        return false;
+    if (plain.obj().get() == lastSender && !lastAlive.expired())
+        return true;
+    if (spyKindOf(plain.obj()) == SpyKind::None)
+        return false;
+    lastSender = plain.obj().get();
+    lastAlive = com::WeakRef<com::Object>(plain.obj().get());
+    return true;
+}
+
 } // namespace
 
 MessageRow describeMessage(const com::Variant& message)
@@ -102,7 +119,7 @@ MessageRow describeMessage(const com::Variant& message)
     int32_t code = 0;
     try {
         code = fields[Field::Code].toI4();
-        if (spyKindOf(fields[Field::Sender]) == SpyKind::None)
+        if (!isSpyObject(fields[Field::Sender]))
             throw std::invalid_argument("sender");
         const com::Variant& data = fields[Field::Data].deref();
         if (isLookup(code)) {
@@ -156,9 +173,10 @@ public:
             rows_.pop_front();
             endRemoveRows();
         }
+        MessageRow shown = describeMessage(message);
         const int at = int(rows_.size());
         beginInsertRows({}, at, at);
-        rows_.push_back({message.deref(), describeMessage(message)});
+        rows_.push_back({message.deref(), std::move(shown)});
         endInsertRows();
     }
 
