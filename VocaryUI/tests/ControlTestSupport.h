@@ -188,6 +188,8 @@ inline com::ScopedConnection logLateEvents(com::Object& o, EventLog& log)
 #include "VocaryUI/ListView.h"
 #include "common/KelbListView/KelbListView.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCursor>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -213,6 +215,17 @@ inline QPoint textOf(VocaryUI::ListView* list, VocaryUI::ListItem* row)
     list->scrollToItem(row);
     QRect r = list->visualItemRect(row);
     return {r.left() + 80, r.center().y()};
+}
+
+// Opens a combo's list and clicks its entry at index, as a user picks it.
+inline void chooseInPopup(QComboBox* combo, int index)
+{
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* popup = combo->view();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
+    QPoint centre = popup->visualRect(popup->model()->index(index, 0)).center();
+    QTest::mouseMove(popup->viewport(), centre);
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, centre);
 }
 
 inline void clickCheckBox(VocaryUI::ListView* list, VocaryUI::ListItem* row)
