@@ -10,11 +10,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-<<<<<<< HEAD
-.PHONY: deps configure build test bench demo studio clean
-=======
-.PHONY: deps install-packages configure build test bench demo fuzz clean
->>>>>>> main
+.PHONY: deps install-packages configure build test bench demo studio fuzz clean
 
 deps:
 	@$(MAKE) --no-print-directory install-packages WANTED="$(PACKAGES)"
@@ -53,7 +49,6 @@ demo: configure
 	fi
 	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_leaks=0} build/stage/demos/bin/VocaryFormsDemo
 
-<<<<<<< HEAD
 # Builds and stages the studio, registers the staged libraries and the spy server, makes the studio's empty
 # project database on the first start, and starts it on the user's desktop.
 studio: configure
@@ -65,7 +60,7 @@ studio: configure
 	  exit 1; \
 	fi
 	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_leaks=0} build/stage/studio/VocaryStd
-=======
+
 # Builds every fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs each
 # for FUZZ_SECONDS from the seeds the system's writers make and the kept corpus. Inputs that fail are left
 # in build-fuzz/findings; keep one in fuzz/repro/<target> with its fix so that `make test` replays it.
@@ -75,7 +70,6 @@ fuzz: deps
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCARY_SANITIZE=ON -DVOCARY_FUZZ=ON -DVOCARY_GUI=OFF -DVOCARY_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz
 	bash fuzz/run build-fuzz $(FUZZ_SECONDS)
->>>>>>> main
 
 clean:
 	rm -rf build build-bench build-fuzz

@@ -10,18 +10,19 @@ namespace VocaryStd {
 
 namespace {
 
-std::vector<BandDef> withBlank(std::vector<BandDef> bands)
+std::vector<BandDef> withBlank(std::vector<BandDef> bands, std::vector<ToolDef> blankTools)
 {
-    bands.push_back({QStringLiteral("Blank"), QStringLiteral("Blank"), BandKind::Popup,
-                     {separator(), {QStringLiteral("Attachable"), QStringLiteral("Attachable"), ToolKind::Button, true},
-                      {QStringLiteral("Hide"), QStringLiteral("Hide")}}});
+    blankTools.insert(blankTools.end(),
+                      {separator(), {QStringLiteral("Attachable"), QStringLiteral("Attachable"), ToolKind::Button, true},
+                       {QStringLiteral("Hide"), QStringLiteral("Hide")}});
+    bands.push_back({QStringLiteral("Blank"), QStringLiteral("Blank"), BandKind::Popup, std::move(blankTools)});
     return bands;
 }
 
 } // namespace
 
-PaneFrm::PaneFrm(const QString& name, std::vector<BandDef> bands)
-    : AB(new Bar(this, withBlank(std::move(bands)))), xTranslator1(this, name.toStdU16String(), [this] { TranslateStep(); })
+PaneFrm::PaneFrm(const QString& name, std::vector<BandDef> bands, std::vector<ToolDef> blankTools)
+    : AB(new Bar(this, withBlank(std::move(bands), std::move(blankTools)))), xTranslator1(this, name.toStdU16String(), [this] { TranslateStep(); })
 {
     setObjectName(name);
     connect(AB, &Bar::ToolClick, this, [this](Tool* tool) { ToolClick(tool); });

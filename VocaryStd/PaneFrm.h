@@ -15,8 +15,9 @@ namespace VocaryStd {
 class PaneFrm : public QWidget {
     Q_OBJECT
 public:
-    // name: the form's name ("VolumesFrm"); bands: the pane's own pop-up bands before "Blank".
-    PaneFrm(const QString& name, std::vector<BandDef> bands = {});
+    // name: the form's name ("VolumesFrm"); bands: the pane's own pop-up bands before "Blank"; blankTools:
+    // the pane's own tools at the top of "Blank".
+    PaneFrm(const QString& name, std::vector<BandDef> bands = {}, std::vector<ToolDef> blankTools = {});
 
     Bar& bar() const { return *AB; }
     com::Object* translator() const { return xTranslator1.get(); }

@@ -1,7 +1,11 @@
 // The authoring studio. With --screenshot FOLDER it saves a picture of its main window (and of its tip and
-// about dialogs) in each language of its dictionary, then quits.
+// about dialogs) in each language of its dictionary, and one of its spy, property and message panes
+// watching the first host that runs beside it, then quits.
 #include "VocaryStd/AboutFrm.h"
 #include "VocaryStd/MainFrm.h"
+#include "VocaryStd/SpyFrm.h"
+#include "VocaryStd/SpyKind.h"
+#include "VocaryStd/SpyView.h"
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/TipFrm.h"
 #include "VocaryX/ProcessState.h"
@@ -14,8 +18,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
+#include <QTreeWidget>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -55,6 +64,47 @@ bool saveDialog(VocaryStd::StudioDialog& dialog, const QDir& into, const QString
     return saved;
 }
 
+// The first host beside the studio (a process with a translator that is not the studio's own), waited for
+// a few seconds; null when none shows.
+QTreeWidgetItem* waitForHost(VocaryStd::SpyView& view)
+{
+    const QString studio = QLatin1Char(':') + QString::number(QCoreApplication::applicationPid());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+        QTreeWidgetItem* root = view.root();
+        for (int i = 0; root && i < root->childCount(); ++i) {
+            QTreeWidgetItem* process = root->child(i);
+            if (!process->text(0).endsWith(studio) && process->childCount() > 1)
+                return process;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return nullptr;
+}
+
+// The spy pane with a host's translator selected: its answers in the property pane, its log below.
+bool saveSpyPicture(VocaryStd::MainFrm& form, const QDir& into)
+{
+    VocaryStd::Band* workSpace = form.bar().band(QStringLiteral("WorkSpace"));
+    workSpace->setCurrentChild(workSpace->childBand(QStringLiteral("Spy")));
+    VocaryStd::SpyView& view = *form.spyFrm()->view();
+    QTreeWidgetItem* process = waitForHost(view);
+    if (!process)
+        return false;
+    QTreeWidgetItem* selected = process;
+    for (int i = 0; i < process->childCount(); ++i)
+        if (VocaryStd::spyKindOf(view.tagOf(process->child(i))) == VocaryStd::SpyKind::Translator)
+            selected = process->child(i);
+    process->setExpanded(true);
+    view.tree()->setCurrentItem(selected);
+    form.spyFrm()->View_Click(view.tagOf(selected));
+    settle();
+    return qtp::windowPicture(form).save(into.filePath(QStringLiteral("VocaryStd-spy.png")));
+}
+
 int takeScreenshots(const QString& folder)
 {
     qtp::ScriptedPrompt prompts;  // no modal window may wait for a user here
@@ -76,6 +126,10 @@ int takeScreenshots(const QString& folder)
         VocaryStd::AboutFrm about(&form);
         failed += !saveDialog(about, into, stem + QStringLiteral("-AboutFrm"));
     }
+    form.languages().put_UserLanguage(1033);
+    settle();
+    if (!saveSpyPicture(form, into))
+        std::fprintf(stderr, "no host beside the studio: no picture of its spy pane\n");
     return failed == 0 ? 0 : 1;
 }
 
@@ -94,6 +148,7 @@ int main(int argc, char** argv)
     parser.process(app);
 
     StudioSession session;
+    VocaryStd::SpyFrm::ReachSpyServer();
     if (parser.isSet(screenshot))
         return takeScreenshots(parser.value(screenshot));
     return VocaryStd::Main(app);

@@ -4,6 +4,7 @@
 #include "VocaryStd/Studio.h"
 #include "VocaryX/ProcessState.h"
 #include "platform/com/Error.h"
+#include "platform/com/Registry.h"
 #include "platform/locale/CodePage.h"
 #include "platform/locale/LangID.h"
 #include "platform/rpc/Socket.h"
@@ -44,6 +45,8 @@ void StudioTest::SetUp()
     tools::makeDatabase(folder() + "/Data/VocaryDat.db");
     VocaryStd::setStudioFolder(com::fromUtf8(folder()));
     rpc::setSocketFolder(root_ + "/run");
+    // A class registry of the test's own: no class of the user's registrations (a spy server) is reached.
+    com::Registry::setPath(root_ + "/classes.xml");
 
     VocaryX::ProcessState::instance().reset();
     VocaryX::ProcessState::instance().spy().setConnector(nullptr);
@@ -58,6 +61,7 @@ void StudioTest::TearDown()
     VocaryStd::releaseInstanceLock();
     VocaryX::ProcessState::instance().reset();
     rpc::setSocketFolder("");
+    com::Registry::setPath("");
     locale::resetLangIDs();
     locale::setSystemAnsiCodePage(0);
 }

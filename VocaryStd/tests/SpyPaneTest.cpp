@@ -1,0 +1,301 @@
+// The spy pane: the tree of a registry's hosts, kept in step with its events, the poll and its guard, the
+// queries a selection sends, the pop-ups of a right click, and a studio that no spy server answers.
+#include "SpyTestSupport.h"
+
+#include "VocaryStd/MessageFrm.h"
+#include "VocaryStd/MessageList.h"
+#include "VocaryStd/PropertyFrm.h"
+#include "VocaryStd/PropertyList.h"
+#include "VocaryStd/SpyView.h"
+#include "platform/com/Error.h"
+
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+using com::Variant;
+using Lines = std::vector<std::string>;
+using VocaryStd::SpyFrm;
+using VocaryStd::SpyView;
+
+// The tree as indented "text" lines, "*" marking active nodes.
+Lines treeOf(const SpyView& view)
+{
+    Lines lines;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* node, int depth) {
+        lines.push_back(std::string(size_t(depth) * 2, ' ') + node->text(0).toStdString() +
+                        (SpyView::activeMark(node) ? " *" : ""));
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), depth + 1);
+    };
+    for (int i = 0; i < view.tree()->topLevelItemCount(); ++i)
+        walk(view.tree()->topLevelItem(i), 0);
+    return lines;
+}
+
+Lines rowsOf(const VocaryStd::PropertyList& list)
+{
+    Lines rows;
+    for (int i = 0; i < list.list()->topLevelItemCount(); ++i)
+        rows.push_back(list.list()->topLevelItem(i)->text(0).toStdString() + "=" +
+                       list.list()->topLevelItem(i)->text(1).toStdString());
+    return rows;
+}
+
+class SpyPaneTest : public studiotest::SpyStudioTest {
+protected:
+    SpyFrm& pane() const { return *main->spyFrm(); }
+    SpyView& view() const { return *pane().view(); }
+    Lines properties() const { return rowsOf(*main->propertyFrm()->list()); }
+};
+
+TEST_F(SpyPaneTest, TheTreeShowsEachHostWithItsDictionariesBeforeItsTranslators)
+{
+    auto named = host(u"Demo", 4321);
+    auto translator = named->CreateAppTranslator();  // made first, listed after the dictionaries
+    translator->put_Name(u"Form1");
+    translator->put_VolumeGUID(u"{FORM1}");
+    auto bare = named->CreateAppDictionary();
+    auto dictionary = named->CreateAppDictionary();
+    dictionary->put_Name(u"main");
+    dictionary->put_ProjectGUID(u"{4473FF5F-8212-4E95-9800-81B784D7356F}");
+    auto nameless = host(u"", 1234);
+    nameless->CreateAppTranslator();
+    nameless->put_Active(false);
+
+    main = openStudio();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(treeOf(view()), (Lines{"Processes", "  Demo:4321 *", "    <NoName> *",
+                                     "    main:{4473FF5F-8212-4E95-9800-81B784D7356F} *", "    Form1:{FORM1} *",
+                                     "  <NoName>:1234", "    <NoName> *"}));
+    EXPECT_TRUE(view().root()->isExpanded());
+    EXPECT_EQ(view().tagOf(view().nodeOf(QString::fromStdU16String(dictionary->get_UniqueID()))).get(),
+              dictionary.get());
+    EXPECT_FALSE(view().tagOf(view().root()));
+}
+
+TEST_F(SpyPaneTest, RegistryEventsTouchOneNodeEach)
+{
+    main = openStudio();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(treeOf(view()), (Lines{"Processes"}));
+
+    auto demo = host(u"Demo", 4321);  // INSERT adds only the process
+    EXPECT_EQ(treeOf(view()), (Lines{"Processes", "  Demo:4321 *"}));
+    auto dictionary = demo->CreateAppDictionary();
+    auto translator = demo->CreateAppTranslator();
+    translator->put_Name(u"Form1");
+    dictionary->put_Active(false);
+    EXPECT_EQ(treeOf(view()), (Lines{"Processes", "  Demo:4321 *", "    <NoName>", "    Form1 *"}));
+
+    demo->RemoveTranslator(Variant(translator));
+    EXPECT_EQ(treeOf(view()), (Lines{"Processes", "  Demo:4321 *", "    <NoName>"}));
+    registry()->Remove(Variant(demo));  // the process goes with its children
+    EXPECT_EQ(treeOf(view()), (Lines{"Processes"}));
+    EXPECT_FALSE(view().nodeOf(QString::fromStdU16String(dictionary->get_UniqueID())));
+
+    // Events of a registry the pane does not watch change nothing.
+    dictionary->put_Name(u"gone");
+    EXPECT_EQ(treeOf(view()), (Lines{"Processes"}));
+}
+
+TEST_F(SpyPaneTest, ClearInactiveObjectsRemovesEndedHostsFromEveryPopUp)
+{
+    auto ended = host(u"Ended", 11);
+    auto running = host(u"Running", 12);
+    running->CreateAppDictionary()->put_Active(false);
+    ended->put_Active(false);
+    main = openStudio();
+    ASSERT_TRUE(main);
+    ASSERT_EQ(treeOf(view()).size(), 4u);
+
+    pane().bar().band(QStringLiteral("AppProcess"))->tool(QStringLiteral("ClearInactiveObjects"))->click();
+    EXPECT_EQ(treeOf(view()), (Lines{"Processes", "  Running:12 *"}));
+}
+
+TEST_F(SpyPaneTest, SelectingAnObjectShowsItsAnswersAndItsLog)
+{
+    auto demo = host(u"Demo", 4321);
+    auto dictionary = demo->CreateAppDictionary();
+    post(dictionary, 151, Variant(u"/demo/Demo1033.txt"));
+    main = openStudio();
+    ASSERT_TRUE(main);
+
+    rpc::Subscription hostAnswers = answer(demo, {{0, {}}, {1, Variant(int32_t(4321))}, {2, Variant(u"Demo")},
+                                                 {3, Variant(int32_t(1))}, {4, Variant(int32_t(2))},
+                                                 {5, Variant(int32_t(3))}, {6, Variant(int32_t(1031))},
+                                                 {7, Variant(int32_t(2))}});
+    pane().View_Click(demo);
+    EXPECT_EQ(properties(), (Lines{"Alive=True", "ProcessID=4321", "Application=Demo", "DictionaryCount=1",
+                                   "VolumeCount=2", "TranslatorCount=3", "CurrentLanguage=1031", "LanguageCount=2"}));
+
+    rpc::Subscription dictionaryAnswers = answer(
+        dictionary, {{32, {}}, {33, Variant(u"")}, {34, Variant(u"main")}, {35, Variant(int32_t(3))},
+                     {36, Variant(int32_t(3))}, {37, Variant(u"\\..\\Demo[LangID].txt")}, {38, Variant(int32_t(4))}});
+    pane().View_Click(dictionary);
+    EXPECT_EQ(properties(), (Lines{"Alive=True", "ProjectGUID=", "Name=main", "VolumeCount=3", "LanguageCount=3",
+                                   "DictionaryFile=\\..\\Demo[LangID].txt", "DictionaryFileCount=4"}));
+    ASSERT_EQ(main->messageFrm()->list()->rowCount(), 1);
+    EXPECT_EQ(main->messageFrm()->list()->rowAt(0).text, QStringLiteral("Load /demo/Demo1033.txt"));
+    post(dictionary, 148, Variant(u"x"));
+    EXPECT_EQ(main->messageFrm()->list()->rowCount(), 2);
+
+    // A host that has ended answers nothing.
+    dictionaryAnswers.disconnect();
+    pane().View_Click(dictionary);
+    EXPECT_EQ(properties(), (Lines{"Alive=False"}));
+}
+
+TEST_F(SpyPaneTest, ClicksOnTheRootChangeNeitherPane)
+{
+    auto demo = host(u"Demo", 4321);
+    main = openStudio();
+    ASSERT_TRUE(main);
+    pane().View_Click(demo);
+    const com::Ref<VocaryStd::PropValues> shown = main->propertyFrm()->get_PropValues();
+    const com::Ref<com::Object> log = main->messageFrm()->get_MsgCol();
+
+    SpyView& tree = view();
+    tree.resize(300, 200);
+    tree.show();
+    int clicks = 0;
+    int rights = 0;
+    QObject::connect(&tree, &SpyView::Click, [&] { ++clicks; });
+    QObject::connect(&tree, &SpyView::RMouse, [&] { ++rights; });
+    const QPoint rootAt = tree.tree()->visualItemRect(tree.root()).center();
+    QTest::mouseClick(tree.tree()->viewport(), Qt::LeftButton, {}, rootAt);
+    QTest::mouseClick(tree.tree()->viewport(), Qt::RightButton, {}, rootAt);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(rights, 0);
+    EXPECT_EQ(main->propertyFrm()->get_PropValues().get(), shown.get());
+    EXPECT_EQ(main->messageFrm()->get_MsgCol().get(), log.get());
+
+    const QPoint processAt = tree.tree()->visualItemRect(tree.root()->child(0)).center();
+    QTest::mouseClick(tree.tree()->viewport(), Qt::LeftButton, {}, processAt);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(tree.tree()->currentItem(), tree.root()->child(0));
+}
+
+TEST_F(SpyPaneTest, RightClicksOfferTheCommandsOfTheirObject)
+{
+    auto demo = host(u"Demo", 4321);
+    auto dictionary = demo->CreateAppDictionary();
+    dictionary->put_ProjectGUID(u"{4473FF5F-8212-4E95-9800-81B784D7356F}");
+    auto translator = demo->CreateAppTranslator();
+    main = openStudio();
+    ASSERT_TRUE(main);
+    auto menuOf = [&](const char* band) { return pane().bar().band(QString::fromLatin1(band))->menu(); };
+    auto addPublish = [&] {
+        return pane().bar().band(QStringLiteral("AppDictionary"))->tool(QStringLiteral("AddPublish"))->enabled();
+    };
+
+    pane().View_RMouse(dictionary);
+    EXPECT_TRUE(menuOf("AppDictionary")->isVisible());
+    EXPECT_FALSE(addPublish());  // no DictionaryFile
+    EXPECT_EQ(pane().selectedKey(), u"{4473FF5F-8212-4E95-9800-81B784D7356F}");
+    menuOf("AppDictionary")->hide();
+    dictionary->put_DictionaryFile(u"\\..\\Demo[LangID].txt");
+    pane().View_RMouse(dictionary);
+    EXPECT_TRUE(addPublish());
+    EXPECT_EQ(pane().selectedValue().toString(), u"\\..\\Demo[LangID].txt");
+    menuOf("AppDictionary")->hide();
+
+    pane().View_RMouse(translator);  // no pop-up; the remembered value stays
+    EXPECT_TRUE(pane().selectedKey().empty());
+    EXPECT_EQ(pane().selectedValue().toString(), u"\\..\\Demo[LangID].txt");
+    for (const char* band : {"Blank", "AppProcess", "AppDictionary"})
+        EXPECT_FALSE(menuOf(band)->isVisible()) << band;
+
+    pane().View_RMouse(demo);
+    EXPECT_TRUE(menuOf("AppProcess")->isVisible());
+    EXPECT_EQ(pane().selectedKey(), demo->get_UniqueID());
+    menuOf("AppProcess")->hide();
+
+    // Refresh sends the remembered process command 17.
+    std::vector<int32_t> heard;
+    rpc::Subscription listen = rpc::subscribe(demo, [&](int32_t dispid, com::Args& args) {
+        if (dispid == 2)
+            heard.push_back(args[0].deref().array()[0].toI4());
+    });
+    pane().bar().band(QStringLiteral("AppProcess"))->tool(QStringLiteral("Refresh"))->click();
+    EXPECT_EQ(heard, std::vector<int32_t>{17});
+
+    SpyView& tree = view();
+    tree.resize(300, 400);
+    tree.show();
+    QTest::mouseClick(tree.tree()->viewport(), Qt::RightButton, {}, QPoint(150, 390));  // empty space
+    EXPECT_TRUE(menuOf("Blank")->isVisible());
+    menuOf("Blank")->hide();
+}
+
+// A registry whose Spy lets the poll tick again while it runs.
+class ReentrantRegistry : public com::Object {
+public:
+    std::function<void()> onSpy;
+    int spies = 0;
+    const com::MemberTable* members() const override
+    {
+        static const com::MemberTable table =
+            com::MemberTableBuilder<ReentrantRegistry>()
+                .method("Spy", 6,
+                        [](ReentrantRegistry& self, com::Args&) {
+                            ++self.spies;
+                            if (self.onSpy)
+                                self.onSpy();
+                            return Variant();
+                        })
+                .get("NewEnum", typelib::DISPID_NEWENUM,
+                     [](ReentrantRegistry&, com::Args&) { return Variant(com::make<com::Enumerator>(com::Array{})); })
+                .build();
+        return &table;
+    }
+};
+
+TEST_F(SpyPaneTest, ATickDuringARunningSpyCallDoesNothing)
+{
+    auto fake = com::make<ReentrantRegistry>();
+    SpyFrm::setRegistrySource([fake] { return com::Ref<com::Object>(fake); });
+    main = openStudio();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(pane().timer()->interval(), 2000);
+    EXPECT_TRUE(pane().timer()->isActive());
+
+    fake->onSpy = [&] { pane().Timer_Timer(); };
+    pane().Timer_Timer();
+    EXPECT_EQ(fake->spies, 1);
+    pane().Timer_Timer();
+    EXPECT_EQ(fake->spies, 2);
+}
+
+TEST_F(SpyPaneTest, WithoutASpyServerThePaneSaysSoAndFillsInOnceOneAnswers)
+{
+    enum { None, Dying, Running } server = None;
+    auto dying = com::make<ReentrantRegistry>();
+    SpyFrm::setRegistrySource([&]() -> com::Ref<com::Object> {
+        if (server == None)
+            com::raise(429, u"Cannot create object");
+        return server == Dying ? com::Ref<com::Object>(dying) : com::Ref<com::Object>(registry());
+    });
+    host(u"Demo", 4321);
+    main = openStudio();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(treeOf(view()), (Lines{"Processes", "  No spy server answers."}));
+    pane().Timer_Timer();
+    EXPECT_TRUE(view().noServerShown());
+
+    // A server answers, then fails on the poll: the pane says so again and binds the next one.
+    server = Dying;
+    pane().Timer_Timer();
+    EXPECT_EQ(treeOf(view()), (Lines{"Processes"}));
+    dying->onSpy = [] { com::raise(-2147023170, u"The remote procedure call failed"); };
+    pane().Timer_Timer();
+    EXPECT_EQ(treeOf(view()), (Lines{"Processes", "  No spy server answers."}));
+    server = Running;
+    pane().Timer_Timer();
+    EXPECT_EQ(treeOf(view()), (Lines{"Processes", "  Demo:4321 *"}));
+}
+
+} // namespace
