@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <ostream>
 
 namespace uitest {
 namespace {
@@ -33,6 +34,11 @@ const Twin kTwins[] = {
     {"ProjectEdit", [](QWidget* form) -> FieldsEdit* { return new VocaryUI::ProjectEdit(form); },
      [] { return com::Ref<com::Object>(com::make<VocarySrv::Project>()); }, u"Project", u"ProjectName"},
 };
+
+void PrintTo(const Twin& twin, std::ostream* out)
+{
+    *out << twin.name;
+}
 
 class FieldsEditTest : public ControlTest, public ::testing::WithParamInterface<Twin> {
 protected:
@@ -75,7 +81,7 @@ TEST_P(FieldsEditTest, SettingTheObjectFillsTheBoxesQuietlyAndEachKeystrokeAnnou
     EXPECT_EQ(log.count("Change"), 1u);
     QTest::keyClick(edit->txtName, Qt::Key_Y);
     EXPECT_EQ(log.count("Change"), 2u);
-    EXPECT_EQ(nameText(), u" Main Y");
+    EXPECT_EQ(nameText(), u" Main y");
     // The object itself is not written.
     EXPECT_EQ(com::getProperty(*o, u"Name").toString(), u" Main ");
 }

@@ -209,8 +209,7 @@ TEST_F(PublishListTest, ClicksDoubleClicksAndTheRightButton)
 
     QTest::mouseClick(list->List->viewport(), Qt::LeftButton, {}, rowPoint(2));
     EXPECT_EQ(list->get_SelectedItem()->get_Name(), u"Second");
-    QCursor::setPos(list->List->viewport()->mapToGlobal(rowPoint(1)));
-    QTest::mouseDClick(list->List->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    doubleClickAt(list->List, rowPoint(1));
     EXPECT_EQ(log.count("ItemClick Second"), 1u);
     EXPECT_EQ(log.count("DblClick First"), 1u);
 
