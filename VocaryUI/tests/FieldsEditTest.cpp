@@ -131,6 +131,19 @@ TEST_P(FieldsEditTest, LoadWithoutAnObjectFailsAndChangesNothing)
     EXPECT_EQ(edit->get_Description(), u"kept");
 }
 
+TEST_P(FieldsEditTest, AnErrorOfTheHostsChangeHandlerIsReportedAndTypingGoesOn)
+{
+    make();
+    com::ScopedConnection failing = edit->Change.connect([] { com::raise(5, u"Invalid procedure call"); });
+    std::vector<int> errors;
+    QObject::connect(edit, &VocaryUI::UserControl::ErrorRaised,
+                     [&errors](int number, const QString&) { errors.push_back(number); });
+    QTest::keyClick(edit->txtName, Qt::Key_A);
+    QTest::keyClick(edit->txtName, Qt::Key_B);
+    EXPECT_EQ(errors, (std::vector<int>{5, 5}));
+    EXPECT_EQ(nameText(), u"ab");
+}
+
 TEST_P(FieldsEditTest, LoadTranslatesTheLabels)
 {
     studioText("lblName.Caption", "Nom");
