@@ -12,6 +12,7 @@
 #include "VocaryStd/OptionFrm.h"
 #include "VocaryStd/RestoreFrm.h"
 #include "VocaryStd/TipFrm.h"
+#include "VocaryStd/VolumeFrm.h"
 #include "common/VocaryXWrapper/VocaryXWrapper.h"
 
 #include <fstream>
@@ -61,6 +62,7 @@ TEST_F(DictionaryKeysTest, EveryKeyTheStudioLooksUpIsInTheEnglishDictionary)
         VocaryStd::BackupInfoFrm backupInfo(main.get());
         VocaryStd::RestoreFrm restore(main.get());
         VocaryStd::NewVolFrm newVolume(main.get());
+        VocaryStd::VolumeFrm volume(main.get());
         VocaryStd::NewProjFrm newProject(main.get());
     }
     VocaryXWrapper::setFindObserver(nullptr);
