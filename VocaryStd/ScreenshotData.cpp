@@ -1,87 +1,75 @@
 #include "VocaryStd/ScreenshotData.h"
 
+#include "VocaryStd/MainFrm.h"
 #include "KelbVocary/Languages.h"
 #include "KelbVocary/ThreadState.h"
-#include "KelbVocary/VocaryOwner.h"
-#include "KelbVocary/VocaryText.h"
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
-#include "VocarySrv/TranslateString.h"
-#include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/VocarySrvHelper.h"
 #include "VocarySrv/Volume.h"
-#include "VocarySrv/Volumes.h"
+
+#include <initializer_list>
+#include <string>
 
 namespace VocaryStd {
 
 namespace {
 
-constexpr int32_t kGerman = 7;
-constexpr int32_t kChinese = 2052;
-
-struct SampleString {
-    const char16_t* english;
-    const char16_t* german;
-    const char16_t* chinese;
-};
-
 struct SampleVolume {
     const char16_t* guid;
     const char16_t* name;
     const char16_t* description;
-    std::initializer_list<SampleString> strings;
+    const char16_t* folder;  // where the volume tree shows it; null for the root
 };
 
-const SampleVolume kVolumes[] = {
-    {u"{5C2B7A1E-3D4F-4A6B-9C8D-1E2F3A4B5C6D}", u"Main window", u"Menus and tool tips of the main window",
-     {{u"&File", u"&Datei", u"文件(&F)"}, {u"&Open...", u"Ö&ffnen...", u"打开(&O)..."}, {u"E&xit", u"&Beenden", u"退出(&X)"}}},
-    {u"{7D4E9F20-5A6B-4C7D-8E9F-2A3B4C5D6E7F}", u"Options dialog", u"The options of the demonstration host",
-     {{u"OK", u"OK", u"确定"}, {u"Cancel", u"Abbrechen", u"取消"}, {u"Language", u"Sprache", u"语言"}}},
-    {u"{9F6A1B32-7C8D-4E9F-A0B1-3C4D5E6F7A8B}", u"Messages", u"Message boxes of the demonstration host",
-     {{u"Save changes?", u"Änderungen speichern?", u"保存更改吗？"}, {u"File not found.", u"Datei nicht gefunden.", u"找不到文件。"}}},
+constexpr SampleVolume kVolumes[] = {
+    {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B001}", u"Main window", u"Menus and toolbars", u"Editor"},
+    {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B002}", u"Find and replace", u"Search dialogs", u"Editor"},
+    {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B003}", u"Print preview", u"Printing", u"Editor"},
+    {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B004}", u"Setup wizard", u"Installer pages", u"Installer"},
+    {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B005}", u"Licence", u"Licence texts", u"Installer"},
+    {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B006}", u"Error messages", u"Shared messages", nullptr},
 };
 
-com::Ref<VocarySrv::Volume> storeSample(const SampleVolume& sample)
+com::Ref<VocarySrv::Volume> storedSample(const SampleVolume& sample)
 {
+    auto helper = com::make<VocarySrv::VocarySrvHelper>();
+    if (auto existing = helper->get_SystemVolumes()->get_Item(com::Variant(std::u16string(sample.guid))))
+        return existing;
     auto vol = com::make<VocarySrv::Volume>();
     vol->put_GUID(sample.guid);
     vol->put_Name(sample.name);
     vol->put_Description(sample.description);
-    com::Ref<KelbVocary::Languages> languages = vol->get_VocaryOwner()->get_Languages();
-    for (int32_t langID : {kGerman, kChinese})
-        languages->Add(KelbVocary::SystemLanguages()->ItemByID(langID));
-    if (!vol->Insert())
-        return {};
-    for (const SampleString& text : sample.strings) {
-        auto string = com::make<VocarySrv::TranslateString>();
-        string->put_NativeString(text.english);
-        if (!vol->get_TranslationTable()->Add(string))
-            continue;
-        string->get_VocaryText()->put_Text(com::Variant(kGerman), text.german);
-        string->get_VocaryText()->put_Text(com::Variant(kChinese), text.chinese);
-    }
-    vol->Save();
+    for (int32_t langID : {1033, 7, 2052})
+        vol->get_VocaryOwner()->get_Languages()->Add(KelbVocary::SystemLanguages()->ItemByID(langID));
+    vol->Insert();
     return vol;
+}
+
+com::Ref<VocarySrv::SetFolder> folderNamed(const com::Ref<VocarySrv::SetFolder>& root, const std::u16string& name)
+{
+    for (const com::Ref<VocarySrv::SetNode>& child : root->snapshot())
+        if (auto folder = com::cast<VocarySrv::SetFolder>(child); folder && folder->get_Name() == name)
+            return folder;
+    auto folder = com::make<VocarySrv::SetFolder>();
+    folder->put_Name(name);
+    root->Add(folder);
+    return folder;
 }
 
 } // namespace
 
-void seedScreenshotData()
+void seedScreenshotData(MainFrm& form)
 {
-    auto helper = com::make<VocarySrv::VocarySrvHelper>();
-    com::Ref<VocarySrv::Volumes> volumes = helper->get_SystemVolumes();
-    com::Ref<VocarySrv::SetFolder> tree = helper->get_SystemVolumesFolder();
+    (void)form;
+    com::Ref<VocarySrv::SetFolder> root = com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumesFolder();
     for (const SampleVolume& sample : kVolumes) {
-        com::Ref<VocarySrv::Volume> vol = volumes->get_Item(com::Variant(sample.guid));
-        if (!vol)
-            vol = storeSample(sample);
-        if (!vol || tree->find(sample.guid))
+        com::Ref<VocarySrv::Volume> vol = storedSample(sample);
+        if (!vol->get_Valid() || !sample.folder)
             continue;
-        // Where the volume pane places the volumes it finds outside any folder.
-        auto item = com::make<VocarySrv::SetItem>();
-        item->put_UniqueID(sample.guid);
-        item->putref_Tag(vol);
-        tree->Add(item);
+        auto item = com::cast<VocarySrv::SetItem>(root->get_Item(com::Variant(vol->get_GUID())));
+        if (item)
+            item->MoveTo(folderNamed(root, sample.folder));
     }
 }
 

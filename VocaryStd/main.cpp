@@ -1,7 +1,7 @@
 // The authoring studio. With --screenshot FOLDER it saves a picture of its main window (and of its tip and
-// about dialogs) in each language of its dictionary, one of its tools pane and restore dialog over sample
-// volumes, and one of its spy, property and message panes watching the first host that runs beside it, then
-// quits.
+// about dialogs) in each language of its dictionary, one of its volumes pane, tools pane and restore dialog
+// over sample volumes, and one of its spy, property and message panes watching the first host that runs
+// beside it, then quits.
 #include "VocaryStd/AboutFrm.h"
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/RestoreFrm.h"
@@ -11,8 +11,10 @@
 #include "VocaryStd/SpyView.h"
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/TipFrm.h"
+#include "VocaryStd/VolumesFrm.h"
 #include "VocarySrv/VocarySrvHelper.h"
 #include "VocarySrv/Volumes.h"
+#include "VocaryUI/VolumesView.h"
 #include "VocaryX/ProcessState.h"
 #include "platform/qt/ChannelPumps.h"
 #include "platform/qt/Prompt.h"
@@ -137,6 +139,21 @@ bool saveSpyPicture(VocaryStd::MainFrm& form, const QDir& into)
     return qtp::windowPicture(form).save(into.filePath(QStringLiteral("VocaryStd-spy.png")));
 }
 
+// The volumes pane with the sample volumes in their folders, every folder open and one volume selected.
+bool saveVolumesPicture(VocaryStd::MainFrm& form, const QDir& into)
+{
+    VocaryStd::Band* workSpace = form.bar().band(QStringLiteral("WorkSpace"));
+    workSpace->setCurrentChild(workSpace->childBand(QStringLiteral("Volumes")));
+    VocaryUI::TreeView* tree = form.volumesFrm()->View->Tree;
+    tree->expandAll();
+    if (VocaryUI::TreeNode* root = tree->FirstNode(); root && root->childCount() > 0) {
+        QTreeWidgetItem* first = root->child(0);
+        tree->Select(static_cast<VocaryUI::TreeNode*>(first->childCount() > 0 ? first->child(0) : first));
+    }
+    settle();
+    return qtp::windowPicture(form).save(into.filePath(QStringLiteral("VocaryStd-volumes.png")));
+}
+
 int takeScreenshots(const QString& folder)
 {
     qtp::ScriptedPrompt prompts;  // no modal window may wait for a user here
@@ -144,9 +161,9 @@ int takeScreenshots(const QString& folder)
         return 1;
     QDir().mkpath(folder);
     const QDir into(folder);
-    VocaryStd::seedScreenshotData();
     VocaryStd::MainFrm form;
     form.resize(1180, 780);
+    VocaryStd::seedScreenshotData(form);
     form.show();
     int failed = 0;
     for (int langID : {1033, 1031, 2052}) {
@@ -161,6 +178,7 @@ int takeScreenshots(const QString& folder)
     }
     form.languages().put_UserLanguage(1033);
     settle();
+    failed += !saveVolumesPicture(form, into);
     failed += !saveToolsPicture(form, into);
     failed += !saveRestorePicture(form, into, prompts);
     if (!saveSpyPicture(form, into))
