@@ -36,7 +36,7 @@ double oleDateNow()
 BackupFrm::BackupFrm(QWidget* parent) : StudioDialog(QStringLiteral("BackupFrm"), parent)
 {
     setWindowTitle(QStringLiteral("Backup"));
-    resize(420, 440);
+    resize(540, 440);
     auto* layout = new QVBoxLayout(this);
     List = new VocaryUI::VolumeCheckList(this);
     List->setObjectName(QStringLiteral("List"));

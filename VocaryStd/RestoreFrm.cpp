@@ -44,7 +44,7 @@ std::u16string localDateTimeText(double oleDate)
 RestoreFrm::RestoreFrm(QWidget* parent) : StudioDialog(QStringLiteral("RestoreFrm"), parent)
 {
     setWindowTitle(QStringLiteral("Restore"));
-    resize(420, 460);
+    resize(540, 460);
     auto* layout = new QVBoxLayout(this);
     btnSelectBackup = new QPushButton(QStringLiteral("Select a backup File"), this);
     btnSelectBackup->setObjectName(QStringLiteral("btnSelectBackup"));
