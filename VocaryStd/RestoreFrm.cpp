@@ -59,11 +59,9 @@ RestoreFrm::RestoreFrm(QWidget* parent) : StudioDialog(QStringLiteral("RestoreFr
     List->UserControl::Load(designed);  // its designed properties
     frame->addWidget(List);
     layout->addWidget(frmSelelectVolume, 1);
-    const DialogButtons buttons = addDialogButtons(this);
+    const DialogButtons buttons = addDialogButtons(this, [this] { btnOK_Click(); });
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
-    btnOK->disconnect(this);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnSelectBackup, &QPushButton::clicked, this, [this] { btnSelectBackup_Click(); });
     finishLoad();
 }
