@@ -9,5 +9,7 @@ namespace VocaryUI {
 QIcon FolderPicture();
 QIcon VolumePicture();
 QIcon PublishPicture();
+// The row picture of the translation grid: one source string.
+QIcon StringPicture();
 
 } // namespace VocaryUI

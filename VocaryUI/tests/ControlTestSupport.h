@@ -65,6 +65,19 @@ inline std::vector<int32_t> idsOf(const com::Ref<KelbVocary::Languages>& set)
     return ids;
 }
 
+// Makes a set (a volume's, for instance) hold exactly these languages in order, the first its default.
+inline void holdLanguages(const com::Ref<KelbVocary::Languages>& set, std::initializer_list<int32_t> ids)
+{
+    set->put_PreserveDefault(false);
+    for (const auto& l : set->snapshot())
+        set->Remove(com::Variant(l->get_Key()));
+    for (int32_t id : ids)
+        set->Add(catalogue(id));
+    if (ids.size())
+        set->put_Default(com::Variant(*ids.begin()));
+    set->put_PreserveDefault(true);
+}
+
 // Each test starts with a fresh run-time component whose user language is English (United States), no spy
 // link, and a form shown on the offscreen screen.
 class ControlTest : public ::testing::Test {
