@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 
+#include <utility>
+
 namespace VocaryUI {
 
 namespace {
@@ -183,16 +185,22 @@ void TransTable::List_MouseDown(Qt::MouseButton button, QPoint point)
         RMouse.raise(get_SelectedItem());
         return;
     }
+    pressedColumn_ = {};
     if (button != Qt::LeftButton || !hit)
         return;
     const int column = List->SubItemHitTest(point);
     if (column >= 1)
-        SelectLanguage.raise(List->ColumnKey(column));
+        pressedColumn_ = {hit, List->ColumnKey(column)};
 }
 
 void TransTable::List_ItemClick(ListItem* row)
 {
+    // The string first, then the language of the cell pressed on it: a host that shows the string in
+    // an editor then shows it in that language, also when it showed no string before.
     SelectString.raise(stringOf(row));
+    const PressedColumn pressed = std::exchange(pressedColumn_, {});
+    if (pressed.row == row)
+        SelectLanguage.raise(pressed.key);
 }
 
 void TransTable::List_ColumnClick(int column)

@@ -3,7 +3,8 @@
 // language's icon. The grid follows the volume: a reset of its string table reloads it, a change of one
 // string refreshes that row, a language added to or removed from the volume adds or removes its column.
 // Only the native text is edited here (label editing); the host hears which string and which language the
-// user picks through SelectString and SelectLanguage. A click on a header sorts by that column, each click
+// user picks through SelectString and SelectLanguage (a click on a language cell names the string, then
+// the language). A click on a header sorts by that column, each click
 // flipping the order; Alt with a digit n clicks the header of the n-th language.
 #pragma once
 
@@ -81,6 +82,12 @@ private:
     com::ScopedConnection resetStringTable_;
     com::ScopedConnection tableChanged_;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    // The language cell a left button went down on, announced with the row's click.
+    struct PressedColumn {
+        ListItem* row = nullptr;
+        std::u16string key;
+    };
+    PressedColumn pressedColumn_;
 };
 
 } // namespace VocaryUI

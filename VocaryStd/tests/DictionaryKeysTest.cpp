@@ -11,6 +11,7 @@
 #include "VocaryStd/OptionFrm.h"
 #include "VocaryStd/RestoreFrm.h"
 #include "VocaryStd/TipFrm.h"
+#include "VocaryStd/VolumeStringFrm.h"
 #include "common/VocaryXWrapper/VocaryXWrapper.h"
 
 #include <fstream>
@@ -60,6 +61,8 @@ TEST_F(DictionaryKeysTest, EveryKeyTheStudioLooksUpIsInTheEnglishDictionary)
         VocaryStd::RestoreFrm restore(main.get());
         VocaryStd::NewVolFrm newVolume(main.get());
         VocaryStd::NewProjFrm newProject(main.get());
+        VocaryStd::VolumeStringFrm strings;
+        strings.show();
     }
     VocaryXWrapper::setFindObserver(nullptr);
 

@@ -162,9 +162,9 @@ TEST_F(TransTableTest, ClicksOnCellsRowsAndEmptySpace)
     grid->List->setFocus();
     log.clear();
 
-    // A language cell names its language, then the click names the string.
+    // A click on a language cell names the string, then the language.
     QTest::mouseClick(grid->List->viewport(), Qt::LeftButton, {}, cellPoint(1, 2));
-    EXPECT_EQ(log.lines, (Lines{"SelectLanguage " + key(kGerman), "SelectString Open"}));
+    EXPECT_EQ(log.lines, (Lines{"SelectString Open", "SelectLanguage " + key(kGerman)}));
     log.clear();
     QTest::mouseClick(grid->List->viewport(), Qt::LeftButton, {}, cellPoint(2, 0));
     EXPECT_EQ(log.lines, (Lines{"SelectString Close"}));
