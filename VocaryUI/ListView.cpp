@@ -206,10 +206,10 @@ std::vector<ListItem*> ListView::AddRows(std::vector<RowData> rows, const std::u
         row->key_ = std::move(data.key);
         row->smallIcon_ = smallIcon;
         row->Tag = std::move(data.tag);
-        row->setText(0, QString::fromStdU16String(data.text));
+        row->setText(0, data.text);
         row->setIcon(0, icon);
-        for (size_t n = 0; n < data.subItems.size(); ++n)
-            row->setText(int(n + 1), QString::fromStdU16String(data.subItems[n]));
+        for (qsizetype n = 0; n < data.subItems.size(); ++n)
+            row->setText(int(n + 1), data.subItems[n]);
         if (checkboxes_) {
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
             row->setCheckState(0, Qt::Unchecked);
@@ -223,17 +223,17 @@ std::vector<ListItem*> ListView::AddRows(std::vector<RowData> rows, const std::u
     return made;
 }
 
-void ListView::SetSubItems(ListItem* row, const std::vector<std::u16string>& subItems)
+void ListView::SetSubItems(ListItem* row, const QStringList& subItems)
 {
-    for (size_t n = 0; n < subItems.size(); ++n)
+    for (qsizetype n = 0; n < subItems.size(); ++n)
         SetSubItem(row, int(n + 1), subItems[n]);
 }
 
-void ListView::SetSubItem(ListItem* row, int n, const std::u16string& text)
+void ListView::SetSubItem(ListItem* row, int n, const QString& text)
 {
-    const QString value = QString::fromStdU16String(text);
-    if (row->text(n) != value)
-        row->setText(n, value);
+    // A refreshed row mostly shows what it showed: only the texts that differ are written.
+    if (row->text(n) != text)
+        row->setText(n, text);
 }
 
 void ListView::FormatRow(ListItem* row, const std::u16string& key, const std::u16string& text,
@@ -241,19 +241,16 @@ void ListView::FormatRow(ListItem* row, const std::u16string& key, const std::u1
 {
     if (!key.empty() && key != row->key_ && Find(key))
         err::keyNotUnique();
-    QIcon icon = iconFor(smallIcon);
+    if (smallIcon != row->smallIcon_) {
+        row->setIcon(0, iconFor(smallIcon));
+        row->smallIcon_ = smallIcon;
+    }
     if (key != row->key_) {
         forget(row);
         row->key_ = key;
         index(row);
     }
-    if (smallIcon != row->smallIcon_) {
-        row->smallIcon_ = smallIcon;
-        row->setIcon(0, icon);
-    }
-    const QString value = QString::fromStdU16String(text);
-    if (row->text(0) != value)
-        row->setText(0, value);
+    SetSubItem(row, 0, QString::fromStdU16String(text));
 }
 
 ListItem* ListView::Row(int index) const
@@ -334,6 +331,9 @@ ListItem* ListView::SelectedRow() const
 
 void ListView::Select(ListItem* row)
 {
+    // Selecting the selected row again (each change of a row selects it) costs nothing.
+    if (row && row == currentItem() && row->isSelected())
+        return;
     setCurrentItem(row);
     if (row)
         row->setSelected(true);

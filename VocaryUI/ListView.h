@@ -85,15 +85,15 @@ public:
     // quicker than adding them one by one. Keys as AddRow; on an error no row is added.
     struct RowData {
         std::u16string key;
-        std::u16string text;
-        std::vector<std::u16string> subItems;
+        QString text;
+        QStringList subItems;
         com::Variant tag;
     };
     std::vector<ListItem*> AddRows(std::vector<RowData> rows, const std::u16string& smallIcon);
     // Sets the sub-items of a row (column n + 1 gets subItems[n]); columns beyond them keep their texts.
     // Only texts that differ are written.
-    void SetSubItems(ListItem* row, const std::vector<std::u16string>& subItems);
-    void SetSubItem(ListItem* row, int n, const std::u16string& text);
+    void SetSubItems(ListItem* row, const QStringList& subItems);
+    void SetSubItem(ListItem* row, int n, const QString& text);
     int Count() const { return topLevelItemCount(); }
     ListItem* Row(int index) const;  // from 1; null out of range
     ListItem* Find(const std::u16string& key) const;

@@ -20,6 +20,11 @@ namespace {
 constexpr char16_t kStringKey[] = u"String";
 constexpr int32_t kNativeColumnTwips = 3000;
 
+QString qtText(const std::u16string& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
 } // namespace
 
 TransTable::TransTable(QWidget* parent) : UserControl(tlb::classNamed("TransTable"), parent)
@@ -129,7 +134,7 @@ void TransTable::Load()
     std::vector<ListView::RowData> rows;
     rows.reserve(size_t(table->count()));
     for (const com::Ref<VocarySrv::TranslateString>& str : table->snapshot())
-        rows.push_back({str->get_UniqueID(), str->nativeString(), textsOf(str), com::Variant(str)});
+        rows.push_back({str->get_UniqueID(), qtText(str->nativeString()), textsOf(str), com::Variant(str)});
     List->AddRows(std::move(rows), kStringKey);
 }
 
@@ -155,16 +160,20 @@ void TransTable::fillRow(ListItem* row, const com::Ref<VocarySrv::TranslateStrin
     List->SetSubItems(row, textsOf(str));
 }
 
-std::vector<std::u16string> TransTable::textsOf(const com::Ref<VocarySrv::TranslateString>& str)
+QStringList TransTable::textsOf(const com::Ref<VocarySrv::TranslateString>& str)
 {
     // The cell of a language is the sub-item at the language's position in the string's own set.
-    com::Ref<KelbVocary::VocaryText> text = str->get_VocaryText();
-    const auto languages = text->get_Languages()->snapshot();
-    std::vector<std::u16string> texts(languages.size());
+    const com::Ref<KelbVocary::Languages> set = str->get_VocaryText()->get_Languages();
+    const std::vector<com::Ref<KelbVocary::Language>>& languages = set->inOrder();
+    QStringList texts;
+    texts.resize(qsizetype(languages.size()));
     for (const com::Ref<KelbVocary::Language>& l : languages) {
-        const size_t at = l->get_Index();
-        if (at >= 1 && at <= texts.size())
-            texts[at - 1] = text->get_Text(com::Variant(l->get_LangID()));
+        const qsizetype at = l->get_Index();
+        if (at < 1 || at > texts.size())
+            continue;
+        // A text is the language's data value; one that is a string is shown without a copy of its own.
+        const com::Variant& data = l->GetData().deref();
+        texts[at - 1] = data.isString() ? qtText(data.str()) : qtText(KelbVocary::VocaryText::TextOfMember(*l));
     }
     return texts;
 }

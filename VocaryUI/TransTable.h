@@ -72,7 +72,7 @@ private:
     void bindTable(const com::Ref<VocarySrv::TranslationTable>& table);
     void addColumn(int position, const com::Ref<KelbVocary::Language>& l);
     void fillRow(ListItem* row, const com::Ref<VocarySrv::TranslateString>& str);
-    static std::vector<std::u16string> textsOf(const com::Ref<VocarySrv::TranslateString>& str);
+    static QStringList textsOf(const com::Ref<VocarySrv::TranslateString>& str);
     static com::Ref<VocarySrv::TranslateString> stringOf(const ListItem* row);
 
     std::u16string caption_ = u"String";

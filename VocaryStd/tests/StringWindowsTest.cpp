@@ -4,6 +4,7 @@
 
 #include "KelbVocary/Languages.h"
 #include "KelbVocary/ThreadState.h"
+#include "VocaryStd/FormText.h"
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/StringFrm.h"
 #include "VocaryStd/Studio.h"
@@ -200,7 +201,7 @@ TEST_F(StringWindowsTest, DeleteAlwaysAsksAndRemovesTheSelectedStringOnYes)
     // The pane showed the deleted string and let go of it.
     EXPECT_EQ(pane().get_SelectedString(), nullptr);
     ASSERT_EQ(script.records.size(), 3u);
-    EXPECT_EQ(script.records[0].text, u"Comfirm delete?");
+    EXPECT_EQ(script.records[0].text, VocaryStd::TranslateStudioText(u"Comfirm delete?"));
     EXPECT_EQ(script.records[0].title, u"Question");
     EXPECT_EQ(script.records[0].buttons, qtp::mb::YesNo | qtp::mb::Exclamation | qtp::mb::DefaultButton2);
 }
