@@ -10,6 +10,7 @@
 #include "VocaryUI/VolumeCheckList.h"
 #include "VocaryUI/VolumeCombo.h"
 #include "VocaryUI/VolumeEdit.h"
+#include "VocaryUI/VolumesView.h"
 #include "interfaces/VocaryUI.h"
 #include "platform/com/Activation.h"
 
@@ -41,6 +42,8 @@ com::Ref<com::ClassFactory> factoryFor(std::string_view className)
         return com::make<com::FactoryOf<TransTable>>();
     if (className == "VocaryTextEdit")
         return com::make<com::FactoryOf<VocaryTextEdit>>();
+    if (className == "VolumesView")
+        return com::make<com::FactoryOf<VolumesView>>();
     return {};
 }
 
