@@ -63,11 +63,15 @@ void addSampleStrings(const com::Ref<VocarySrv::Volume>& vol)
         str->put_NativeString(sample.english);
         if (!table->Add(str))
             continue;
+        // Each language of the volume by its primary language: English, German, Chinese.
         com::Ref<KelbVocary::VocaryText> text = str->get_VocaryText();
-        text->put_Text(com::Variant(int32_t(1033)), sample.english);
-        text->put_Text(com::Variant(int32_t(7)), sample.german);
-        if (sample.chinese)
-            text->put_Text(com::Variant(int32_t(2052)), sample.chinese);
+        for (const com::Ref<KelbVocary::Language>& l : text->get_Languages()->snapshot()) {
+            const int32_t primary = l->get_LangID() & 0x3FF;
+            const char16_t* shown = primary == 9 ? sample.english : primary == 7 ? sample.german
+                                                                  : primary == 4 ? sample.chinese : nullptr;
+            if (shown)
+                text->put_Text(com::Variant(l->get_Key()), shown);
+        }
     }
 }
 
