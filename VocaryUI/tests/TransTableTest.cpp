@@ -40,14 +40,9 @@ protected:
             log.add(s ? "RMouse " + utf8(s->get_NativeString()) : "RMouse nothing");
         }));
     }
-    com::Ref<TranslateString> add(const std::u16string& native, std::initializer_list<std::pair<int32_t, std::u16string>> texts = {})
+    com::Ref<TranslateString> add(const std::u16string& native, std::initializer_list<LanguageText> texts = {})
     {
-        auto s = com::make<TranslateString>();
-        s->put_NativeString(native);
-        volume->get_TranslationTable()->Add(s);
-        for (const auto& [id, text] : texts)
-            s->get_VocaryText()->put_Text(com::Variant(id), text);
-        return s;
+        return addString(volume, native, texts);
     }
     // The header texts, then one line per row: native text and sub-items joined by "|".
     Lines shown() const

@@ -33,14 +33,9 @@ protected:
         holdLanguages(volume->get_VocaryOwner()->get_Languages(), ids);
         editor = place<VocaryTextEdit>(400, 200);
     }
-    com::Ref<TranslateString> add(const std::u16string& native, std::initializer_list<std::pair<int32_t, std::u16string>> texts = {})
+    com::Ref<TranslateString> add(const std::u16string& native, std::initializer_list<LanguageText> texts = {})
     {
-        auto s = com::make<TranslateString>();
-        s->put_NativeString(native);
-        volume->get_TranslationTable()->Add(s);
-        for (const auto& [id, text] : texts)
-            s->get_VocaryText()->put_Text(com::Variant(id), text);
-        return s;
+        return addString(volume, native, texts);
     }
     void show(const com::Ref<TranslateString>& s) { latePutRef(*editor, kVocaryString, com::Variant(s)); }
     void choose(int32_t id) { latePutRef(*editor, kSelectedLanguage, com::Variant(catalogue(id))); }
