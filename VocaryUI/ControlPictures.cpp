@@ -45,6 +45,16 @@ void drawPublish(QPainter& p)
     p.drawPolygon(QPolygon({QPoint(9, 6), QPoint(15, 9), QPoint(9, 12)}));
 }
 
+void drawProject(QPainter& p)
+{
+    p.setPen(QColor(96, 0, 96));
+    p.setBrush(QColor(235, 200, 240));
+    p.drawRect(1, 3, 14, 11);
+    p.setBrush(QColor(200, 215, 255));
+    p.drawRect(3, 6, 4, 6);
+    p.drawRect(9, 6, 4, 6);
+}
+
 } // namespace
 
 QIcon FolderPicture()
@@ -60,6 +70,25 @@ QIcon VolumePicture()
 QIcon PublishPicture()
 {
     return themed("document-send", drawPublish);
+}
+
+QIcon ProjectPicture()
+{
+    return themed("package-x-generic", drawProject);
+}
+
+QIcon DragPicture()
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QPen(QColor(0, 0, 0), 1, Qt::DashLine));
+    painter.setBrush(QColor(255, 255, 255, 160));
+    painter.drawRect(8, 8, 22, 16);
+    painter.setPen(QColor(0, 0, 0));
+    painter.setBrush(QColor(255, 255, 255));
+    painter.drawPolygon(QPolygon({QPoint(0, 0), QPoint(0, 14), QPoint(4, 10), QPoint(9, 10)}));
+    return QIcon(picture);
 }
 
 } // namespace VocaryUI

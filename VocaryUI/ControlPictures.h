@@ -9,5 +9,8 @@ namespace VocaryUI {
 QIcon FolderPicture();
 QIcon VolumePicture();
 QIcon PublishPicture();
+QIcon ProjectPicture();
+// The 32-pixel picture the pointer shows while a node of a tree is dragged.
+QIcon DragPicture();
 
 } // namespace VocaryUI

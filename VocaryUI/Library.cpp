@@ -4,6 +4,7 @@
 #include "VocaryUI/LangCheckList.h"
 #include "VocaryUI/LangCombo.h"
 #include "VocaryUI/ProjectEdit.h"
+#include "VocaryUI/ProjectsView.h"
 #include "VocaryUI/PublishList.h"
 #include "VocaryUI/VolumeCheckList.h"
 #include "VocaryUI/VolumeCombo.h"
@@ -35,6 +36,8 @@ com::Ref<com::ClassFactory> factoryFor(std::string_view className)
         return com::make<com::FactoryOf<DictFileEdit>>();
     if (className == "PublishList")
         return com::make<com::FactoryOf<PublishList>>();
+    if (className == "ProjectsView")
+        return com::make<com::FactoryOf<ProjectsView>>();
     return {};
 }
 

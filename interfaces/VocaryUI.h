@@ -145,6 +145,27 @@ inline constexpr typelib::MemberDef kPublishListEventMembers[] = {
 inline constexpr typelib::InterfaceDef kPublishListEvents{
     "__PublishList", "{552FBE5A-01E8-4624-8BD3-BF1815D43127}", kPublishListEventMembers, true};
 
+// ProjectsView ----------------------------------------------------------------------------------------------
+
+inline constexpr typelib::MemberDef kProjectsViewMembers[] = {
+    {"StartLabelEdit", 0x60030004, Method},
+    {"Nodes", 0x68030003, Get},
+    {"SelectedItem", 0x68030002, Get | PutRef},
+    {"ProjectsFolder", 0x68030001, Get | PutRef},
+    {"Projects", 0x68030000, Get | PutRef},
+    {"Load", 0x60030005, Method},
+};
+inline constexpr typelib::InterfaceDef kProjectsView{"_ProjectsView", "{7A1F1948-5C09-48FA-831F-4344E611261E}",
+                                                    kProjectsViewMembers};
+inline constexpr typelib::MemberDef kProjectsViewEventMembers[] = {
+    {"DblClick", 1, Method},
+    {"Click", 2, Method},
+    {"LMouse", 3, Method},
+    {"RMouse", 4, Method},
+};
+inline constexpr typelib::InterfaceDef kProjectsViewEvents{
+    "__ProjectsView", "{8E75DD1B-C77C-4FD9-AC86-020F1B8A7DB7}", kProjectsViewEventMembers, true};
+
 // The library -----------------------------------------------------------------------------------------------
 
 inline constexpr const typelib::InterfaceDef* kInterfaces[] = {
@@ -152,6 +173,7 @@ inline constexpr const typelib::InterfaceDef* kInterfaces[] = {
     &kVolumeCombo,     &kVolumeComboEvents,     &kVolumeCheckList, &kVolumeCheckListEvents,
     &kVolumeEdit,      &kVolumeEditEvents,      &kProjectEdit,     &kProjectEditEvents,
     &kDictFileEdit,    &kDictFileEditEvents,    &kPublishList,     &kPublishListEvents,
+    &kProjectsView,    &kProjectsViewEvents,
 };
 
 // Classes, in the order the library lists them; each is a control, apartment-threaded.
@@ -172,6 +194,8 @@ inline constexpr typelib::ClassDef kClasses[] = {
      &kDictFileEdit, &kDictFileEditEvents, true},
     {"PublishList", "{0E2F841C-5D7D-4901-BAA8-D9831725D462}", "PublishList", typelib::Threading::Apartment,
      &kPublishList, &kPublishListEvents, true},
+    {"ProjectsView", "{2EDCF39A-90B2-4CD0-BC64-966DA4ED9514}", "ProjectsView", typelib::Threading::Apartment,
+     &kProjectsView, &kProjectsViewEvents, true},
 };
 
 inline constexpr typelib::LibraryDef kLibrary{"VocaryUI", "VocaryUI", "{CDF36E6F-6956-471E-A096-D0119AD99DFB}",

@@ -1,0 +1,395 @@
+#include "VocaryUI/ProjectsView.h"
+
+#include "VocarySrv/SetItem.h"
+#include "VocarySrv/VocarySrvHelper.h"
+#include "VocaryUI/ControlPictures.h"
+#include "VocaryUI/Errors.h"
+#include "interfaces/VocaryUI.h"
+
+#include <QResizeEvent>
+
+namespace VocaryUI {
+
+namespace {
+
+constexpr int kDeleteKey = Qt::Key_Delete;
+
+com::Ref<VocarySrv::Project> projectOf(const VocarySrv::SetItem& item)
+{
+    return item.get_Tag().toObjectOf<VocarySrv::Project>();
+}
+
+std::u16string volumeKey(VocarySrv::Project& prj, VocarySrv::Volume& vol)
+{
+    return prj.get_GUID() + u"_" + vol.get_GUID();
+}
+
+} // namespace
+
+ProjectsView::ProjectsView(QWidget* parent) : TranslatedControl(tlb::classNamed("ProjectsView"), parent)
+{
+    Img16.Add(u"Folder", FolderPicture());
+    Img16.Add(u"Volume", VolumePicture());
+    Img16.Add(u"Project", ProjectPicture());
+    Img16.Add(u"Publisher", PublishPicture());
+    Img32.Add(u"Drag", DragPicture());
+    Tree = new TreeView(this);
+    Tree->setObjectName(QStringLiteral("Tree"));
+    Tree->SetImageList(&Img16);
+
+    connect(Tree, &TreeView::NodeClick, this,
+            [this](TreeNode* node) { guarded([&] { Click.raise(node->Tag.toObject()); }); });
+    connect(Tree, &TreeView::DblClick, this, [this](QPoint p) { guarded([&] { Tree_DblClick(p); }); });
+    connect(Tree, &TreeView::MouseDown, this,
+            [this](Qt::MouseButton b, QPoint p) { guarded([&] { Tree_MouseDown(b, p); }); });
+    connect(Tree, &TreeView::MouseMove, this, [this] { guarded([&] { Tree_MouseMove(); }); });
+    connect(Tree, &TreeView::MouseUp, this,
+            [this](Qt::MouseButton b, QPoint p) { guarded([&] { Tree_MouseUp(b, p); }); });
+    connect(Tree, &TreeView::KeyDown, this, [this](int key) { guarded([&] { Tree_KeyDown(key); }); });
+    connect(Tree, &TreeView::DragOver, this,
+            [this](QPoint p) { guarded([&] { Tree->SetDropHighlight(Tree->HitTest(p)); }); });
+    connect(Tree, &TreeView::DragDrop, this, [this](QPoint p) { guarded([&] { Tree_DragDrop(p); }); });
+    connect(Tree, &TreeView::AfterLabelEdit, this, [this](TreeNode* node, QString& text, bool& cancel) {
+        bool ok = false;
+        guarded([&] {
+            Tree_AfterLabelEdit(node, text);
+            ok = true;
+        });
+        cancel = !ok;
+    });
+}
+
+ProjectsView::~ProjectsView() = default;
+
+void ProjectsView::putref_ProjectsFolder(const com::Ref<VocarySrv::SetFolder>& folder)
+{
+    folderChanged_.disconnect();
+    oProjectsFolder = folder;
+    if (!folder)
+        return;
+    folderChanged_ = folder->Changed.connect([this](com::Ref<com::Object> obj, std::u16string method) {
+        guarded([&] { oProjectsFolder_Changed(obj, method); });
+    });
+}
+
+void ProjectsView::putref_Projects(const com::Ref<VocarySrv::Projects>& projects)
+{
+    projectsChanged_.disconnect();
+    volumeChanged_.disconnect();
+    packageChanged_.disconnect();
+    oProjects = projects;
+    if (!projects)
+        return;
+    projectsChanged_ = projects->Changed.connect([this](com::Ref<VocarySrv::Project> prj, std::u16string method) {
+        guarded([&] { oProjects_Changed(prj, method); });
+    });
+    volumeChanged_ = projects->VolumeChanged.connect(
+        [this](com::Ref<VocarySrv::Project> prj, com::Ref<VocarySrv::Volume> vol, std::u16string method) {
+            guarded([&] { oProjects_VolumeChanged(prj, vol, method); });
+        });
+    packageChanged_ = projects->PackageChanged.connect(
+        [this](com::Ref<VocarySrv::Project> prj, com::Ref<VocarySrv::Package> pak, std::u16string method) {
+            guarded([&] { oProjects_PackageChanged(prj, pak, method); });
+        });
+}
+
+void ProjectsView::Load()
+{
+    Tree->SetImageList(&Img16);
+    if (!oProjectsFolder)
+        err::objectNotSet();
+    TreeNode* root = Tree->Add(nullptr, oProjectsFolder->get_UniqueID(), {}, u"Folder");
+    root->Tag = com::Variant(oProjectsFolder);
+    root->setExpanded(true);
+    putref_Projects(com::make<VocarySrv::VocarySrvHelper>()->get_SystemProjects());
+    for (const com::Ref<VocarySrv::Project>& prj : oProjects->snapshot())
+        wrapProject(prj);
+    TranslateStep();
+}
+
+void ProjectsView::wrapProject(const com::Ref<VocarySrv::Project>& prj)
+{
+    auto item = com::make<VocarySrv::SetItem>();
+    item->put_UniqueID(prj->get_GUID());
+    item->putref_Tag(prj);
+    oProjectsFolder->Add(item);
+}
+
+com::Ref<com::Object> ProjectsView::objectOf(const TreeNode* node)
+{
+    if (!node)
+        return {};
+    com::Ref<com::Object> tag = node->Tag.toObject();
+    if (auto item = com::cast<VocarySrv::SetItem>(tag))
+        return projectOf(*item);
+    return tag;
+}
+
+com::Ref<com::Object> ProjectsView::get_SelectedItem() const
+{
+    return objectOf(Tree->SelectedNode());
+}
+
+void ProjectsView::putref_SelectedItem(const com::Ref<com::Object>& obj)
+{
+    if (auto folder = com::cast<VocarySrv::SetFolder>(obj))
+        Tree->Select(Tree->Item(folder->get_UniqueID()));
+    else if (auto prj = com::cast<VocarySrv::Project>(obj))
+        Tree->Select(Tree->Item(prj->get_GUID()));
+}
+
+void ProjectsView::StartLabelEdit()
+{
+    TreeNode* node = Tree->SelectedNode();
+    if (!node)
+        return;
+    // A project's label holds its GUID too; the user edits the name alone.
+    QString editText;
+    if (auto item = node->Tag.toObjectOf<VocarySrv::SetItem>())
+        if (auto prj = projectOf(*item))
+            editText = QString::fromStdU16String(prj->get_Name());
+    Tree->StartLabelEdit(node, editText);
+}
+
+void ProjectsView::formatNode(TreeNode* node)
+{
+    com::Ref<com::Object> tag = node->Tag.toObject();
+    if (auto folder = com::cast<VocarySrv::SetFolder>(tag)) {
+        const std::u16string text = folder->get_IsRoot() ? node->Text() : folder->get_Name();
+        Tree->Format(node, folder->get_UniqueID(), text, u"Folder");
+    } else if (auto item = com::cast<VocarySrv::SetItem>(tag)) {
+        com::Ref<VocarySrv::Project> prj = projectOf(*item);
+        if (!prj)
+            err::objectNotSet();
+        Tree->Format(node, item->get_UniqueID(), prj->get_Name() + u":" + prj->get_GUID(), u"Project");
+    } else if (auto vol = com::cast<VocarySrv::Volume>(tag)) {
+        Tree->Format(node, node->Key(), vol->get_Name() + u":" + vol->get_GUID(), u"Volume");
+    } else if (auto pak = com::cast<VocarySrv::Package>(tag)) {
+        Tree->Format(node, node->Key(), pak->get_Name(), u"Publisher");
+    }
+}
+
+void ProjectsView::addProjectChildren(TreeNode* projectNode, VocarySrv::Project& prj)
+{
+    for (const com::Ref<VocarySrv::Volume>& vol : prj.get_Volumes()->snapshot()) {
+        TreeNode* node = Tree->Add(projectNode, volumeKey(prj, *vol), {}, {});
+        node->Tag = com::Variant(vol);
+        formatNode(node);
+    }
+    for (const com::Ref<VocarySrv::Package>& pak : prj.get_Packages()->snapshot()) {
+        TreeNode* node = Tree->Add(projectNode, pak->get_GUID(), {}, {});
+        node->Tag = com::Variant(pak);
+        formatNode(node);
+    }
+}
+
+void ProjectsView::oProjectsFolder_Changed(const com::Ref<com::Object>& obj, const std::u16string& method)
+{
+    if (method == u"INSERT") {
+        auto node = com::cast<VocarySrv::SetNode>(obj);
+        if (!node)
+            return;
+        com::Ref<VocarySrv::SetFolder> parent = node->get_Parent();
+        if (!parent)
+            err::objectNotSet();
+        TreeNode* added = Tree->Add(Tree->Item(parent->get_UniqueID()), {}, {}, {});
+        added->Tag = com::Variant(obj);
+        formatNode(added);
+        if (auto folder = com::cast<VocarySrv::SetFolder>(obj)) {
+            for (const com::Ref<VocarySrv::SetNode>& child : folder->snapshot())
+                oProjectsFolder_Changed(child, method);
+        } else if (auto item = com::cast<VocarySrv::SetItem>(obj)) {
+            if (com::Ref<VocarySrv::Project> prj = projectOf(*item))
+                addProjectChildren(added, *prj);
+        }
+    } else if (method == u"DELETE") {
+        auto node = com::cast<VocarySrv::SetNode>(obj);
+        if (!node)
+            return;
+        if (auto folder = com::cast<VocarySrv::SetFolder>(obj))
+            for (const com::Ref<VocarySrv::SetNode>& child : folder->snapshot())
+                oProjectsFolder_Changed(child, method);
+        // The item of a deleted project has lost its node already.
+        if (TreeNode* gone = Tree->Find(node->get_UniqueID()))
+            Tree->Remove(gone);
+    } else if (method == u"UPDATE") {
+        auto folder = com::cast<VocarySrv::SetFolder>(obj);
+        if (folder && !folder->get_IsRoot())
+            Tree->SetText(Tree->Item(folder->get_UniqueID()), folder->get_Name());
+    }
+}
+
+void ProjectsView::oProjects_Changed(const com::Ref<VocarySrv::Project>& prj, const std::u16string& method)
+{
+    if (method == u"INSERT") {
+        wrapProject(prj);
+    } else if (method == u"UPDATE") {
+        formatNode(Tree->Item(prj->get_GUID()));
+    } else if (method == u"DELETE") {
+        TreeNode* node = Tree->Find(prj->get_GUID());
+        if (!node)
+            return;
+        // The project's item leaves the folder tree with it, wherever it sits: a stale item would bring
+        // the deleted project back when its folder is purged.
+        auto item = node->Tag.toObjectOf<VocarySrv::SetItem>();
+        com::Ref<VocarySrv::SetFolder> parent = item ? item->get_Parent() : nullptr;
+        if (parent)
+            parent->Remove(item->get_UniqueID());
+        if (TreeNode* still = Tree->Find(prj->get_GUID()))
+            Tree->Remove(still);
+    }
+}
+
+void ProjectsView::oProjects_VolumeChanged(const com::Ref<VocarySrv::Project>& prj,
+                                           const com::Ref<VocarySrv::Volume>& vol, const std::u16string& method)
+{
+    const std::u16string key = volumeKey(*prj, *vol);
+    if (method == u"INSERT") {
+        TreeNode* node = Tree->Add(Tree->Item(prj->get_GUID()), key, {}, {});
+        node->Tag = com::Variant(vol);
+        formatNode(node);
+    } else if (method == u"UPDATE") {
+        formatNode(Tree->Item(key));
+    } else if (method == u"DELETE") {
+        Tree->Remove(Tree->Item(key));
+    }
+}
+
+void ProjectsView::oProjects_PackageChanged(const com::Ref<VocarySrv::Project>& prj,
+                                            const com::Ref<VocarySrv::Package>& pak, const std::u16string& method)
+{
+    if (method == u"INSERT") {
+        TreeNode* node = Tree->Add(Tree->Item(prj->get_GUID()), pak->get_GUID(), {}, {});
+        node->Tag = com::Variant(pak);
+        formatNode(node);
+    } else if (method == u"UPDATE") {
+        formatNode(Tree->Item(pak->get_GUID()));
+    } else if (method == u"DELETE") {
+        Tree->Remove(Tree->Item(pak->get_GUID()));
+    }
+}
+
+void ProjectsView::Tree_AfterLabelEdit(TreeNode* node, QString& text)
+{
+    com::Ref<com::Object> tag = node->Tag.toObject();
+    if (auto folder = com::cast<VocarySrv::SetFolder>(tag)) {
+        folder->put_Name(text.toStdU16String());
+        text = QString::fromStdU16String(folder->get_Name());
+    } else if (auto item = com::cast<VocarySrv::SetItem>(tag)) {
+        com::Ref<VocarySrv::Project> prj = projectOf(*item);
+        if (!prj)
+            err::objectNotSet();
+        prj->put_Name(text.toStdU16String());
+        text = QString::fromStdU16String(prj->get_Name());
+    }
+}
+
+void ProjectsView::Tree_DblClick(QPoint point)
+{
+    TreeNode* node = Tree->HitTest(point);
+    if (!node)
+        return;
+    com::Ref<com::Object> tag = node->Tag.toObject();
+    if (auto item = com::cast<VocarySrv::SetItem>(tag)) {
+        if (com::Ref<VocarySrv::Project> prj = projectOf(*item))
+            DblClick.raise(prj);
+    } else if (com::cast<VocarySrv::Volume>(tag)) {
+        DblClick.raise(tag);
+    }
+}
+
+void ProjectsView::Tree_MouseDown(Qt::MouseButton button, QPoint point)
+{
+    TreeNode* hit = Tree->HitTest(point);
+    if (button == Qt::RightButton) {
+        Tree->Select(hit);
+        RMouse.raise(objectOf(Tree->SelectedNode()));
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    Tree->Select(hit);
+    if (!hit)
+        return;
+    dragArmed_ = false;
+    dragging_ = false;
+    com::Ref<com::Object> tag = hit->Tag.toObject();
+    if (com::cast<VocarySrv::SetItem>(tag) || com::cast<VocarySrv::SetFolder>(tag)) {
+        dragArmed_ = true;
+        dragObject_ = com::cast<VocarySrv::SetNode>(tag);
+    }
+}
+
+void ProjectsView::Tree_MouseMove()
+{
+    if (!dragArmed_ || dragging_)
+        return;
+    dragging_ = true;
+    Tree->BeginDrag(Img32.Icon(u"Drag"));
+}
+
+void ProjectsView::Tree_MouseUp(Qt::MouseButton button, QPoint point)
+{
+    if (button != Qt::LeftButton)
+        return;
+    if (dragArmed_ && dragging_) {
+        dragging_ = false;
+        Tree->EndDrag(point);
+    }
+    dragObject_ = nullptr;
+    dragArmed_ = false;
+    Tree->SetDropHighlight(nullptr);
+}
+
+void ProjectsView::Tree_DragDrop(QPoint point)
+{
+    Tree->SetDropHighlight(nullptr);
+    TreeNode* hit = Tree->HitTest(point);
+    auto folder = hit ? hit->Tag.toObjectOf<VocarySrv::SetFolder>() : nullptr;
+    if (!folder || !dragObject_)
+        return;
+    // A refused move leaves everything as it was; an accepted one shows through the folder events.
+    if (auto item = com::cast<VocarySrv::SetItem>(dragObject_))
+        item->MoveTo(folder);
+    else if (auto dragged = com::cast<VocarySrv::SetFolder>(dragObject_))
+        dragged->MoveTo(folder);
+}
+
+void ProjectsView::Tree_KeyDown(int key)
+{
+    if (key != kDeleteKey)
+        return;
+    TreeNode* node = Tree->SelectedNode();
+    if (auto folder = node ? node->Tag.toObjectOf<VocarySrv::SetFolder>() : nullptr)
+        folder->Purge();
+}
+
+void ProjectsView::resizeEvent(QResizeEvent* event)
+{
+    TranslatedControl::resizeEvent(event);
+    Tree->setGeometry(0, 0, width(), height());
+}
+
+void ProjectsView::TranslateStep()
+{
+    if (QTreeWidgetItem* root = Tree->topLevelItem(0))
+        root->setText(0, QString::fromStdU16String(TranslateText(u"Projects")));
+}
+
+const com::MemberTable* ProjectsView::members() const
+{
+    static const com::MemberTable table = com::MemberTableBuilder<ProjectsView>(&tlb::kProjectsView)
+                                              .method("StartLabelEdit", &ProjectsView::StartLabelEdit)
+                                              .get("Nodes", &ProjectsView::get_Nodes)
+                                              .get("SelectedItem", &ProjectsView::get_SelectedItem)
+                                              .putref("SelectedItem", &ProjectsView::putref_SelectedItem)
+                                              .get("ProjectsFolder", &ProjectsView::get_ProjectsFolder)
+                                              .putref("ProjectsFolder", &ProjectsView::putref_ProjectsFolder)
+                                              .get("Projects", &ProjectsView::get_Projects)
+                                              .putref("Projects", &ProjectsView::putref_Projects)
+                                              .method("Load", &ProjectsView::Load)
+                                              .build();
+    return &table;
+}
+
+} // namespace VocaryUI
