@@ -30,4 +30,13 @@ DialogButtons addDialogButtons(QDialog* dialog, bool withCancel)
     return {row, ok, cancel};
 }
 
+QPushButton* addApplyButton(QDialog* dialog, const DialogButtons& buttons)
+{
+    auto* apply = new QPushButton(QStringLiteral("Apply"), dialog);
+    apply->setObjectName(QStringLiteral("btnApply"));
+    buttons.row->addWidget(apply);
+    QObject::disconnect(buttons.btnOK, &QPushButton::clicked, dialog, &QDialog::accept);
+    return apply;
+}
+
 } // namespace VocaryStd

@@ -17,4 +17,8 @@ struct DialogButtons {
 // none). OK accepts, Cancel rejects; both hide the dialog.
 DialogButtons addDialogButtons(QDialog* dialog, bool withCancel = true);
 
+// Adds "Apply" (named "btnApply") after OK and Cancel. OK then no longer accepts by itself: a dialog with
+// Apply saves on OK and hides itself.
+QPushButton* addApplyButton(QDialog* dialog, const DialogButtons& buttons);
+
 } // namespace VocaryStd

@@ -28,10 +28,7 @@ NewProjFrm::NewProjFrm(QWidget* parent) : StudioDialog(QStringLiteral("NewProjFr
     DialogButtons buttons = addDialogButtons(this);
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
-    btnApply = new QPushButton(QStringLiteral("Apply"), this);
-    btnApply->setObjectName(QStringLiteral("btnApply"));
-    buttons.row->addWidget(btnApply);
-    disconnect(btnOK, nullptr, this, nullptr);
+    btnApply = addApplyButton(this, buttons);
     connect(btnOK, &QPushButton::clicked, this, [this] { guardedCommand(translator(), [this] { btnOK_Click(); }); });
     connect(btnApply, &QPushButton::clicked, this,
             [this] { guardedCommand(translator(), [this] { btnApply_Click(); }); });

@@ -28,14 +28,9 @@ bool isCopyKey(QEvent* event)
     return key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier;
 }
 
-ToolDef tool(const char* name, const char* caption)
-{
-    return {QString::fromLatin1(name), QString::fromLatin1(caption)};
-}
-
 std::vector<BandDef> projectBands()
 {
-    const ToolDef attachable{QStringLiteral("Attachable"), QStringLiteral("Attachable"), ToolKind::Button, true};
+    const ToolDef attachable = attachableTool();
     const ToolDef hide = tool("Hide", "Hide");
     const ToolDef property = tool("Property", "Property...");
     const ToolDef remove = tool("Delete", "Delete");

@@ -34,14 +34,9 @@ constexpr int kPollMilliseconds = 2000;
 // answering holds the studio up no longer than one poll.
 constexpr std::chrono::milliseconds kServerWait{2000};
 
-ToolDef tool(const char* name, const char* caption)
-{
-    return {QString::fromLatin1(name), QString::fromLatin1(caption)};
-}
-
 std::vector<BandDef> spyBands()
 {
-    const ToolDef attachable{QStringLiteral("Attachable"), QStringLiteral("Attachable"), ToolKind::Button, true};
+    const ToolDef attachable = attachableTool();
     const ToolDef hide = tool("Hide", "Hide");
     const ToolDef clear = tool("ClearInactiveObjects", "Clear Inactive Objects");
     return {
