@@ -2,8 +2,8 @@
 
 #include "VocaryStd/DialogButtons.h"
 #include "VocaryStd/FormText.h"
-#include "VocaryStd/GuardedCommand.h"
 #include "VocaryUI/ProjectEdit.h"
+#include "platform/qt/Prompt.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,9 +29,9 @@ NewProjFrm::NewProjFrm(QWidget* parent) : StudioDialog(QStringLiteral("NewProjFr
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
     btnApply = addApplyButton(this, buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { guardedCommand(translator(), [this] { btnOK_Click(); }); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnOK_Click(); }); });
     connect(btnApply, &QPushButton::clicked, this,
-            [this] { guardedCommand(translator(), [this] { btnApply_Click(); }); });
+            [this] { guarded(this, [this] { btnApply_Click(); }); });
     infoChange_ = Info->Change.connect([this] {
         btnApply->setEnabled(true);
         dirty_ = true;

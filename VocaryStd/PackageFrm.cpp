@@ -2,7 +2,6 @@
 
 #include "KelbVocary/Languages.h"
 #include "VocaryStd/DialogButtons.h"
-#include "VocaryStd/GuardedCommand.h"
 #include "VocaryStd/TabPages.h"
 #include "VocaryUI/LangCheckList.h"
 #include "interfaces/VocaryUI.h"
@@ -44,7 +43,7 @@ PackageFrm::PackageFrm(QWidget* parent)
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
     disconnect(btnOK, nullptr, this, nullptr);
-    connect(btnOK, &QPushButton::clicked, this, [this] { guardedCommand(translator(), [this] { btnOK_Click(); }); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnOK_Click(); }); });
     finishLoad();
 }
 

@@ -2,8 +2,8 @@
 
 #include "VocaryStd/DialogButtons.h"
 #include "VocaryStd/FormText.h"
-#include "VocaryStd/GuardedCommand.h"
 #include "VocaryStd/TabPages.h"
+#include "VocaryStd/VolumeFrm.h"
 #include "VocarySrv/VocarySrvHelper.h"
 #include "VocaryUI/ProjectEdit.h"
 #include "VocaryUI/VolumeCheckList.h"
@@ -32,13 +32,13 @@ ProjectFrm::ProjectFrm(QWidget* parent) : StudioDialog(QStringLiteral("ProjectFr
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
     btnApply = addApplyButton(this, buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { guardedCommand(translator(), [this] { btnOK_Click(); }); });
-    connect(btnApply, &QPushButton::clicked, this, [this] { guardedCommand(translator(), [this] { btnApply_Click(); }); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnOK_Click(); }); });
+    connect(btnApply, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnApply_Click(); }); });
 
     commonChange_ = Common->Change.connect([this] { SetDirty(true); });
     listChange_ = VolumeList->Change.connect([this] { SetDirty(true); });
     listDblClick_ = VolumeList->DblClick.connect([this](com::Ref<VocarySrv::Volume> vol) {
-        guardedCommand(translator(), [&] { VolumeList_DblClick(vol); });
+        guarded(this, [&] { VolumeList_DblClick(vol); });
     });
     finishLoad();
 }
@@ -100,7 +100,9 @@ void ProjectFrm::btnOK_Click()
 
 void ProjectFrm::VolumeList_DblClick(const com::Ref<VocarySrv::Volume>& vol)
 {
-    (void)vol;  // VOLUMEFRM: the volume dialog
+    VolumeFrm dialog(this);
+    dialog.putref_Volume(vol);
+    dialog.showModal();
 }
 
 void ProjectFrm::TranslateStep()

@@ -1,13 +1,15 @@
 #include "VocaryStd/ProjectsFrm.h"
 
 #include "VocaryStd/CopyIDFrm.h"
-#include "VocaryStd/GuardedCommand.h"
+#include "VocaryStd/FormText.h"
+#include "VocaryStd/StudioDialog.h"
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/NewProjFrm.h"
 #include "VocaryStd/PackageFrm.h"
 #include "VocaryStd/ProjectFrm.h"
 #include "VocaryStd/PublishsFrm.h"
 #include "VocaryStd/Studio.h"
+#include "VocaryStd/VolumeFrm.h"
 #include "VocarySrv/SetItem.h"
 #include "VocaryUI/ProjectsView.h"
 #include "VocaryUI/TreeView.h"
@@ -52,6 +54,7 @@ std::vector<BandDef> projectBands()
 
 ProjectsFrm::ProjectsFrm() : PaneFrm(QStringLiteral("ProjectsFrm"), projectBands()), View(new VocaryUI::ProjectsView(this))
 {
+    setWindowTitle(QStringLiteral("Projects"));
     View->setObjectName(QStringLiteral("View"));
     View->Tree->installEventFilter(this);
     click_ = View->Click.connect([this](com::Ref<com::Object> o) { View_Click(o); });
@@ -82,7 +85,7 @@ bool ProjectsFrm::event(QEvent* event)
     // The pane loads when the main window first places it in a band (or when it first shows on its own).
     if ((event->type() == QEvent::ParentChange && parentWidget()) || event->type() == QEvent::Show)
         if (!loaded_ && ProjectsFolder)
-            guardedCommand(translator(), [this] { Form_Load(); });
+            guarded(this, [this] { Form_Load(); });
     if (isCopyKey(event)) {
         runCommand(QStringLiteral("CopyID"));
         return true;
@@ -156,7 +159,7 @@ void ProjectsFrm::ToolClick(Tool* tool)
 
 void ProjectsFrm::runCommand(const QString& name)
 {
-    guardedCommand(translator(), [&] {
+    guarded(this, [&] {
         const com::Ref<com::Object> sel = View->get_SelectedItem();
         if (name == QLatin1String("Publish")) {
             if (auto package = com::cast<VocarySrv::Package>(sel))
@@ -252,7 +255,9 @@ void ProjectsFrm::Property(const com::Ref<com::Object>& sel)
         dialog.putref_Package(package);
         dialog.showModal();
     } else if (auto vol = com::cast<VocarySrv::Volume>(sel)) {
-        (void)vol;  // VOLUMEFRM
+        VolumeFrm dialog(this);
+        dialog.putref_Volume(vol);
+        dialog.showModal();
     } else if (auto project = com::cast<VocarySrv::Project>(sel)) {
         ProjectFrm dialog(this);
         dialog.putref_Project(project);

@@ -1,9 +1,9 @@
 #include "VocaryStd/PublishsFrm.h"
 
 #include "VocaryStd/FormText.h"
-#include "VocaryStd/GuardedCommand.h"
-#include "common/VocaryXWrapper/VocaryXWrapper.h"
 #include "VocaryUI/PublishList.h"
+#include "common/VocaryXWrapper/VocaryXWrapper.h"
+#include "platform/qt/Prompt.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -40,10 +40,10 @@ PublishsFrm::PublishsFrm(QWidget* parent) : StudioDialog(QStringLiteral("Publish
     row->addWidget(btnClose);
     layout->addLayout(row);
     connect(btnPublish, &QPushButton::clicked, this,
-            [this] { guardedCommand(translator(), [this] { btnPublish_Click(); }); });
+            [this] { guarded(this, [this] { btnPublish_Click(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::hide);
     listDblClick_ = List->DblClick.connect([this](com::Ref<VocarySrv::Package>) {
-        guardedCommand(translator(), [this] { btnPublish_Click(); });
+        guarded(this, [this] { btnPublish_Click(); });
     });
     finishLoad();
 }

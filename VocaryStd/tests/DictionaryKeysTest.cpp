@@ -14,6 +14,7 @@
 #include "VocaryStd/PublishsFrm.h"
 #include "VocaryStd/RestoreFrm.h"
 #include "VocaryStd/TipFrm.h"
+#include "VocaryStd/VolumeFrm.h"
 #include "common/VocaryXWrapper/VocaryXWrapper.h"
 
 #include <fstream>
@@ -62,6 +63,7 @@ TEST_F(DictionaryKeysTest, EveryKeyTheStudioLooksUpIsInTheEnglishDictionary)
         VocaryStd::BackupFrm backup(main.get());
         VocaryStd::RestoreFrm restore(main.get());
         VocaryStd::NewVolFrm newVolume(main.get());
+        VocaryStd::VolumeFrm volume(main.get());
         VocaryStd::NewProjFrm newProject(main.get());
         VocaryStd::ProjectFrm project(main.get());
         VocaryStd::PackageFrm package(main.get());

@@ -8,6 +8,7 @@
 #include "VocaryStd/ProjectFrm.h"
 #include "VocaryStd/PublishsFrm.h"
 #include "VocaryStd/TabPages.h"
+#include "VocaryStd/VolumeFrm.h"
 #include "VocaryUI/LangCheckList.h"
 #include "VocaryUI/ProjectEdit.h"
 #include "VocaryUI/PublishList.h"
@@ -90,6 +91,13 @@ TEST_F(ProjectDialogsTest, ProjectDialogLocksTheGUIDAndOkWithoutAnEditStoresNoth
         EXPECT_NE(d.VolumeList->get_VolumesFolder(),
                   com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumesFolder());
         EXPECT_TRUE(d.VolumeList->List->Item(forms->get_GUID())->Checked());
+        // A double click on a volume opens its volume dialog.
+        d.Tabs->SelectTab(QStringLiteral("VolumeList"));
+        Ref<Volume> opened;
+        script.modalHandlers.push_back([&](QDialog& v) { opened = dynamic_cast<VocaryStd::VolumeFrm&>(v).get_Volume(); });
+        VocaryUI::ListView* list = d.VolumeList->List;
+        uitest::doubleClickAt(list, uitest::textOf(list, list->Item(menus->get_GUID())));
+        EXPECT_EQ(opened, menus);
         QTest::mouseClick(d.btnOK, Qt::LeftButton);
         EXPECT_FALSE(d.isVisible());
     });

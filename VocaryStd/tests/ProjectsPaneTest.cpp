@@ -5,6 +5,7 @@
 #include "VocaryStd/NewProjFrm.h"
 #include "VocaryStd/PackageFrm.h"
 #include "VocaryStd/ProjectFrm.h"
+#include "VocaryStd/VolumeFrm.h"
 #include "VocaryStd/VolumeStringFrm.h"
 #include "VocaryUI/ProjectEdit.h"
 
@@ -216,7 +217,15 @@ TEST_F(ProjectsPaneTest, PropertyAndNewPublishOpenTheirDialogsWithTheSelectedObj
     script.modalHandlers.push_back([&](QDialog& d) { edited = dynamic_cast<VocaryStd::PackageFrm&>(d).get_Package(); });
     command("Publish", "Property");
     EXPECT_EQ(edited, web);
-    EXPECT_EQ(modals(script), (std::vector<std::u16string>{u"ProjectFrm", u"PackageFrm", u"PackageFrm"}));
+
+    click(volumeNode(), Qt::RightButton);
+    popUp("Volume")->hide();
+    Ref<Volume> volume;
+    script.modalHandlers.push_back([&](QDialog& d) { volume = dynamic_cast<VocaryStd::VolumeFrm&>(d).get_Volume(); });
+    command("Volume", "Property");
+    EXPECT_EQ(volume, forms);
+    EXPECT_EQ(modals(script),
+              (std::vector<std::u16string>{u"ProjectFrm", u"PackageFrm", u"PackageFrm", u"VolumeFrm"}));
 }
 
 } // namespace

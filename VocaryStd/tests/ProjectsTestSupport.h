@@ -12,9 +12,6 @@
 #include "VocarySrv/SetItem.h"
 #include "VocarySrv/tests/ProjectFixture.h"
 #include "VocaryUI/ProjectsView.h"
-#include "VocaryUI/UserControl.h"
-#include "interfaces/VocaryUI.h"
-#include "platform/com/Activation.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -38,8 +35,7 @@ protected:
     {
         StudioTest::SetUp();
         writeFile("/VocaryStd.cfg", "<Configure><Startup><ShowTipFrm>FALSE</ShowTipFrm></Startup></Configure>");
-        const std::string library = com::modulePathOf(reinterpret_cast<const void*>(&VocaryUI::UserControl::liveControls));
-        ASSERT_TRUE(com::registerLibrary(VocaryUI::tlb::kLibrary, {library}));
+        studiotest::registerControlLibrary();
     }
     void TearDown() override
     {

@@ -187,6 +187,7 @@ TEST_F(SpyPaneTest, AddPublishAndPublishOpenThePackageDialogsOfTheDictionarysPro
     auto demo = host(u"Demo", 4321);
     auto dictionary = demo->CreateAppDictionary();
     dictionary->put_DictionaryFile(u"\\..\\Demo[LangID].txt");
+    studiotest::registerControlLibrary();
     main = openStudio();
     ASSERT_TRUE(main);
     auto project = com::make<VocarySrv::Project>();
@@ -195,6 +196,8 @@ TEST_F(SpyPaneTest, AddPublishAndPublishOpenThePackageDialogsOfTheDictionarysPro
     dictionary->put_ProjectGUID(project->get_GUID());
     pane().View_RMouse(dictionary);
     pane().bar().band(QStringLiteral("AppDictionary"))->menu()->hide();
+    EXPECT_EQ(pane().selectedKey(), project->get_GUID());
+    script.records.clear();
 
     com::Ref<VocarySrv::Package> made;
     script.modalHandlers.push_back([&](QDialog& d) { made = dynamic_cast<VocaryStd::PackageFrm&>(d).get_Package(); });
