@@ -1,13 +1,17 @@
 // The authoring studio. With --screenshot FOLDER it saves a picture of its main window (and of its tip and
-// about dialogs) in each language of its dictionary, and one of its spy, property and message panes
-// watching the first host that runs beside it, then quits.
+// about dialogs) in each language of its dictionary, one of its projects pane over sample projects, and one
+// of its spy, property and message panes watching the first host that runs beside it, then quits.
 #include "VocaryStd/AboutFrm.h"
 #include "VocaryStd/MainFrm.h"
+#include "VocaryStd/ProjectsFrm.h"
+#include "VocaryStd/ScreenshotData.h"
 #include "VocaryStd/SpyFrm.h"
 #include "VocaryStd/SpyKind.h"
 #include "VocaryStd/SpyView.h"
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/TipFrm.h"
+#include "VocaryUI/ProjectsView.h"
+#include "VocaryUI/TreeView.h"
 #include "VocaryX/ProcessState.h"
 #include "platform/qt/ChannelPumps.h"
 #include "platform/qt/Prompt.h"
@@ -64,6 +68,17 @@ bool saveDialog(VocaryStd::StudioDialog& dialog, const QDir& into, const QString
     return saved;
 }
 
+// The projects pane in front of the work space, its sample projects in their folders, every node open.
+bool saveProjectsPicture(VocaryStd::MainFrm& form, const QDir& into)
+{
+    VocaryStd::arrangeScreenshotFolders();
+    VocaryStd::Band* workSpace = form.bar().band(QStringLiteral("WorkSpace"));
+    workSpace->setCurrentChild(workSpace->childBand(QStringLiteral("Projects")));
+    form.projectsFrm()->View->Tree->expandAll();
+    settle();
+    return qtp::windowPicture(form).save(into.filePath(QStringLiteral("VocaryStd-projects.png")));
+}
+
 // The first host beside the studio (a process with a translator that is not the studio's own), waited for
 // a few seconds; null when none shows.
 QTreeWidgetItem* waitForHost(VocaryStd::SpyView& view)
@@ -112,6 +127,7 @@ int takeScreenshots(const QString& folder)
         return 1;
     QDir().mkpath(folder);
     const QDir into(folder);
+    VocaryStd::seedScreenshotData();
     VocaryStd::MainFrm form;
     form.resize(1180, 780);
     form.show();
@@ -128,6 +144,7 @@ int takeScreenshots(const QString& folder)
     }
     form.languages().put_UserLanguage(1033);
     settle();
+    failed += !saveProjectsPicture(form, into);
     if (!saveSpyPicture(form, into))
         std::fprintf(stderr, "no host beside the studio: no picture of its spy pane\n");
     return failed == 0 ? 0 : 1;
