@@ -2,6 +2,7 @@
 
 #include "KelbVocary/Languages.h"
 #include "VocaryStd/DialogButtons.h"
+#include "VocaryStd/FormText.h"
 #include "VocaryStd/TabPages.h"
 #include "VocaryUI/LangCheckList.h"
 #include "interfaces/VocaryUI.h"

@@ -2,7 +2,6 @@
 
 #include "VocaryStd/CopyIDFrm.h"
 #include "VocaryStd/FormText.h"
-#include "VocaryStd/StudioDialog.h"
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/NewProjFrm.h"
 #include "VocaryStd/PackageFrm.h"

@@ -1,151 +1,143 @@
 #include "VocaryStd/ScreenshotData.h"
 
+#include "VocaryStd/MainFrm.h"
 #include "KelbVocary/Languages.h"
 #include "KelbVocary/ThreadState.h"
-#include "KelbVocary/VocaryOwner.h"
-#include "KelbVocary/VocaryText.h"
 #include "VocarySrv/Package.h"
 #include "VocarySrv/Packages.h"
 #include "VocarySrv/Project.h"
 #include "VocarySrv/Projects.h"
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
-#include "VocarySrv/TranslateString.h"
-#include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/VocarySrvHelper.h"
 #include "VocarySrv/Volume.h"
 #include "VocarySrv/Volumes.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace VocaryStd {
 
 namespace {
 
-constexpr int32_t kGerman = 7;
-constexpr int32_t kChinese = 2052;
-
-struct SampleString {
-    const char16_t* english;
-    const char16_t* german;
-    const char16_t* chinese;
-};
-
 struct SampleVolume {
     const char16_t* guid;
     const char16_t* name;
-    std::initializer_list<SampleString> strings;
+    const char16_t* description;
+    const char16_t* folder;  // where the volume tree shows it; null for the root
 };
 
-const SampleVolume kVolumes[] = {
-    {u"{5C2B7A1E-3D4F-4A6B-9C8D-1E2F3A4B5C6D}", u"Main window",
-     {{u"&File", u"&Datei", u"文件(&F)"}, {u"&Open...", u"Ö&ffnen...", u"打开(&O)..."}, {u"E&xit", u"&Beenden", u"退出(&X)"}}},
-    {u"{7D4E9F20-5A6B-4C7D-8E9F-2A3B4C5D6E7F}", u"Options dialog",
-     {{u"OK", u"OK", u"确定"}, {u"Cancel", u"Abbrechen", u"取消"}, {u"Language", u"Sprache", u"语言"}}},
+constexpr SampleVolume kVolumes[] = {
+    {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B001}", u"Main window", u"Menus and toolbars", u"Editor"},
+    {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B002}", u"Find and replace", u"Search dialogs", u"Editor"},
+    {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B003}", u"Print preview", u"Printing", u"Editor"},
+    {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B004}", u"Setup wizard", u"Installer pages", u"Installer"},
+    {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B005}", u"Licence", u"Licence texts", u"Installer"},
+    {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B006}", u"Error messages", u"Shared messages", nullptr},
 };
+
+com::Ref<VocarySrv::Volume> storedSample(const SampleVolume& sample)
+{
+    auto helper = com::make<VocarySrv::VocarySrvHelper>();
+    if (auto existing = helper->get_SystemVolumes()->get_Item(com::Variant(std::u16string(sample.guid))))
+        return existing;
+    auto vol = com::make<VocarySrv::Volume>();
+    vol->put_GUID(sample.guid);
+    vol->put_Name(sample.name);
+    vol->put_Description(sample.description);
+    for (int32_t langID : {1033, 7, 2052})
+        vol->get_VocaryOwner()->get_Languages()->Add(KelbVocary::SystemLanguages()->ItemByID(langID));
+    vol->Insert();
+    return vol;
+}
 
 struct SampleProject {
     const char16_t* guid;
     const char16_t* name;
     std::initializer_list<const char16_t*> volumes;
+    const char16_t* folder;  // where the project tree shows it; null for the root
 };
 
 const SampleProject kProjects[] = {
-    {u"{3E1F5A7C-9B2D-4C6E-8A0F-1B3D5F7A9C2E}", u"Demo application",
-     {u"{5C2B7A1E-3D4F-4A6B-9C8D-1E2F3A4B5C6D}", u"{7D4E9F20-5A6B-4C7D-8E9F-2A3B4C5D6E7F}"}},
-    {u"{6A8C0E2B-4D6F-4A1C-9E3B-5D7F9A1C3E5B}", u"Web shop", {u"{7D4E9F20-5A6B-4C7D-8E9F-2A3B4C5D6E7F}"}},
+    {u"{3E1F5A7C-9B2D-4C6E-8A0F-1B3D5F7A9C2E}", u"Text editor",
+     {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B001}", u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B002}",
+      u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B006}"},
+     nullptr},
+    {u"{6A8C0E2B-4D6F-4A1C-9E3B-5D7F9A1C3E5B}", u"Installer",
+     {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B004}", u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B006}"}, u"Customers"},
 };
 
+// The package of the first sample project: a dictionary per language beside the program.
 constexpr char16_t kPackageGUID[] = u"{8B0D2F4A-6C8E-4B3D-A5F7-9C1E3A5B7D9F}";
 
-void addLanguages(KelbVocary::VocaryOwner& owner)
+com::Ref<VocarySrv::Project> storedSample(const SampleProject& sample)
 {
-    com::Ref<KelbVocary::Languages> languages = owner.get_Languages();
-    for (int32_t langID : {kGerman, kChinese})
-        languages->Add(KelbVocary::SystemLanguages()->ItemByID(langID));
-}
-
-com::Ref<VocarySrv::Volume> storeVolume(const SampleVolume& sample)
-{
-    auto vol = com::make<VocarySrv::Volume>();
-    vol->put_GUID(sample.guid);
-    vol->put_Name(sample.name);
-    addLanguages(*vol->get_VocaryOwner());
-    if (!vol->Insert())
-        return {};
-    for (const SampleString& text : sample.strings) {
-        auto string = com::make<VocarySrv::TranslateString>();
-        string->put_NativeString(text.english);
-        if (!vol->get_TranslationTable()->Add(string))
-            continue;
-        string->get_VocaryText()->put_Text(com::Variant(kGerman), text.german);
-        string->get_VocaryText()->put_Text(com::Variant(kChinese), text.chinese);
-    }
-    vol->Save();
-    return vol;
-}
-
-void storeProject(const SampleProject& sample, VocarySrv::Volumes& volumes)
-{
+    auto helper = com::make<VocarySrv::VocarySrvHelper>();
+    if (auto existing = helper->get_SystemProjects()->get_Item(com::Variant(std::u16string(sample.guid))))
+        return existing;
     auto project = com::make<VocarySrv::Project>();
     project->put_GUID(sample.guid);
     project->put_Name(sample.name);
     if (!project->Insert())
-        return;
+        return project;
     for (const char16_t* guid : sample.volumes)
-        if (com::Ref<VocarySrv::Volume> vol = volumes.get_Item(com::Variant(guid)))
+        if (auto vol = helper->get_SystemVolumes()->get_Item(com::Variant(std::u16string(guid))))
             project->get_Volumes()->Insert(vol);
     project->Update();
+    return project;
 }
 
 void storePackage(VocarySrv::Project& project)
 {
+    if (project.get_Packages()->get_Item(com::Variant(std::u16string(kPackageGUID))))
+        return;
     auto package = com::make<VocarySrv::Package>();
     package->put_GUID(kPackageGUID);
-    package->put_Name(u"Demo dictionaries");
-    package->put_File(u"\\..\\Demo[LangID].txt");
-    addLanguages(*package->get_VocaryOwner());
+    package->put_Name(u"Editor dictionaries");
+    package->put_File(u"\\..\\Editor[LangID].txt");
+    for (int32_t langID : {7, 2052})
+        package->get_VocaryOwner()->get_Languages()->Add(KelbVocary::SystemLanguages()->ItemByID(langID));
     package->putref_Packages(project.get_Packages());
     package->Insert();
 }
 
-} // namespace
-
-void seedScreenshotData()
+com::Ref<VocarySrv::SetFolder> folderNamed(const com::Ref<VocarySrv::SetFolder>& root, const std::u16string& name)
 {
-    auto helper = com::make<VocarySrv::VocarySrvHelper>();
-    com::Ref<VocarySrv::Volumes> volumes = helper->get_SystemVolumes();
-    com::Ref<VocarySrv::SetFolder> tree = helper->get_SystemVolumesFolder();
-    for (const SampleVolume& sample : kVolumes) {
-        com::Ref<VocarySrv::Volume> vol = volumes->get_Item(com::Variant(sample.guid));
-        if (!vol)
-            vol = storeVolume(sample);
-        if (!vol || tree->find(sample.guid))
-            continue;
-        // Where the volume pane places the volumes it finds outside any folder.
-        auto item = com::make<VocarySrv::SetItem>();
-        item->put_UniqueID(sample.guid);
-        item->putref_Tag(vol);
-        tree->Add(item);
-    }
-    com::Ref<VocarySrv::Projects> projects = helper->get_SystemProjects();
-    for (const SampleProject& sample : kProjects)
-        if (!projects->get_Item(com::Variant(sample.guid)))
-            storeProject(sample, *volumes);
-    com::Ref<VocarySrv::Project> demo = projects->get_Item(com::Variant(kProjects[0].guid));
-    if (demo && !demo->get_Packages()->get_Item(com::Variant(kPackageGUID)))
-        storePackage(*demo);
+    for (const com::Ref<VocarySrv::SetNode>& child : root->snapshot())
+        if (auto folder = com::cast<VocarySrv::SetFolder>(child); folder && folder->get_Name() == name)
+            return folder;
+    auto folder = com::make<VocarySrv::SetFolder>();
+    folder->put_Name(name);
+    root->Add(folder);
+    return folder;
 }
 
-void arrangeScreenshotFolders()
+} // namespace
+
+void seedScreenshotData(MainFrm& form)
 {
-    com::Ref<VocarySrv::SetFolder> root = com::make<VocarySrv::VocarySrvHelper>()->get_SystemProjectsFolder();
-    auto customers = com::make<VocarySrv::SetFolder>();
-    customers->put_Name(u"Customers");
-    if (!root->Add(customers))
-        return;
-    if (auto item = com::cast<VocarySrv::SetItem>(root->find(kProjects[1].guid)))
-        item->MoveTo(customers);
+    (void)form;
+    com::Ref<VocarySrv::SetFolder> root = com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumesFolder();
+    for (const SampleVolume& sample : kVolumes) {
+        com::Ref<VocarySrv::Volume> vol = storedSample(sample);
+        if (!vol->get_Valid() || !sample.folder)
+            continue;
+        auto item = com::cast<VocarySrv::SetItem>(root->get_Item(com::Variant(vol->get_GUID())));
+        if (item)
+            item->MoveTo(folderNamed(root, sample.folder));
+    }
+
+    com::Ref<VocarySrv::SetFolder> projectsRoot = com::make<VocarySrv::VocarySrvHelper>()->get_SystemProjectsFolder();
+    for (const SampleProject& sample : kProjects) {
+        com::Ref<VocarySrv::Project> project = storedSample(sample);
+        if (!project->get_Valid())
+            continue;
+        if (&sample == &kProjects[0])
+            storePackage(*project);
+        auto item = com::cast<VocarySrv::SetItem>(projectsRoot->get_Item(com::Variant(project->get_GUID())));
+        if (item && sample.folder)
+            item->MoveTo(folderNamed(projectsRoot, sample.folder));
+    }
 }
 
 } // namespace VocaryStd

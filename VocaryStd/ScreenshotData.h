@@ -1,17 +1,15 @@
-// Sample content for the pictures that tools/screenshots takes of the studio: volumes with strings in the
-// studio's languages, projects holding them and a package. Only the picture run calls it, on the database
-// staged beside the studio.
+// Sample content for the studio's pictures (the --screenshot run only, never a user's studio): volumes,
+// projects holding them and a package in the database, and an arrangement of them in folders, so that the
+// panes have something to show.
 #pragma once
 
 namespace VocaryStd {
 
-// Stores the sample volumes, projects and packages that the database lacks (each under a fixed GUID, so a
-// second run adds nothing) and places every sample volume at the root of the system volume tree when the
-// tree lacks it.
-void seedScreenshotData();
+class MainFrm;
 
-// After the main window loaded: a project folder "Customers" holding the second sample project, in the
-// projects tree of this run only (the folder profile is not written).
-void arrangeScreenshotFolders();
+// Stores the sample volumes, projects and package that the database lacks (they keep fixed GUIDs, so a
+// second run adds nothing) and arranges them in folders of the volume and project trees in memory; the
+// folder profiles are not written.
+void seedScreenshotData(MainFrm& form);
 
 } // namespace VocaryStd

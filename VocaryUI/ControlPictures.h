@@ -10,7 +10,7 @@ QIcon FolderPicture();
 QIcon VolumePicture();
 QIcon PublishPicture();
 QIcon ProjectPicture();
-// The 32-pixel picture the pointer shows while a node of a tree is dragged.
+// The 32-pixel picture that the cursor shows while a tree node is dragged.
 QIcon DragPicture();
 
 } // namespace VocaryUI

@@ -4,6 +4,7 @@
 #include "VocarySrv/VocarySrvHelper.h"
 #include "VocaryUI/ControlPictures.h"
 #include "VocaryUI/Errors.h"
+#include "VocaryUI/TreeNodes.h"
 #include "interfaces/VocaryUI.h"
 
 #include <QResizeEvent>
@@ -37,9 +38,8 @@ ProjectsView::ProjectsView(QWidget* parent) : TranslatedControl(tlb::classNamed(
     Tree->setObjectName(QStringLiteral("Tree"));
     Tree->SetImageList(&Img16);
 
-    connect(Tree, &TreeView::NodeClick, this,
-            [this](TreeNode* node) { guarded([&] { Click.raise(node->Tag.toObject()); }); });
-    connect(Tree, &TreeView::DblClick, this, [this](QPoint p) { guarded([&] { Tree_DblClick(p); }); });
+    connect(Tree, &TreeView::NodeClick, this, [this](TreeNode* node) { guarded([&] { Tree_NodeClick(node); }); });
+    connect(Tree, &TreeView::DblClick, this, [this] { guarded([&] { Tree_DblClick(); }); });
     connect(Tree, &TreeView::MouseDown, this,
             [this](Qt::MouseButton b, QPoint p) { guarded([&] { Tree_MouseDown(b, p); }); });
     connect(Tree, &TreeView::MouseMove, this, [this] { guarded([&] { Tree_MouseMove(); }); });
@@ -49,14 +49,18 @@ ProjectsView::ProjectsView(QWidget* parent) : TranslatedControl(tlb::classNamed(
     connect(Tree, &TreeView::DragOver, this,
             [this](QPoint p) { guarded([&] { Tree->SetDropHighlight(Tree->HitTest(p)); }); });
     connect(Tree, &TreeView::DragDrop, this, [this](QPoint p) { guarded([&] { Tree_DragDrop(p); }); });
-    connect(Tree, &TreeView::AfterLabelEdit, this, [this](TreeNode* node, QString& text, bool& cancel) {
-        bool ok = false;
-        guarded([&] {
-            Tree_AfterLabelEdit(node, text);
-            ok = true;
-        });
-        cancel = !ok;
-    });
+    // A project's label holds its GUID too; the user edits the name alone.
+    Tree->LabelEditText = [](TreeNode* node) {
+        if (auto item = node->Tag.toObjectOf<VocarySrv::SetItem>())
+            if (auto prj = projectOf(*item))
+                return prj->get_Name();
+        return node->Text();
+    };
+    Tree->AfterLabelEdit = [this](TreeNode* node, const std::u16string& text) {
+        std::u16string label = node->Text();
+        guarded([&] { label = Tree_AfterLabelEdit(node, text); });
+        return label;
+    };
 }
 
 ProjectsView::~ProjectsView() = default;
@@ -98,7 +102,7 @@ void ProjectsView::Load()
     Tree->SetImageList(&Img16);
     if (!oProjectsFolder)
         err::objectNotSet();
-    TreeNode* root = Tree->Add(nullptr, oProjectsFolder->get_UniqueID(), {}, u"Folder");
+    TreeNode* root = Tree->AddNode(nullptr, oProjectsFolder->get_UniqueID(), {}, u"Folder");
     root->Tag = com::Variant(oProjectsFolder);
     root->setExpanded(true);
     putref_Projects(com::make<VocarySrv::VocarySrvHelper>()->get_SystemProjects());
@@ -140,47 +144,49 @@ void ProjectsView::putref_SelectedItem(const com::Ref<com::Object>& obj)
 
 void ProjectsView::StartLabelEdit()
 {
-    TreeNode* node = Tree->SelectedNode();
-    if (!node)
-        return;
-    // A project's label holds its GUID too; the user edits the name alone.
-    QString editText;
-    if (auto item = node->Tag.toObjectOf<VocarySrv::SetItem>())
-        if (auto prj = projectOf(*item))
-            editText = QString::fromStdU16String(prj->get_Name());
-    Tree->StartLabelEdit(node, editText);
+    if (TreeNode* node = Tree->SelectedNode())
+        Tree->StartLabelEdit(node);
 }
 
-void ProjectsView::formatNode(TreeNode* node)
+std::u16string ProjectsView::textOf(const TreeNode* node)
 {
     com::Ref<com::Object> tag = node->Tag.toObject();
-    if (auto folder = com::cast<VocarySrv::SetFolder>(tag)) {
-        const std::u16string text = folder->get_IsRoot() ? node->Text() : folder->get_Name();
-        Tree->Format(node, folder->get_UniqueID(), text, u"Folder");
-    } else if (auto item = com::cast<VocarySrv::SetItem>(tag)) {
+    if (auto folder = com::cast<VocarySrv::SetFolder>(tag))
+        return folder->get_IsRoot() ? node->Text() : folder->get_Name();
+    if (auto item = com::cast<VocarySrv::SetItem>(tag)) {
         com::Ref<VocarySrv::Project> prj = projectOf(*item);
         if (!prj)
             err::objectNotSet();
-        Tree->Format(node, item->get_UniqueID(), prj->get_Name() + u":" + prj->get_GUID(), u"Project");
-    } else if (auto vol = com::cast<VocarySrv::Volume>(tag)) {
-        Tree->Format(node, node->Key(), vol->get_Name() + u":" + vol->get_GUID(), u"Volume");
-    } else if (auto pak = com::cast<VocarySrv::Package>(tag)) {
-        Tree->Format(node, node->Key(), pak->get_Name(), u"Publisher");
+        return prj->get_Name() + u":" + prj->get_GUID();
     }
+    if (auto vol = com::cast<VocarySrv::Volume>(tag))
+        return vol->get_Name() + u":" + vol->get_GUID();
+    if (auto pak = com::cast<VocarySrv::Package>(tag))
+        return pak->get_Name();
+    return node->Text();
+}
+
+TreeNode* ProjectsView::addNode(TreeNode* parent, const com::Ref<com::Object>& obj, const std::u16string& key)
+{
+    const char16_t* image = u"Folder";
+    if (com::cast<VocarySrv::SetItem>(obj))
+        image = u"Project";
+    else if (com::cast<VocarySrv::Volume>(obj))
+        image = u"Volume";
+    else if (com::cast<VocarySrv::Package>(obj))
+        image = u"Publisher";
+    TreeNode* node = Tree->AddNode(parent, key, {}, image);
+    node->Tag = com::Variant(obj);
+    Tree->SetNodeText(node, textOf(node));
+    return node;
 }
 
 void ProjectsView::addProjectChildren(TreeNode* projectNode, VocarySrv::Project& prj)
 {
-    for (const com::Ref<VocarySrv::Volume>& vol : prj.get_Volumes()->snapshot()) {
-        TreeNode* node = Tree->Add(projectNode, volumeKey(prj, *vol), {}, {});
-        node->Tag = com::Variant(vol);
-        formatNode(node);
-    }
-    for (const com::Ref<VocarySrv::Package>& pak : prj.get_Packages()->snapshot()) {
-        TreeNode* node = Tree->Add(projectNode, pak->get_GUID(), {}, {});
-        node->Tag = com::Variant(pak);
-        formatNode(node);
-    }
+    for (const com::Ref<VocarySrv::Volume>& vol : prj.get_Volumes()->snapshot())
+        addNode(projectNode, vol, volumeKey(prj, *vol));
+    for (const com::Ref<VocarySrv::Package>& pak : prj.get_Packages()->snapshot())
+        addNode(projectNode, pak, pak->get_GUID());
 }
 
 void ProjectsView::oProjectsFolder_Changed(const com::Ref<com::Object>& obj, const std::u16string& method)
@@ -192,9 +198,7 @@ void ProjectsView::oProjectsFolder_Changed(const com::Ref<com::Object>& obj, con
         com::Ref<VocarySrv::SetFolder> parent = node->get_Parent();
         if (!parent)
             err::objectNotSet();
-        TreeNode* added = Tree->Add(Tree->Item(parent->get_UniqueID()), {}, {}, {});
-        added->Tag = com::Variant(obj);
-        formatNode(added);
+        TreeNode* added = addNode(Tree->Item(parent->get_UniqueID()), obj, node->get_UniqueID());
         if (auto folder = com::cast<VocarySrv::SetFolder>(obj)) {
             for (const com::Ref<VocarySrv::SetNode>& child : folder->snapshot())
                 oProjectsFolder_Changed(child, method);
@@ -211,11 +215,11 @@ void ProjectsView::oProjectsFolder_Changed(const com::Ref<com::Object>& obj, con
                 oProjectsFolder_Changed(child, method);
         // The item of a deleted project has lost its node already.
         if (TreeNode* gone = Tree->Find(node->get_UniqueID()))
-            Tree->Remove(gone);
+            Tree->RemoveNode(gone);
     } else if (method == u"UPDATE") {
         auto folder = com::cast<VocarySrv::SetFolder>(obj);
         if (folder && !folder->get_IsRoot())
-            Tree->SetText(Tree->Item(folder->get_UniqueID()), folder->get_Name());
+            Tree->SetNodeText(Tree->Item(folder->get_UniqueID()), folder->get_Name());
     }
 }
 
@@ -224,7 +228,8 @@ void ProjectsView::oProjects_Changed(const com::Ref<VocarySrv::Project>& prj, co
     if (method == u"INSERT") {
         wrapProject(prj);
     } else if (method == u"UPDATE") {
-        formatNode(Tree->Item(prj->get_GUID()));
+        TreeNode* node = Tree->Item(prj->get_GUID());
+        Tree->SetNodeText(node, textOf(node));
     } else if (method == u"DELETE") {
         TreeNode* node = Tree->Find(prj->get_GUID());
         if (!node)
@@ -236,7 +241,7 @@ void ProjectsView::oProjects_Changed(const com::Ref<VocarySrv::Project>& prj, co
         if (parent)
             parent->Remove(item->get_UniqueID());
         if (TreeNode* still = Tree->Find(prj->get_GUID()))
-            Tree->Remove(still);
+            Tree->RemoveNode(still);
     }
 }
 
@@ -245,13 +250,12 @@ void ProjectsView::oProjects_VolumeChanged(const com::Ref<VocarySrv::Project>& p
 {
     const std::u16string key = volumeKey(*prj, *vol);
     if (method == u"INSERT") {
-        TreeNode* node = Tree->Add(Tree->Item(prj->get_GUID()), key, {}, {});
-        node->Tag = com::Variant(vol);
-        formatNode(node);
+        addNode(Tree->Item(prj->get_GUID()), vol, key);
     } else if (method == u"UPDATE") {
-        formatNode(Tree->Item(key));
+        TreeNode* node = Tree->Item(key);
+        Tree->SetNodeText(node, textOf(node));
     } else if (method == u"DELETE") {
-        Tree->Remove(Tree->Item(key));
+        Tree->RemoveNode(Tree->Item(key));
     }
 }
 
@@ -259,34 +263,41 @@ void ProjectsView::oProjects_PackageChanged(const com::Ref<VocarySrv::Project>& 
                                             const com::Ref<VocarySrv::Package>& pak, const std::u16string& method)
 {
     if (method == u"INSERT") {
-        TreeNode* node = Tree->Add(Tree->Item(prj->get_GUID()), pak->get_GUID(), {}, {});
-        node->Tag = com::Variant(pak);
-        formatNode(node);
+        addNode(Tree->Item(prj->get_GUID()), pak, pak->get_GUID());
     } else if (method == u"UPDATE") {
-        formatNode(Tree->Item(pak->get_GUID()));
+        TreeNode* node = Tree->Item(pak->get_GUID());
+        Tree->SetNodeText(node, textOf(node));
     } else if (method == u"DELETE") {
-        Tree->Remove(Tree->Item(pak->get_GUID()));
+        Tree->RemoveNode(Tree->Item(pak->get_GUID()));
     }
 }
 
-void ProjectsView::Tree_AfterLabelEdit(TreeNode* node, QString& text)
+std::u16string ProjectsView::Tree_AfterLabelEdit(TreeNode* node, const std::u16string& text)
 {
     com::Ref<com::Object> tag = node->Tag.toObject();
     if (auto folder = com::cast<VocarySrv::SetFolder>(tag)) {
-        folder->put_Name(text.toStdU16String());
-        text = QString::fromStdU16String(folder->get_Name());
-    } else if (auto item = com::cast<VocarySrv::SetItem>(tag)) {
+        folder->put_Name(text);
+        return folder->get_Name();
+    }
+    if (auto item = com::cast<VocarySrv::SetItem>(tag)) {
         com::Ref<VocarySrv::Project> prj = projectOf(*item);
         if (!prj)
             err::objectNotSet();
-        prj->put_Name(text.toStdU16String());
-        text = QString::fromStdU16String(prj->get_Name());
+        prj->put_Name(text);
+        return prj->get_Name();
     }
+    return text;
 }
 
-void ProjectsView::Tree_DblClick(QPoint point)
+void ProjectsView::Tree_NodeClick(TreeNode* node)
 {
-    TreeNode* node = Tree->HitTest(point);
+    if (pressedButton_ == Qt::LeftButton)
+        Click.raise(node->Tag.toObject());
+}
+
+void ProjectsView::Tree_DblClick()
+{
+    TreeNode* node = Tree->HitTest(pressedAt_);
     if (!node)
         return;
     com::Ref<com::Object> tag = node->Tag.toObject();
@@ -300,6 +311,8 @@ void ProjectsView::Tree_DblClick(QPoint point)
 
 void ProjectsView::Tree_MouseDown(Qt::MouseButton button, QPoint point)
 {
+    pressedButton_ = button;
+    pressedAt_ = point;
     TreeNode* hit = Tree->HitTest(point);
     if (button == Qt::RightButton) {
         Tree->Select(hit);
@@ -325,16 +338,17 @@ void ProjectsView::Tree_MouseMove()
     if (!dragArmed_ || dragging_)
         return;
     dragging_ = true;
-    Tree->BeginDrag(Img32.Icon(u"Drag"));
+    Tree->BeginDrag(Img32.Icon(u"Drag").pixmap(32, 32));
 }
 
 void ProjectsView::Tree_MouseUp(Qt::MouseButton button, QPoint point)
 {
     if (button != Qt::LeftButton)
         return;
+    (void)point;
     if (dragArmed_ && dragging_) {
         dragging_ = false;
-        Tree->EndDrag(point);
+        Tree->EndDrag();
     }
     dragObject_ = nullptr;
     dragArmed_ = false;
@@ -368,6 +382,11 @@ void ProjectsView::resizeEvent(QResizeEvent* event)
 {
     TranslatedControl::resizeEvent(event);
     Tree->setGeometry(0, 0, width(), height());
+}
+
+com::Ref<com::Object> ProjectsView::get_Nodes()
+{
+    return com::make<TreeNodes>(Tree);
 }
 
 void ProjectsView::TranslateStep()

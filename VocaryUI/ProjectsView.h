@@ -24,7 +24,7 @@ public:
 
     // Opens the selected node's label for editing; a project's label starts from its bare name.
     void StartLabelEdit();
-    com::Ref<com::Object> get_Nodes() { return Tree->Nodes(); }
+    com::Ref<com::Object> get_Nodes();
     // The selected node's object: the project for a project node, else the node's tag; null for none.
     com::Ref<com::Object> get_SelectedItem() const;
     // Selects the node of a folder or a project (35601 when it has none); other objects are ignored.
@@ -56,7 +56,10 @@ protected:
     void TranslateStep() override;
 
 private:
-    void formatNode(TreeNode* node);
+    // Adds the node of an object (folder, item of a project, volume or package) under parent.
+    TreeNode* addNode(TreeNode* parent, const com::Ref<com::Object>& obj, const std::u16string& key);
+    // The text of a node for its object.
+    static std::u16string textOf(const TreeNode* node);
     void addProjectChildren(TreeNode* projectNode, VocarySrv::Project& prj);
     void wrapProject(const com::Ref<VocarySrv::Project>& prj);
 
@@ -67,13 +70,14 @@ private:
     void oProjects_PackageChanged(const com::Ref<VocarySrv::Project>& prj, const com::Ref<VocarySrv::Package>& pak,
                                   const std::u16string& method);
 
-    void Tree_AfterLabelEdit(TreeNode* node, QString& text);
-    void Tree_DblClick(QPoint point);
+    std::u16string Tree_AfterLabelEdit(TreeNode* node, const std::u16string& text);
+    void Tree_DblClick();
     void Tree_MouseDown(Qt::MouseButton button, QPoint point);
     void Tree_MouseMove();
     void Tree_MouseUp(Qt::MouseButton button, QPoint point);
     void Tree_KeyDown(int key);
     void Tree_DragDrop(QPoint point);
+    void Tree_NodeClick(TreeNode* node);
 
     com::Ref<VocarySrv::Projects> oProjects;
     com::Ref<VocarySrv::SetFolder> oProjectsFolder;
@@ -81,6 +85,9 @@ private:
     com::Ref<VocarySrv::SetNode> dragObject_;
     bool dragArmed_ = false;
     bool dragging_ = false;
+    // The last press: a click reports only the left button, a double click hit-tests where it was pressed.
+    Qt::MouseButton pressedButton_ = Qt::NoButton;
+    QPoint pressedAt_;
 };
 
 } // namespace VocaryUI

@@ -164,7 +164,7 @@ TEST_F(ProjectsPaneTest, DeleteAsksForProjectsAndPackagesOnlyAndNoKeepsThem)
     EXPECT_TRUE(rowOf(alpha));
     EXPECT_TRUE(nodeOf(alpha));
     ASSERT_EQ(script.records.size(), 1u);
-    EXPECT_EQ(script.records[0].text, u"Comfirm delete?");
+    EXPECT_EQ(script.records[0].text, u"Confirm delete?");  // the English text of the key "Comfirm delete?"
     EXPECT_EQ(script.records[0].title, u"Question");
     EXPECT_EQ(script.records[0].buttons, qtp::mb::YesNo | qtp::mb::Question | qtp::mb::DefaultButton2);
 

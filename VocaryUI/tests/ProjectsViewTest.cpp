@@ -57,6 +57,15 @@ protected:
     }
 
     TreeNode* node(const std::u16string& key) const { return view->Tree->Find(key); }
+    static TreeNode* childOf(const TreeNode* parent, int i) { return static_cast<TreeNode*>(parent->child(i)); }
+    // The key of the picture a node shows.
+    std::u16string imageOf(const TreeNode* n) const
+    {
+        for (const char16_t* key : {u"Folder", u"Volume", u"Project", u"Publisher"})
+            if (n->icon(0).cacheKey() == view->Img16.Icon(key).cacheKey())
+                return key;
+        return {};
+    }
     TreeNode* projectNode(const com::Ref<Project>& prj) const { return node(prj->get_GUID()); }
     std::u16string volumeKey(const com::Ref<Project>& prj, const com::Ref<Volume>& vol) const
     {
@@ -67,7 +76,7 @@ protected:
     {
         std::vector<std::u16string> keys;
         for (int i = 0; i < parent->childCount(); ++i)
-            keys.push_back(parent->ChildNode(i)->Key());
+            keys.push_back(childOf(parent, i)->Key());
         return keys;
     }
     QWidget* viewport() const { return view->Tree->viewport(); }
@@ -125,12 +134,12 @@ TEST_F(ProjectsViewTest, LoadShowsEveryProjectWithItsVolumesThenPackagesAndOneVo
 
     TreeNode* a = projectNode(alpha);
     EXPECT_EQ(a->Text(), u"Alpha:" + alpha->get_GUID());
-    EXPECT_EQ(a->Image(), u"Project");
+    EXPECT_EQ(imageOf(a), u"Project");
     EXPECT_EQ(a->Tag.obj(), com::Ref<com::Object>(itemOf(alpha)));
     const std::u16string web = alpha->get_Packages()->get_Item(com::Variant(int32_t(1)))->get_GUID();
     EXPECT_EQ(childKeys(a), (std::vector<std::u16string>{volumeKey(alpha, forms), volumeKey(alpha, menus), web}));
     EXPECT_EQ(node(web)->Text(), u"Web");
-    EXPECT_EQ(node(web)->Image(), u"Publisher");
+    EXPECT_EQ(imageOf(node(web)), u"Publisher");
 
     // The same volume under both projects, one node each.
     TreeNode* underAlpha = node(volumeKey(alpha, forms));
@@ -139,7 +148,7 @@ TEST_F(ProjectsViewTest, LoadShowsEveryProjectWithItsVolumesThenPackagesAndOneVo
     EXPECT_NE(underAlpha, underBeta);
     EXPECT_EQ(underBeta->ParentNode(), projectNode(beta));
     EXPECT_EQ(underBeta->Text(), u"Forms:" + forms->get_GUID());
-    EXPECT_EQ(underBeta->Image(), u"Volume");
+    EXPECT_EQ(imageOf(underBeta), u"Volume");
     EXPECT_EQ(underBeta->Tag.obj(), com::Ref<com::Object>(forms));
 
     // A second Load finds the root's key taken.
@@ -158,9 +167,9 @@ TEST_F(ProjectsViewTest, TheTreeFollowsProjectsVolumesPackagesAndFolders)
     auto pak = makePackage(beta, u"Desktop", u"/tmp/D[LangID].txt", {kGerman});
     TreeNode* b = projectNode(beta);
     ASSERT_EQ(b->childCount(), 2);
-    EXPECT_EQ(b->ChildNode(1)->Key(), pak->get_GUID());
-    EXPECT_EQ(b->ChildNode(1)->Image(), u"Publisher");
-    EXPECT_EQ(b->ChildNode(1)->Text(), u"Desktop");
+    EXPECT_EQ(childOf(b, 1)->Key(), pak->get_GUID());
+    EXPECT_EQ(imageOf(childOf(b, 1)), u"Publisher");
+    EXPECT_EQ(childOf(b, 1)->Text(), u"Desktop");
     pak->put_Name(u"Desktop 2");
     EXPECT_EQ(node(pak->get_GUID())->Text(), u"Desktop 2");
     ASSERT_TRUE(pak->Delete());
@@ -168,7 +177,7 @@ TEST_F(ProjectsViewTest, TheTreeFollowsProjectsVolumesPackagesAndFolders)
 
     // Volumes added to and taken from a project; a renamed volume shows its name under both projects.
     beta->get_Volumes()->Insert(menus);
-    EXPECT_EQ(b->ChildNode(1)->Key(), volumeKey(beta, menus));
+    EXPECT_EQ(childOf(b, 1)->Key(), volumeKey(beta, menus));
     beta->get_Volumes()->Delete(forms);
     EXPECT_FALSE(node(volumeKey(beta, forms)));
     forms->put_Name(u"Dialogs");
