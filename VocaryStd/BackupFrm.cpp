@@ -36,18 +36,16 @@ double oleDateNow()
 BackupFrm::BackupFrm(QWidget* parent) : StudioDialog(QStringLiteral("BackupFrm"), parent)
 {
     setWindowTitle(QStringLiteral("Backup"));
-    resize(420, 440);
+    resize(540, 440);
     auto* layout = new QVBoxLayout(this);
     List = new VocaryUI::VolumeCheckList(this);
     List->setObjectName(QStringLiteral("List"));
     com::ByteStream designed;
     List->UserControl::Load(designed);  // its designed properties
     layout->addWidget(List, 1);
-    const DialogButtons buttons = addDialogButtons(this);
+    const DialogButtons buttons = addDialogButtons(this, [this] { btnOK_Click(); });
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
-    btnOK->disconnect(this);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
 
     // The user ticks volumes on a copy of the system tree; the ticked volumes fill a collection of their own.
     auto helper = com::make<VocarySrv::VocarySrvHelper>();

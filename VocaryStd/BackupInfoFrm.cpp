@@ -47,7 +47,11 @@ BackupInfoFrm::BackupInfoFrm(QWidget* parent) : StudioDialog(QStringLiteral("Bac
     grid->addWidget(btnPath, 2, 2);
     layout->addLayout(grid);
     layout->addStretch();
-    const DialogButtons buttons = addDialogButtons(this);
+    // OK confirms before it hides the dialog; Cancel only hides it.
+    const DialogButtons buttons = addDialogButtons(this, [this] {
+        OK = true;
+        accept();
+    });
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
 
@@ -56,12 +60,6 @@ BackupInfoFrm::BackupInfoFrm(QWidget* parent) : StudioDialog(QStringLiteral("Bac
             [this](const QString& text) { Description = text.toStdU16String(); });
     connect(txtPath, &QLineEdit::textChanged, this, [this](const QString& text) { Path = text.toStdU16String(); });
     connect(btnPath, &QPushButton::clicked, this, [this] { btnPath_Click(); });
-    // OK confirms before it hides the dialog; Cancel only hides it.
-    btnOK->disconnect(this);
-    connect(btnOK, &QPushButton::clicked, this, [this] {
-        OK = true;
-        accept();
-    });
     finishLoad();
 }
 

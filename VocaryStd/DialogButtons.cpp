@@ -30,6 +30,14 @@ DialogButtons addDialogButtons(QDialog* dialog, bool withCancel)
     return {row, ok, cancel};
 }
 
+DialogButtons addDialogButtons(QDialog* dialog, std::function<void()> okClick)
+{
+    DialogButtons buttons = addDialogButtons(dialog);
+    buttons.btnOK->disconnect(dialog);
+    QObject::connect(buttons.btnOK, &QPushButton::clicked, dialog, std::move(okClick));
+    return buttons;
+}
+
 QPushButton* addApplyButton(QDialog* dialog, const DialogButtons& buttons)
 {
     auto* apply = new QPushButton(QStringLiteral("Apply"), dialog);

@@ -64,11 +64,9 @@ OptionFrm::OptionFrm(QWidget* parent) : StudioDialog(QStringLiteral("OptionFrm")
     LockList->UserControl::Load(designed);  // its designed properties
     controlPut(*LockList, langCheckList, "NoDefault", com::Variant(true));
     layout->addWidget(area, 1);
-    const DialogButtons buttons = addDialogButtons(this);
+    const DialogButtons buttons = addDialogButtons(this, [this] { btnOK_Click(); });
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
-    btnOK->disconnect(this);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
 
     while (TabStrip->count() > 0)
         TabStrip->removeTab(0);

@@ -44,7 +44,7 @@ std::u16string localDateTimeText(double oleDate)
 RestoreFrm::RestoreFrm(QWidget* parent) : StudioDialog(QStringLiteral("RestoreFrm"), parent)
 {
     setWindowTitle(QStringLiteral("Restore"));
-    resize(420, 460);
+    resize(540, 460);
     auto* layout = new QVBoxLayout(this);
     btnSelectBackup = new QPushButton(QStringLiteral("Select a backup File"), this);
     btnSelectBackup->setObjectName(QStringLiteral("btnSelectBackup"));
@@ -59,11 +59,9 @@ RestoreFrm::RestoreFrm(QWidget* parent) : StudioDialog(QStringLiteral("RestoreFr
     List->UserControl::Load(designed);  // its designed properties
     frame->addWidget(List);
     layout->addWidget(frmSelelectVolume, 1);
-    const DialogButtons buttons = addDialogButtons(this);
+    const DialogButtons buttons = addDialogButtons(this, [this] { btnOK_Click(); });
     btnOK = buttons.btnOK;
     btnCancel = buttons.btnCancel;
-    btnOK->disconnect(this);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnSelectBackup, &QPushButton::clicked, this, [this] { btnSelectBackup_Click(); });
     finishLoad();
 }
