@@ -52,6 +52,7 @@ public:
     LanguageFile& operator=(const LanguageFile&) = delete;
 
     bool isOpen() const { return file_.isOpen(); }
+    const std::string& error() const { return file_.error(); }
     int32_t langID() const { return langID_; }
     dictfile::DictionaryWriter& writer() { return writer_; }
 
@@ -102,13 +103,16 @@ std::optional<std::u16string> dictionaryPathOf(std::u16string_view fileTemplate,
     return path;
 }
 
-size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& targets)
+size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& targets, std::string* why)
 {
     std::vector<std::unique_ptr<LanguageFile>> files;
     for (const DictionaryTarget& target : targets) {
         auto file = std::make_unique<LanguageFile>(target);
-        if (!file->isOpen())
+        if (!file->isOpen()) {
+            if (why)
+                *why = file->error();
             break;
+        }
         files.push_back(std::move(file));
     }
     if (files.empty())
@@ -134,8 +138,11 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
 
     size_t written = 0;
     for (const auto& file : files) {
-        if (!file->commit())
+        if (!file->commit()) {
+            if (why)
+                *why = file->error();
             break;
+        }
         ++written;
     }
     return written;

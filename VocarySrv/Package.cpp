@@ -192,27 +192,38 @@ bool Package::Delete()
 bool Package::Publish()
 {
     com::Ref<Package> self(this);
+    publishFailure_.clear();
     try {
         // Every language names its file first; a template without placeholder names none, and the languages
         // before the one that fails are still published.
         std::vector<DictionaryTarget> targets;
+        std::vector<std::u16string> languageNames;
         bool named = true;
         for (const com::Ref<KelbVocary::Language>& language : owner_->get_Languages()->snapshot()) {
             std::optional<std::u16string> path =
                 dictionaryPathOf(file_, language->get_LangID(), language->get_ID());
             if (!path) {
                 named = false;
+                publishFailure_ = u"The path template \"" + file_ + u"\" holds neither [LangID] nor [HexLangID].";
                 break;
             }
             targets.push_back({std::move(*path), language->get_LangID()});
+            languageNames.push_back(language->get_Name());
         }
         if (targets.empty())
             return named;
         com::Ref<Project> project = projectOf(packages_);
-        if (!project)
+        if (!project) {
+            publishFailure_ = u"The package belongs to no project.";
             return false;
-        return writeDictionaries(*project, targets) == targets.size() && named;
-    } catch (const std::exception&) {
+        }
+        std::string why;
+        const size_t written = writeDictionaries(*project, targets, &why);
+        if (written < targets.size())
+            publishFailure_ = languageNames[written] + u": " + com::fromUtf8(why);
+        return written == targets.size() && named;
+    } catch (const std::exception& e) {
+        publishFailure_ = com::fromUtf8(e.what());
         return false;
     }
 }

@@ -60,6 +60,9 @@ public:
     // Writes the dictionary file of every language of the package, in the order of its language set; false
     // at the first language that fails, or when the template holds no placeholder.
     bool Publish();
+    // Why the last Publish failed (the language, its file and the system's reason, or the template without
+    // placeholder); empty after a success.
+    const std::u16string& publishFailure() const { return publishFailure_; }
     // Writes the dictionary file of one language; false when it could not be written. Never raises.
     bool Generate(const std::u16string& FileName, int32_t LangID);
 
@@ -87,6 +90,7 @@ private:
     com::Ref<KelbVocary::VocaryOwner> owner_;
     com::WeakRef<Packages> packages_;
     bool valid_ = false;
+    std::u16string publishFailure_;
 };
 
 } // namespace VocarySrv

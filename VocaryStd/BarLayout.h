@@ -44,6 +44,18 @@ struct BandDef {
     int dockArea = 1;  // Qt::DockWidgetArea of a docking band
 };
 
+// A plain command tool.
+inline ToolDef tool(const char* name, const char* caption)
+{
+    return {QString::fromLatin1(name), QString::fromLatin1(caption)};
+}
+
+// The check tool "Attachable" of a pane's pop-up bands.
+inline ToolDef attachableTool()
+{
+    return {QStringLiteral("Attachable"), QStringLiteral("Attachable"), ToolKind::Button, true};
+}
+
 // A separator tool.
 inline ToolDef separator()
 {

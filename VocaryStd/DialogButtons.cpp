@@ -38,4 +38,13 @@ DialogButtons addDialogButtons(QDialog* dialog, std::function<void()> okClick)
     return buttons;
 }
 
+QPushButton* addApplyButton(QDialog* dialog, const DialogButtons& buttons)
+{
+    auto* apply = new QPushButton(QStringLiteral("Apply"), dialog);
+    apply->setObjectName(QStringLiteral("btnApply"));
+    buttons.row->addWidget(apply);
+    QObject::disconnect(buttons.btnOK, &QPushButton::clicked, dialog, &QDialog::accept);
+    return apply;
+}
+
 } // namespace VocaryStd

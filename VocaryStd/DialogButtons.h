@@ -21,4 +21,8 @@ DialogButtons addDialogButtons(QDialog* dialog, bool withCancel = true);
 // The same row with Cancel, whose OK runs okClick instead, which decides whether the dialog hides.
 DialogButtons addDialogButtons(QDialog* dialog, std::function<void()> okClick);
 
+// Adds "Apply" (named "btnApply") after OK and Cancel. OK then no longer accepts by itself: a dialog with
+// Apply saves on OK and hides itself.
+QPushButton* addApplyButton(QDialog* dialog, const DialogButtons& buttons);
+
 } // namespace VocaryStd

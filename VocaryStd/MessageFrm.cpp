@@ -5,6 +5,7 @@
 #include "VocaryStd/MessageList.h"
 #include "VocaryStd/NewProjFrm.h"
 #include "VocaryStd/NewVolFrm.h"
+#include "VocaryStd/ProjectFrm.h"
 #include "VocaryStd/PropertyFrm.h"
 #include "VocaryStd/SpyKind.h"
 #include "VocaryStd/Studio.h"
@@ -40,11 +41,12 @@ void emptyPropertyPane()
         main->propertyFrm()->putref_PropValues(com::make<PropValues>());
 }
 
-// The project dialog of a stored project. It belongs to the projects' dialogs, which are not part of the
-// studio yet: until then the project is only made the studio's selection.
+// The project dialog of a stored project.
 void showProject(const com::Ref<VocarySrv::Project>& project)
 {
-    SetSelect(project);
+    ProjectFrm dialog(mainForm());
+    dialog.putref_Project(project);
+    dialog.showModal();
 }
 
 } // namespace

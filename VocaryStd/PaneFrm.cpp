@@ -13,8 +13,7 @@ namespace {
 std::vector<BandDef> withBlank(std::vector<BandDef> bands, std::vector<ToolDef> blankTools)
 {
     blankTools.insert(blankTools.end(),
-                      {separator(), {QStringLiteral("Attachable"), QStringLiteral("Attachable"), ToolKind::Button, true},
-                       {QStringLiteral("Hide"), QStringLiteral("Hide")}});
+                      {separator(), attachableTool(), tool("Hide", "Hide")});
     bands.push_back({QStringLiteral("Blank"), QStringLiteral("Blank"), BandKind::Popup, std::move(blankTools)});
     return bands;
 }

@@ -4,12 +4,17 @@
 #include "KelbVocary/Languages.h"
 #include "KelbVocary/ThreadState.h"
 #include "KelbVocary/VocaryText.h"
+#include "VocarySrv/Package.h"
+#include "VocarySrv/Packages.h"
+#include "VocarySrv/Project.h"
+#include "VocarySrv/Projects.h"
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
 #include "VocarySrv/TranslateString.h"
 #include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/VocarySrvHelper.h"
 #include "VocarySrv/Volume.h"
+#include "VocarySrv/Volumes.h"
 
 #include <initializer_list>
 #include <string>
@@ -90,6 +95,56 @@ com::Ref<VocarySrv::Volume> storedSample(const SampleVolume& sample)
     return vol;
 }
 
+struct SampleProject {
+    const char16_t* guid;
+    const char16_t* name;
+    std::initializer_list<const char16_t*> volumes;
+    const char16_t* folder;  // where the project tree shows it; null for the root
+};
+
+const SampleProject kProjects[] = {
+    {u"{3E1F5A7C-9B2D-4C6E-8A0F-1B3D5F7A9C2E}", u"Text editor",
+     {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B001}", u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B002}",
+      u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B006}"},
+     nullptr},
+    {u"{6A8C0E2B-4D6F-4A1C-9E3B-5D7F9A1C3E5B}", u"Installer",
+     {u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B004}", u"{5A0C31D2-7E61-4F0B-9C1A-11D6A3E0B006}"}, u"Customers"},
+};
+
+// The package of the first sample project: a dictionary per language beside the program.
+constexpr char16_t kPackageGUID[] = u"{8B0D2F4A-6C8E-4B3D-A5F7-9C1E3A5B7D9F}";
+
+com::Ref<VocarySrv::Project> storedSample(const SampleProject& sample)
+{
+    auto helper = com::make<VocarySrv::VocarySrvHelper>();
+    if (auto existing = helper->get_SystemProjects()->get_Item(com::Variant(std::u16string(sample.guid))))
+        return existing;
+    auto project = com::make<VocarySrv::Project>();
+    project->put_GUID(sample.guid);
+    project->put_Name(sample.name);
+    if (!project->Insert())
+        return project;
+    for (const char16_t* guid : sample.volumes)
+        if (auto vol = helper->get_SystemVolumes()->get_Item(com::Variant(std::u16string(guid))))
+            project->get_Volumes()->Insert(vol);
+    project->Update();
+    return project;
+}
+
+void storePackage(VocarySrv::Project& project)
+{
+    if (project.get_Packages()->get_Item(com::Variant(std::u16string(kPackageGUID))))
+        return;
+    auto package = com::make<VocarySrv::Package>();
+    package->put_GUID(kPackageGUID);
+    package->put_Name(u"Editor dictionaries");
+    package->put_File(u"\\..\\Editor[LangID].txt");
+    for (int32_t langID : {7, 2052})
+        package->get_VocaryOwner()->get_Languages()->Add(KelbVocary::SystemLanguages()->ItemByID(langID));
+    package->putref_Packages(project.get_Packages());
+    package->Insert();
+}
+
 com::Ref<VocarySrv::SetFolder> folderNamed(const com::Ref<VocarySrv::SetFolder>& root, const std::u16string& name)
 {
     for (const com::Ref<VocarySrv::SetNode>& child : root->snapshot())
@@ -120,6 +175,18 @@ void seedScreenshotData(MainFrm& form)
         auto item = com::cast<VocarySrv::SetItem>(root->get_Item(com::Variant(vol->get_GUID())));
         if (item)
             item->MoveTo(folderNamed(root, sample.folder));
+    }
+
+    com::Ref<VocarySrv::SetFolder> projectsRoot = com::make<VocarySrv::VocarySrvHelper>()->get_SystemProjectsFolder();
+    for (const SampleProject& sample : kProjects) {
+        com::Ref<VocarySrv::Project> project = storedSample(sample);
+        if (!project->get_Valid())
+            continue;
+        if (&sample == &kProjects[0])
+            storePackage(*project);
+        auto item = com::cast<VocarySrv::SetItem>(projectsRoot->get_Item(com::Variant(project->get_GUID())));
+        if (item && sample.folder)
+            item->MoveTo(folderNamed(projectsRoot, sample.folder));
     }
 }
 

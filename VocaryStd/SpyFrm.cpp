@@ -3,7 +3,9 @@
 #include "VocaryStd/CallRemoteCommand.h"
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/MessageFrm.h"
+#include "VocaryStd/PackageFrm.h"
 #include "VocaryStd/PropertyFrm.h"
+#include "VocaryStd/PublishsFrm.h"
 #include "VocaryStd/SpyKind.h"
 #include "VocaryStd/SpyView.h"
 #include "VocaryStd/Studio.h"
@@ -32,14 +34,9 @@ constexpr int kPollMilliseconds = 2000;
 // answering holds the studio up no longer than one poll.
 constexpr std::chrono::milliseconds kServerWait{2000};
 
-ToolDef tool(const char* name, const char* caption)
-{
-    return {QString::fromLatin1(name), QString::fromLatin1(caption)};
-}
-
 std::vector<BandDef> spyBands()
 {
-    const ToolDef attachable{QStringLiteral("Attachable"), QStringLiteral("Attachable"), ToolKind::Button, true};
+    const ToolDef attachable = attachableTool();
     const ToolDef hide = tool("Hide", "Hide");
     const ToolDef clear = tool("ClearInactiveObjects", "Clear Inactive Objects");
     return {
@@ -113,18 +110,25 @@ std::span<const Query> queriesOf(SpyKind kind)
     return {};
 }
 
-// The package editor for a new package of a project, its path template the running dictionary's. The
-// publishing dialogs are not part of the studio yet: until they are, the package is made but not shown.
+// The package editor for a new package of a project, its path template the running dictionary's.
 void showNewPackage(const com::Ref<VocarySrv::Project>& project, const std::u16string& file)
 {
+    PackageFrm dialog(mainForm());
     auto package = com::make<VocarySrv::Package>();
+    dialog.putref_Package(package);
     package->putref_Packages(project->get_Packages());
     package->put_Name(u"New Publish");
     package->put_File(file);
+    dialog.showModal();
 }
 
-// The publishing dialog of a project's packages; see showNewPackage.
-void showPublishing(const com::Ref<VocarySrv::Project>&) {}
+// The publishing dialog of a project's packages.
+void showPublishing(const com::Ref<VocarySrv::Project>& project)
+{
+    PublishsFrm dialog(mainForm());
+    dialog.putref_Packages(project->get_Packages());
+    dialog.showModal();
+}
 
 } // namespace
 

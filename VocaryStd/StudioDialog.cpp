@@ -15,6 +15,10 @@ StudioDialog::StudioDialog(const QString& name, QWidget* parent, const QString& 
 
 int StudioDialog::showModal()
 {
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Load();
+    }
     return qtp::prompts().ShowModal(*this);
 }
 

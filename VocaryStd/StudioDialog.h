@@ -17,16 +17,23 @@ public:
 
     com::Object* translator() const { return xTranslator1.get(); }
 
-    // Shows the dialog modally through the prompt service; the result of its showing.
+    // Shows the dialog modally through the prompt service (loading it first, the first time); the result of
+    // its showing.
     int showModal();
 
 protected:
+    // What the dialog does when it loads, just before it shows for the first time: a dialog whose opener sets
+    // its object after making it fills its controls here.
+    virtual void Form_Load() {}
     // The translation step; by default the form and its controls.
     virtual void TranslateStep();
     // Call at the end of the derived form's load.
     void finishLoad() { TranslateStep(); }
 
     FormTranslator xTranslator1;
+
+private:
+    bool loaded_ = false;
 };
 
 } // namespace VocaryStd

@@ -5,6 +5,7 @@
 #include "KelbVocary/ThreadState.h"
 #include "VocaryStd/AboutFrm.h"
 #include "VocaryStd/MainFrm.h"
+#include "VocaryStd/ProjectsFrm.h"
 #include "VocaryStd/RestoreFrm.h"
 #include "VocaryStd/ScreenshotData.h"
 #include "VocaryStd/SpyFrm.h"
@@ -18,6 +19,7 @@
 #include "VocarySrv/VocarySrvHelper.h"
 #include "VocarySrv/Volumes.h"
 #include "VocaryUI/TransTable.h"
+#include "VocaryUI/ProjectsView.h"
 #include "VocaryUI/VolumesView.h"
 #include "VocaryX/ProcessState.h"
 #include "platform/qt/ChannelPumps.h"
@@ -144,6 +146,16 @@ bool saveSpyPicture(VocaryStd::MainFrm& form, const QDir& into)
 }
 
 // The volumes pane with the sample volumes in their folders, every folder open and one volume selected.
+// The projects pane in front of the work space, its sample projects in their folders, every node open.
+bool saveProjectsPicture(VocaryStd::MainFrm& form, const QDir& into)
+{
+    VocaryStd::Band* workSpace = form.bar().band(QStringLiteral("WorkSpace"));
+    workSpace->setCurrentChild(workSpace->childBand(QStringLiteral("Projects")));
+    form.projectsFrm()->View->Tree->expandAll();
+    settle();
+    return qtp::windowPicture(form).save(into.filePath(QStringLiteral("VocaryStd-projects.png")));
+}
+
 bool saveVolumesPicture(VocaryStd::MainFrm& form, const QDir& into)
 {
     VocaryStd::Band* workSpace = form.bar().band(QStringLiteral("WorkSpace"));
@@ -210,6 +222,7 @@ int takeScreenshots(const QString& folder)
     settle();
     failed += !saveVolumesPicture(form, into);
     failed += saveStringPictures(form, into);
+    failed += !saveProjectsPicture(form, into);
     failed += !saveToolsPicture(form, into);
     failed += !saveRestorePicture(form, into, prompts);
     if (!saveSpyPicture(form, into))

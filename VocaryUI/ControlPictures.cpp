@@ -55,6 +55,16 @@ void drawString(QPainter& p)
     p.drawLine(4, 9, 9, 9);
 }
 
+void drawProject(QPainter& p)
+{
+    p.setPen(QColor(96, 0, 96));
+    p.setBrush(QColor(235, 200, 240));
+    p.drawRect(1, 3, 14, 11);
+    p.setBrush(QColor(200, 215, 255));
+    p.drawRect(3, 6, 4, 6);
+    p.drawRect(9, 6, 4, 6);
+}
+
 // A sheet with a corner arrow, 32 pixels wide.
 QPixmap drawDrag()
 {
@@ -98,6 +108,11 @@ QIcon PublishPicture()
 QIcon StringPicture()
 {
     return themed("text-x-generic", drawString);
+}
+
+QIcon ProjectPicture()
+{
+    return themed("package-x-generic", drawProject);
 }
 
 } // namespace VocaryUI

@@ -11,6 +11,7 @@ QIcon VolumePicture();
 QIcon PublishPicture();
 // The row picture of the translation grid: one source string.
 QIcon StringPicture();
+QIcon ProjectPicture();
 // The 32-pixel picture that the cursor shows while a tree node is dragged.
 QIcon DragPicture();
 

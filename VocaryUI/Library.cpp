@@ -4,6 +4,7 @@
 #include "VocaryUI/LangCheckList.h"
 #include "VocaryUI/LangCombo.h"
 #include "VocaryUI/ProjectEdit.h"
+#include "VocaryUI/ProjectsView.h"
 #include "VocaryUI/PublishList.h"
 #include "VocaryUI/TransTable.h"
 #include "VocaryUI/VocaryTextEdit.h"
@@ -44,6 +45,8 @@ com::Ref<com::ClassFactory> factoryFor(std::string_view className)
         return com::make<com::FactoryOf<VocaryTextEdit>>();
     if (className == "VolumesView")
         return com::make<com::FactoryOf<VolumesView>>();
+    if (className == "ProjectsView")
+        return com::make<com::FactoryOf<ProjectsView>>();
     return {};
 }
 

@@ -235,6 +235,26 @@ inline constexpr typelib::MemberDef kNodeMembers[] = {
     {"Selected", 5, Get},
 };
 inline constexpr typelib::InterfaceDef kNode{"INode", "{1F3506B2-40CB-4FC0-A992-E4402399E0CA}", kNodeMembers};
+// ProjectsView ----------------------------------------------------------------------------------------------
+
+inline constexpr typelib::MemberDef kProjectsViewMembers[] = {
+    {"StartLabelEdit", 0x60030004, Method},
+    {"Nodes", 0x68030003, Get},
+    {"SelectedItem", 0x68030002, Get | PutRef},
+    {"ProjectsFolder", 0x68030001, Get | PutRef},
+    {"Projects", 0x68030000, Get | PutRef},
+    {"Load", 0x60030005, Method},
+};
+inline constexpr typelib::InterfaceDef kProjectsView{"_ProjectsView", "{7A1F1948-5C09-48FA-831F-4344E611261E}",
+                                                    kProjectsViewMembers};
+inline constexpr typelib::MemberDef kProjectsViewEventMembers[] = {
+    {"DblClick", 1, Method},
+    {"Click", 2, Method},
+    {"LMouse", 3, Method},
+    {"RMouse", 4, Method},
+};
+inline constexpr typelib::InterfaceDef kProjectsViewEvents{
+    "__ProjectsView", "{8E75DD1B-C77C-4FD9-AC86-020F1B8A7DB7}", kProjectsViewEventMembers, true};
 
 // The library -----------------------------------------------------------------------------------------------
 
@@ -246,6 +266,7 @@ inline constexpr const typelib::InterfaceDef* kInterfaces[] = {
     &kTransTable,      &kTransTableEvents,      &kVocaryTextEdit,  &kVocaryTextEditEvents,
     &kListItems,       &kListItem,
     &kVolumesView,     &kVolumesViewEvents,     &kNodes,           &kNode,
+    &kProjectsView,    &kProjectsViewEvents,
 };
 
 // Classes, in the order the library lists them; each is a control, apartment-threaded.
@@ -272,6 +293,8 @@ inline constexpr typelib::ClassDef kClasses[] = {
      &kVocaryTextEdit, &kVocaryTextEditEvents, true},
     {"VolumesView", "{40426612-B60A-44D8-A2AC-8A205514B706}", "VolumesView", typelib::Threading::Apartment,
      &kVolumesView, &kVolumesViewEvents, true},
+    {"ProjectsView", "{2EDCF39A-90B2-4CD0-BC64-966DA4ED9514}", "ProjectsView", typelib::Threading::Apartment,
+     &kProjectsView, &kProjectsViewEvents, true},
 };
 
 inline constexpr typelib::LibraryDef kLibrary{"VocaryUI", "VocaryUI", "{CDF36E6F-6956-471E-A096-D0119AD99DFB}",

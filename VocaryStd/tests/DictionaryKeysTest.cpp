@@ -10,6 +10,9 @@
 #include "VocaryStd/NewProjFrm.h"
 #include "VocaryStd/NewVolFrm.h"
 #include "VocaryStd/OptionFrm.h"
+#include "VocaryStd/PackageFrm.h"
+#include "VocaryStd/ProjectFrm.h"
+#include "VocaryStd/PublishsFrm.h"
 #include "VocaryStd/RestoreFrm.h"
 #include "VocaryStd/TipFrm.h"
 #include "VocaryStd/VolumeFrm.h"
@@ -67,12 +70,15 @@ TEST_F(DictionaryKeysTest, EveryKeyTheStudioLooksUpIsInTheEnglishDictionary)
         VocaryStd::NewProjFrm newProject(main.get());
         VocaryStd::VolumeStringFrm strings;
         strings.show();
+        VocaryStd::ProjectFrm project(main.get());
+        VocaryStd::PackageFrm package(main.get());
+        VocaryStd::PublishsFrm publishs(main.get());
     }
     VocaryXWrapper::setFindObserver(nullptr);
 
-    // Looked up, and meant to be missing: the tip label holds the tip, and the tips end where a key is
-    // missing.
-    const std::set<std::string> absent{"lblTipText.Caption", "TipOfTheDay9"};
+    // Looked up, and meant to be missing: the tip label holds the tip, the tips end where a key is missing,
+    // and the one column of the publish dialog's package list has neither key nor header text.
+    const std::set<std::string> absent{"lblTipText.Caption", "TipOfTheDay9", ".Caption"};
     const std::set<std::string> english = keysOf(shipped(1033));
     for (const std::string& key : asked)
         if (!absent.count(key))

@@ -6,6 +6,7 @@
 #include "VocaryStd/MessageList.h"
 #include "VocaryStd/NewProjFrm.h"
 #include "VocaryStd/NewVolFrm.h"
+#include "VocaryStd/ProjectFrm.h"
 #include "VocaryStd/PropertyFrm.h"
 #include "VocaryStd/PropertyList.h"
 #include "VocaryStd/StringFrm.h"
@@ -270,6 +271,20 @@ TEST_F(MessageLogTest, DoubleClicksOfferToCreateWhatIsMissing)
         EXPECT_EQ(studiotest::modals(script), std::vector<std::u16string>{u"NewVolFrm"});
         EXPECT_EQ(dialogGUID, kUnknownGUID);
     }
+}
+
+TEST_F(MessageLogTest, ADoubleClickOnAStoredProjectsGUIDOpensItsProjectDialog)
+{
+    main = openStudio();
+    ASSERT_TRUE(main);
+    auto project = com::make<VocarySrv::Project>();
+    project->put_Name(u"Demo");
+    ASSERT_TRUE(project->Insert());
+    com::Ref<VocarySrv::Project> shown;
+    script.modalHandlers.push_back([&](QDialog& d) { shown = dynamic_cast<VocaryStd::ProjectFrm&>(d).get_Project(); });
+    main->messageFrm()->List_DblClick(message(dictionary, 146, Variant(project->get_GUID())));
+    EXPECT_EQ(shown, project);
+    EXPECT_TRUE(studiotest::messages(script).empty());
 }
 
 TEST_F(MessageLogTest, DoubleClicksOnLookupsOpenTheStringOrOfferToCreateIt)

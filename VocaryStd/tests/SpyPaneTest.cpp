@@ -4,9 +4,12 @@
 
 #include "VocaryStd/MessageFrm.h"
 #include "VocaryStd/MessageList.h"
+#include "VocaryStd/PackageFrm.h"
 #include "VocaryStd/PropertyFrm.h"
 #include "VocaryStd/PropertyList.h"
+#include "VocaryStd/PublishsFrm.h"
 #include "VocaryStd/SpyView.h"
+#include "VocarySrv/Project.h"
 #include "platform/com/Error.h"
 
 #include <QMenu>
@@ -177,6 +180,39 @@ TEST_F(SpyPaneTest, ClicksOnTheRootChangeNeitherPane)
     QTest::mouseClick(tree.tree()->viewport(), Qt::LeftButton, {}, processAt);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(tree.tree()->currentItem(), tree.root()->child(0));
+}
+
+TEST_F(SpyPaneTest, AddPublishAndPublishOpenThePackageDialogsOfTheDictionarysProject)
+{
+    auto demo = host(u"Demo", 4321);
+    auto dictionary = demo->CreateAppDictionary();
+    dictionary->put_DictionaryFile(u"\\..\\Demo[LangID].txt");
+    studiotest::registerControlLibrary();
+    main = openStudio();
+    ASSERT_TRUE(main);
+    auto project = com::make<VocarySrv::Project>();
+    project->put_Name(u"Demo");
+    ASSERT_TRUE(project->Insert());
+    dictionary->put_ProjectGUID(project->get_GUID());
+    pane().View_RMouse(dictionary);
+    pane().bar().band(QStringLiteral("AppDictionary"))->menu()->hide();
+    EXPECT_EQ(pane().selectedKey(), project->get_GUID());
+    script.records.clear();
+
+    com::Ref<VocarySrv::Package> made;
+    script.modalHandlers.push_back([&](QDialog& d) { made = dynamic_cast<VocaryStd::PackageFrm&>(d).get_Package(); });
+    pane().bar().band(QStringLiteral("AppDictionary"))->tool(QStringLiteral("AddPublish"))->click();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->get_Name(), u"New Publish");
+    EXPECT_EQ(made->get_File(), u"\\..\\Demo[LangID].txt");
+    EXPECT_EQ(made->get_Packages(), project->get_Packages());
+    EXPECT_FALSE(made->get_Valid());  // the dialog was cancelled
+
+    com::Ref<VocarySrv::Packages> offered;
+    script.modalHandlers.push_back([&](QDialog& d) { offered = dynamic_cast<VocaryStd::PublishsFrm&>(d).get_Packages(); });
+    pane().bar().band(QStringLiteral("AppDictionary"))->tool(QStringLiteral("Publish"))->click();
+    EXPECT_EQ(offered, project->get_Packages());
+    EXPECT_EQ(studiotest::modals(script), (std::vector<std::u16string>{u"PackageFrm", u"PublishsFrm"}));
 }
 
 TEST_F(SpyPaneTest, RightClicksOfferTheCommandsOfTheirObject)

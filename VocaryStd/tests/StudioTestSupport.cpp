@@ -2,7 +2,10 @@
 
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/Studio.h"
+#include "VocaryUI/UserControl.h"
 #include "VocaryX/ProcessState.h"
+#include "interfaces/VocaryUI.h"
+#include "platform/com/Activation.h"
 #include "platform/com/Error.h"
 #include "platform/com/Registry.h"
 #include "platform/locale/CodePage.h"
@@ -102,6 +105,12 @@ void StudioTest::settle()
 {
     for (int turn = 0; turn < 3; ++turn)
         QCoreApplication::processEvents();
+}
+
+void registerControlLibrary()
+{
+    const void* inLibrary = reinterpret_cast<const void*>(&VocaryUI::UserControl::liveControls);
+    ASSERT_TRUE(com::registerLibrary(VocaryUI::tlb::kLibrary, {com::modulePathOf(inLibrary)}));
 }
 
 std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script)

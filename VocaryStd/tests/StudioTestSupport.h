@@ -54,6 +54,10 @@ private:
     std::string root_;
 };
 
+// Registers the control library in the test's class registry, as an installation does: the studio makes the
+// package editor by its ProgID.
+void registerControlLibrary();
+
 // The message boxes the script recorded, by prompt text.
 std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script);
 // The modal dialogs the script was asked to show, by object name.

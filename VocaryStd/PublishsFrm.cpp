@@ -1,0 +1,65 @@
+#include "VocaryStd/PublishsFrm.h"
+
+#include "VocaryStd/FormText.h"
+#include "VocaryUI/PublishList.h"
+#include "common/VocaryXWrapper/VocaryXWrapper.h"
+#include "platform/qt/Prompt.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace VocaryStd {
+
+void PublishPackage(VocarySrv::Package& package, com::Object* translator)
+{
+    if (package.Publish()) {
+        MsgBoxT(u"Publish OK!", qtp::mb::Information, u"Information", translator);
+        return;
+    }
+    const std::u16string prompt = VocaryXWrapper::TranslateText(u"Publish failed:", translator);
+    MsgBoxT(prompt + u"\n" + package.publishFailure(), qtp::mb::Critical, u"Publish", translator);
+}
+
+PublishsFrm::PublishsFrm(QWidget* parent) : StudioDialog(QStringLiteral("PublishsFrm"), parent)
+{
+    setWindowTitle(QStringLiteral("Publishs"));
+    resize(420, 300);
+    auto* layout = new QVBoxLayout(this);
+    List = new VocaryUI::PublishList(this);
+    List->setObjectName(QStringLiteral("List"));
+    layout->addWidget(List, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    btnPublish = new QPushButton(QStringLiteral("Publish"), this);
+    btnPublish->setObjectName(QStringLiteral("btnPublish"));
+    btnPublish->setDefault(true);
+    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    row->addWidget(btnPublish);
+    row->addWidget(btnClose);
+    layout->addLayout(row);
+    connect(btnPublish, &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { btnPublish_Click(); }); });
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::hide);
+    listDblClick_ = List->DblClick.connect([this](com::Ref<VocarySrv::Package>) {
+        guarded(this, [this] { btnPublish_Click(); });
+    });
+    finishLoad();
+}
+
+PublishsFrm::~PublishsFrm() = default;
+
+void PublishsFrm::Form_Load()
+{
+    List->putref_Packages(Packages);
+    TranslateStep();
+}
+
+void PublishsFrm::btnPublish_Click()
+{
+    if (com::Ref<VocarySrv::Package> package = List->get_SelectedItem())
+        PublishPackage(*package, translator());
+}
+
+} // namespace VocaryStd
