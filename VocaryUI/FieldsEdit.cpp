@@ -127,7 +127,7 @@ void FieldsEdit::LoadFrom(com::Object* object)
 void FieldsEdit::boxChanged()
 {
     if (!quiet_)
-        Change.raise();
+        guarded([this] { Change.raise(); });
 }
 
 } // namespace VocaryUI

@@ -31,8 +31,10 @@ PublishList::PublishList(QWidget* parent) : UserControl(tlb::classNamed("Publish
     List->setHeaderHidden(true);
     List->SetSmallIcons(&Img16);
     connect(List, &ListView::ItemClick, this, [this](ListItem* row) {
-        if (auto pak = packageOf(row))
-            ItemClick.raise(pak);
+        guarded([&] {
+            if (auto pak = packageOf(row))
+                ItemClick.raise(pak);
+        });
     });
     connect(List, &ListView::DblClick, this, [this] { guarded([this] { List_DblClick(); }); });
     connect(List, &ListView::MouseDown, this,

@@ -11,6 +11,7 @@
 #include "VocaryStd/OptionFrm.h"
 #include "VocaryStd/RestoreFrm.h"
 #include "VocaryStd/TipFrm.h"
+#include "VocaryStd/VolumeFrm.h"
 #include "common/VocaryXWrapper/VocaryXWrapper.h"
 
 #include <fstream>
@@ -59,6 +60,7 @@ TEST_F(DictionaryKeysTest, EveryKeyTheStudioLooksUpIsInTheEnglishDictionary)
         VocaryStd::BackupFrm backup(main.get());
         VocaryStd::RestoreFrm restore(main.get());
         VocaryStd::NewVolFrm newVolume(main.get());
+        VocaryStd::VolumeFrm volume(main.get());
         VocaryStd::NewProjFrm newProject(main.get());
     }
     VocaryXWrapper::setFindObserver(nullptr);

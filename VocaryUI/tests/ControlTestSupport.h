@@ -111,30 +111,32 @@ protected:
     qtp::ScriptedPrompt prompts;
 };
 
-// An empty project database in a folder of its own, opened as the thread's connection: volumes, projects
-// and packages stored there announce their changes.
+// The project database of the test program: an empty one in a folder of its own, opened once as the
+// thread's connection (a thread takes one connection only), so that volumes, projects and packages stored
+// there announce their changes. Tests that store objects make their own and never count on others' rows.
 class ProjectDatabase {
 public:
-    ProjectDatabase()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vocary-ui-db-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            folder_ = pattern;
-        tools::makeDatabase(folder_ / "VocaryDat.db");
-        com::make<VocarySrv::VocarySrvHelper>()->put_ConnectionString(
-            u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + com::fromUtf8((folder_ / "VocaryDat.db").string()) +
-            u";");
-    }
-    ~ProjectDatabase()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    ProjectDatabase(const ProjectDatabase&) = delete;
-    ProjectDatabase& operator=(const ProjectDatabase&) = delete;
+    ProjectDatabase() { static const Folder shared; }
 
 private:
-    std::filesystem::path folder_;
+    struct Folder {
+        Folder()
+        {
+            std::string pattern = (std::filesystem::temp_directory_path() / "vocary-ui-db-XXXXXX").string();
+            if (::mkdtemp(pattern.data()))
+                path = pattern;
+            tools::makeDatabase(path / "VocaryDat.db");
+            com::make<VocarySrv::VocarySrvHelper>()->put_ConnectionString(
+                u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+                com::fromUtf8((path / "VocaryDat.db").string()) + u";");
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::filesystem::path path;
+    };
 };
 
 // Records the events of one control as text lines.
@@ -188,6 +190,8 @@ inline com::ScopedConnection logLateEvents(com::Object& o, EventLog& log)
 #include "VocaryUI/ListView.h"
 #include "common/KelbListView/KelbListView.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCursor>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -215,15 +219,31 @@ inline QPoint textOf(VocaryUI::ListView* list, VocaryUI::ListItem* row)
     return {r.left() + 80, r.center().y()};
 }
 
+// Opens a combo's list and clicks its entry at index, as a user picks it.
+inline void chooseInPopup(QComboBox* combo, int index)
+{
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* popup = combo->view();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
+    QPoint centre = popup->visualRect(popup->model()->index(index, 0)).center();
+    // The popup takes a release as a pick only after the mouse moved over it: a cursor left on that very
+    // spot by an earlier pick would not move.
+    QTest::mouseMove(popup->viewport(), centre + QPoint(popup->viewport()->width() / 4, 0));
+    QTest::mouseMove(popup->viewport(), centre);
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, centre);
+}
+
 inline void clickCheckBox(VocaryUI::ListView* list, VocaryUI::ListItem* row)
 {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, checkBoxOf(list, row));
 }
 
-// A double click at a point of the list's viewport, with the cursor there, as a user makes it.
+// A double click at a point of the list's viewport, with the cursor there, as a user makes it: a widget
+// gets a press and a release before the double click (QTest's double click alone sends none).
 inline void doubleClickAt(VocaryUI::ListView* list, QPoint point)
 {
     QCursor::setPos(list->viewport()->mapToGlobal(point));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
 }
 

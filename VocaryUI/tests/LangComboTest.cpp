@@ -4,7 +4,6 @@
 
 #include "VocaryUI/LangCombo.h"
 
-#include <QAbstractItemView>
 
 namespace uitest {
 namespace {
@@ -55,12 +54,7 @@ TEST_F(LangComboTest, LoadShowsTheSetInOrderWithNothingSelected)
 TEST_F(LangComboTest, ChoosingAnEntryWithTheMouseRaisesSelectLanguage)
 {
     make({kFrench, kGerman});
-    QTest::mouseClick(combo->Combo, Qt::LeftButton);
-    QAbstractItemView* popup = combo->Combo->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
-    QRect second = popup->visualRect(popup->model()->index(1, 0));
-    QTest::mouseMove(popup->viewport(), second.center());
-    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, second.center());
+    chooseInPopup(combo->Combo, 1);
     EXPECT_EQ(log.lines, std::vector<std::string>{"SelectLanguage " + key(kGerman)});
     EXPECT_EQ(combo->get_SelectedLanguage(), set->ItemByID(kGerman));
 }
