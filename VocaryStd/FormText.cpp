@@ -3,6 +3,7 @@
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/Studio.h"
 #include "common/VocaryXWrapper/VocaryXWrapper.h"
+#include "platform/com/Error.h"
 #include "platform/qt/Prompt.h"
 
 #include <QWidget>
@@ -42,6 +43,18 @@ std::u16string InputBoxT(const std::u16string& prompt, const std::u16string& tit
     if (!translator)
         return qtp::prompts().InputBox(prompt, title, defaultText);
     return qtp::prompts().InputBox(lookedUp(prompt, translator), lookedUp(title, translator), defaultText);
+}
+
+void reportError(QWidget* form, const std::exception& error)
+{
+    try {
+        const auto* automation = dynamic_cast<const com::Error*>(&error);
+        const std::u16string text = automation ? automation->description() : com::fromUtf8(error.what());
+        qtp::prompts().MsgBox(text, qtp::mb::OKOnly | qtp::mb::Critical,
+                              form ? form->windowTitle().toStdU16String() : std::u16string());
+    } catch (...) {
+        // Nothing is left to report to.
+    }
 }
 
 std::u16string TranslateStudioText(const std::u16string& text)

@@ -3,6 +3,7 @@
 // or the English text itself).
 #pragma once
 
+#include <exception>
 #include <string>
 
 class QWidget;
@@ -22,6 +23,19 @@ int MsgBoxT(const std::u16string& prompt, int buttons, const std::u16string& tit
 // An input box through the prompt service; "" on Cancel.
 std::u16string InputBoxT(const std::u16string& prompt, const std::u16string& title, const std::u16string& defaultText,
                          com::Object* translator);
+
+// Runs a handler of a form's control: an error it raises is shown in a message box (titled with the form's
+// caption) instead of ending the studio.
+void reportError(QWidget* form, const std::exception& error);
+template <class Handler>
+void guarded(QWidget* form, Handler&& handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        reportError(form, e);
+    }
+}
 
 // A text looked up through the main window's translator (the text itself while there is none).
 std::u16string TranslateStudioText(const std::u16string& text);

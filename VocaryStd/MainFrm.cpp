@@ -145,6 +145,7 @@ void MainFrm::Form_Load()
     volumes_ = new VolumesFrm;
     volumes_->putref_Volumes(helper->get_SystemVolumes());
     volumes_->putref_VolumesFolder(helper->get_SystemVolumesFolder());
+    volumes_->Form_Load();
     AB->band(QStringLiteral("Volumes"))->tool(QStringLiteral("VolumesFrm"))->setForm(volumes_);
     helper->put_VolumesProfile(StudioFile(kVolumesProfile));
     helper->get_SystemVolumesFolder()->put_Name(u"Volumes");

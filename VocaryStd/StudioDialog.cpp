@@ -1,7 +1,6 @@
 #include "VocaryStd/StudioDialog.h"
 
 #include "VocaryStd/FormText.h"
-#include "platform/com/Error.h"
 #include "platform/qt/Prompt.h"
 
 namespace VocaryStd {
@@ -17,18 +16,6 @@ StudioDialog::StudioDialog(const QString& name, QWidget* parent, const QString& 
 int StudioDialog::showModal()
 {
     return qtp::prompts().ShowModal(*this);
-}
-
-void reportError(QWidget* form, const std::exception& error)
-{
-    try {
-        const auto* automation = dynamic_cast<const com::Error*>(&error);
-        const std::u16string text = automation ? automation->description() : com::fromUtf8(error.what());
-        qtp::prompts().MsgBox(text, qtp::mb::OKOnly | qtp::mb::Critical,
-                              form ? form->windowTitle().toStdU16String() : std::u16string());
-    } catch (...) {
-        // Nothing is left to report to.
-    }
 }
 
 void StudioDialog::TranslateStep()

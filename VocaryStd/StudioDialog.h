@@ -7,8 +7,6 @@
 
 #include <QDialog>
 
-#include <exception>
-
 namespace VocaryStd {
 
 class StudioDialog : public QDialog {
@@ -30,18 +28,5 @@ protected:
 
     FormTranslator xTranslator1;
 };
-
-// Runs a handler of a form's control: an error it raises is shown in a message box (titled with the form's
-// caption) instead of ending the studio.
-void reportError(QWidget* form, const std::exception& error);
-template <class Handler>
-void guarded(QWidget* form, Handler&& handler) noexcept
-{
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        reportError(form, e);
-    }
-}
 
 } // namespace VocaryStd

@@ -1,13 +1,16 @@
 // The authoring studio. With --screenshot FOLDER it saves a picture of its main window (and of its tip and
 // about dialogs) in each language of its dictionary, and one of its spy, property and message panes
-// watching the first host that runs beside it, then quits.
+// watching the first host that runs beside it, and one of its volumes pane with sample volumes, then quits.
 #include "VocaryStd/AboutFrm.h"
 #include "VocaryStd/MainFrm.h"
+#include "VocaryStd/ScreenshotData.h"
 #include "VocaryStd/SpyFrm.h"
 #include "VocaryStd/SpyKind.h"
 #include "VocaryStd/SpyView.h"
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/TipFrm.h"
+#include "VocaryStd/VolumesFrm.h"
+#include "VocaryUI/VolumesView.h"
 #include "VocaryX/ProcessState.h"
 #include "platform/qt/ChannelPumps.h"
 #include "platform/qt/Prompt.h"
@@ -105,6 +108,21 @@ bool saveSpyPicture(VocaryStd::MainFrm& form, const QDir& into)
     return qtp::windowPicture(form).save(into.filePath(QStringLiteral("VocaryStd-spy.png")));
 }
 
+// The volumes pane with the sample volumes in their folders, every folder open and one volume selected.
+bool saveVolumesPicture(VocaryStd::MainFrm& form, const QDir& into)
+{
+    VocaryStd::Band* workSpace = form.bar().band(QStringLiteral("WorkSpace"));
+    workSpace->setCurrentChild(workSpace->childBand(QStringLiteral("Volumes")));
+    VocaryUI::TreeView* tree = form.volumesFrm()->View->Tree;
+    tree->expandAll();
+    if (VocaryUI::TreeNode* root = tree->FirstNode(); root && root->childCount() > 0) {
+        QTreeWidgetItem* first = root->child(0);
+        tree->Select(static_cast<VocaryUI::TreeNode*>(first->childCount() > 0 ? first->child(0) : first));
+    }
+    settle();
+    return qtp::windowPicture(form).save(into.filePath(QStringLiteral("VocaryStd-volumes.png")));
+}
+
 int takeScreenshots(const QString& folder)
 {
     qtp::ScriptedPrompt prompts;  // no modal window may wait for a user here
@@ -114,6 +132,7 @@ int takeScreenshots(const QString& folder)
     const QDir into(folder);
     VocaryStd::MainFrm form;
     form.resize(1180, 780);
+    VocaryStd::seedScreenshotData(form);
     form.show();
     int failed = 0;
     for (int langID : {1033, 1031, 2052}) {
@@ -128,6 +147,7 @@ int takeScreenshots(const QString& folder)
     }
     form.languages().put_UserLanguage(1033);
     settle();
+    failed += !saveVolumesPicture(form, into);
     if (!saveSpyPicture(form, into))
         std::fprintf(stderr, "no host beside the studio: no picture of its spy pane\n");
     return failed == 0 ? 0 : 1;

@@ -45,7 +45,30 @@ void drawPublish(QPainter& p)
     p.drawPolygon(QPolygon({QPoint(9, 6), QPoint(15, 9), QPoint(9, 12)}));
 }
 
+// A sheet with a corner arrow, 32 pixels wide.
+QPixmap drawDrag()
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setPen(QColor(0, 0, 128));
+    p.setBrush(QColor(200, 215, 255, 200));
+    p.drawRect(8, 4, 18, 22);
+    for (int y = 10; y <= 20; y += 5)
+        p.drawLine(11, y, 23, y);
+    p.setBrush(Qt::black);
+    p.setPen(Qt::white);
+    p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(0, 12), QPoint(3, 9), QPoint(6, 14), QPoint(8, 13), QPoint(5, 8),
+                            QPoint(9, 8)}));
+    return picture;
+}
+
 } // namespace
+
+QIcon DragPicture()
+{
+    return QIcon(drawDrag());
+}
 
 QIcon FolderPicture()
 {

@@ -9,5 +9,7 @@ namespace VocaryUI {
 QIcon FolderPicture();
 QIcon VolumePicture();
 QIcon PublishPicture();
+// The 32-pixel picture that the cursor shows while a tree node is dragged.
+QIcon DragPicture();
 
 } // namespace VocaryUI

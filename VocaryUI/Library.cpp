@@ -8,6 +8,7 @@
 #include "VocaryUI/VolumeCheckList.h"
 #include "VocaryUI/VolumeCombo.h"
 #include "VocaryUI/VolumeEdit.h"
+#include "VocaryUI/VolumesView.h"
 #include "interfaces/VocaryUI.h"
 #include "platform/com/Activation.h"
 
@@ -35,6 +36,8 @@ com::Ref<com::ClassFactory> factoryFor(std::string_view className)
         return com::make<com::FactoryOf<DictFileEdit>>();
     if (className == "PublishList")
         return com::make<com::FactoryOf<PublishList>>();
+    if (className == "VolumesView")
+        return com::make<com::FactoryOf<VolumesView>>();
     return {};
 }
 

@@ -145,6 +145,40 @@ inline constexpr typelib::MemberDef kPublishListEventMembers[] = {
 inline constexpr typelib::InterfaceDef kPublishListEvents{
     "__PublishList", "{552FBE5A-01E8-4624-8BD3-BF1815D43127}", kPublishListEventMembers, true};
 
+// VolumesView, and the node collection of its tree as the studio reads it late ------------------------------
+
+inline constexpr typelib::MemberDef kVolumesViewMembers[] = {
+    {"StartLabelEdit", 0x60030004, Method},
+    {"Nodes", 0x68030003, Get},
+    {"SelectedItem", 0x68030002, Get | PutRef},
+    {"Volumes", 0x68030001, Get | PutRef},
+    {"VolumesFolder", 0x68030000, Get | PutRef},
+    {"Load", 0x60030005, Method},
+};
+inline constexpr typelib::InterfaceDef kVolumesView{"_VolumesView", "{7D52FCF4-3B05-468C-ACC9-E9E6838A48C0}",
+                                                   kVolumesViewMembers};
+// The events of the tree views: each hands over one object (or nothing).
+inline constexpr typelib::MemberDef kTreeViewEventMembers[] = {
+    {"DblClick", 1, Method}, {"Click", 2, Method}, {"Edit", 3, Method}, {"RMouse", 4, Method}, {"LMouse", 5, Method},
+};
+inline constexpr typelib::InterfaceDef kVolumesViewEvents{
+    "__VolumesView", "{32A79487-6445-4DA3-ACC8-420330010986}", kTreeViewEventMembers, true};
+
+inline constexpr typelib::MemberDef kNodesMembers[] = {
+    {"Item", typelib::DISPID_VALUE, Get},
+    {"Count", 1, Get},
+};
+inline constexpr typelib::InterfaceDef kNodes{"INodes", "{16870863-5D39-4EF4-8BE5-21E522AB6C25}", kNodesMembers};
+inline constexpr typelib::MemberDef kNodeMembers[] = {
+    {"Text", typelib::DISPID_VALUE, Get | Put},
+    {"Key", 1, Get},
+    {"Tag", 2, Get},
+    {"Children", 3, Get},
+    {"Parent", 4, Get},
+    {"Selected", 5, Get},
+};
+inline constexpr typelib::InterfaceDef kNode{"INode", "{1F3506B2-40CB-4FC0-A992-E4402399E0CA}", kNodeMembers};
+
 // The library -----------------------------------------------------------------------------------------------
 
 inline constexpr const typelib::InterfaceDef* kInterfaces[] = {
@@ -152,6 +186,7 @@ inline constexpr const typelib::InterfaceDef* kInterfaces[] = {
     &kVolumeCombo,     &kVolumeComboEvents,     &kVolumeCheckList, &kVolumeCheckListEvents,
     &kVolumeEdit,      &kVolumeEditEvents,      &kProjectEdit,     &kProjectEditEvents,
     &kDictFileEdit,    &kDictFileEditEvents,    &kPublishList,     &kPublishListEvents,
+    &kVolumesView,     &kVolumesViewEvents,     &kNodes,           &kNode,
 };
 
 // Classes, in the order the library lists them; each is a control, apartment-threaded.
@@ -172,6 +207,8 @@ inline constexpr typelib::ClassDef kClasses[] = {
      &kDictFileEdit, &kDictFileEditEvents, true},
     {"PublishList", "{0E2F841C-5D7D-4901-BAA8-D9831725D462}", "PublishList", typelib::Threading::Apartment,
      &kPublishList, &kPublishListEvents, true},
+    {"VolumesView", "{40426612-B60A-44D8-A2AC-8A205514B706}", "VolumesView", typelib::Threading::Apartment,
+     &kVolumesView, &kVolumesViewEvents, true},
 };
 
 inline constexpr typelib::LibraryDef kLibrary{"VocaryUI", "VocaryUI", "{CDF36E6F-6956-471E-A096-D0119AD99DFB}",

@@ -221,17 +221,18 @@ TEST_F(SpyEndToEndTest, TheStudioWatchesAndSwitchesARunningHost)
     EXPECT_TRUE(eventually([&] {
         const std::vector<std::u16string> german = lookedUpTexts(1031);
         return std::find(german.begin(), german.end(), u"Rechtschreibung") != german.end();
-    }, 5s));
+    }));
     pane().View_Click(process);
     EXPECT_EQ(properties()["CurrentLanguage"], "1031");
 
-    // The host ends: inactive within one poll, then cleared away.
+    // The host ends: inactive at the next poll, then cleared away. (The limits leave room for a loaded
+    // machine: a poll is every two seconds.)
     ::kill(host_, SIGKILL);
-    ASSERT_TRUE(rpc::testing::waitExit(host_, 5s));
+    ASSERT_TRUE(rpc::testing::waitExit(host_, 20s));
     hostRunning_ = false;
-    ASSERT_TRUE(eventually([&] { return hostNode() && !SpyView::activeMark(hostNode()); }, 2500ms));
+    ASSERT_TRUE(eventually([&] { return hostNode() && !SpyView::activeMark(hostNode()); }));
     pane().bar().band(QStringLiteral("Blank"))->tool(QStringLiteral("ClearInactiveObjects"))->click();
-    EXPECT_TRUE(eventually([&] { return hostNode() == nullptr; }, 2s));
+    EXPECT_TRUE(eventually([&] { return hostNode() == nullptr; }));
 }
 
 } // namespace

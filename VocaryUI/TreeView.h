@@ -1,0 +1,116 @@
+// The tree view of the library's controls: a QTreeWidget whose nodes carry a key (unique among the nodes), a
+// tag and the key of their icon. Besides Qt's own behaviour it offers what a Basic tree view has: label
+// editing that the owner finishes (it may change the committed text), a drop highlight, a drag that the
+// owner begins by hand with a drag picture and that reports where it passes and where it is dropped, and
+// the raw mouse and key events.
+#pragma once
+
+#include "VocaryUI/ImageList.h"
+#include "platform/com/Variant.h"
+
+#include <QPixmap>
+#include <QTreeWidget>
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace VocaryUI {
+
+class TreeView;
+
+class TreeNode : public QTreeWidgetItem {
+public:
+    const std::u16string& Key() const { return key_; }
+    com::Variant Tag;
+
+    std::u16string Text() const { return text(0).toStdU16String(); }
+    // The node above, null for a node at the top.
+    TreeNode* ParentNode() const { return static_cast<TreeNode*>(parent()); }
+
+private:
+    friend class TreeView;
+    TreeNode() = default;
+
+    std::u16string key_;
+};
+
+class TreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit TreeView(QWidget* parent = nullptr);
+    ~TreeView() override;
+
+    // The icons of the nodes' image keys; the tree does not own it.
+    void SetImageList(const ImageList* images) { images_ = images; }
+
+    // Appends a node as the last child of parent (at the top for null). A key that another node has raises
+    // 35602, an image key the image list lacks 35601.
+    TreeNode* AddNode(TreeNode* parent, const std::u16string& key, const std::u16string& text,
+                      const std::u16string& image);
+    void SetNodeText(TreeNode* node, const std::u16string& text);
+    // The node under key; null (Find) or 35601 (Item) when there is none.
+    TreeNode* Find(const std::u16string& key) const;
+    TreeNode* Item(const std::u16string& key) const;
+    // Removes the node with everything below it.
+    void RemoveNode(TreeNode* node);
+    // The number of nodes in the whole tree.
+    int Count() const { return int(byKey_.size()); }
+    // The nodes from top to bottom, each before its children; position from 1, null out of range.
+    TreeNode* NodeAt(int position) const;
+    TreeNode* FirstNode() const;
+
+    TreeNode* SelectedNode() const;
+    // Selects a node, or clears the selection for null.
+    void Select(TreeNode* node);
+    // The node at a point of the viewport; null for none.
+    TreeNode* HitTest(QPoint point) const;
+
+    // The node that shows as the drop target; null for none.
+    TreeNode* DropHighlight() const { return dropHighlight_; }
+    void SetDropHighlight(TreeNode* node);
+
+    // Opens the label of a node for editing. The edit starts from LabelEditText (the node's text when it is
+    // not set); a committed text goes to AfterLabelEdit, whose result becomes the label (the committed text
+    // when it is not set). A cancelled edit changes nothing.
+    void StartLabelEdit(TreeNode* node);
+    std::function<std::u16string(TreeNode*)> LabelEditText;
+    std::function<std::u16string(TreeNode*, const std::u16string&)> AfterLabelEdit;
+
+    // A drag that the owner runs by hand: while it runs, the cursor shows the drag picture and mouse moves
+    // and the release over the tree are reported as DragOver and DragDrop instead of moving the selection.
+    void BeginDrag(const QPixmap& picture);
+    void EndDrag();
+    bool Dragging() const { return dragging_; }
+
+Q_SIGNALS:
+    void MouseDown(Qt::MouseButton button, QPoint point);
+    void MouseMove(Qt::MouseButtons buttons, QPoint point);
+    void MouseUp(Qt::MouseButton button, QPoint point);
+    void DragOver(QPoint point);
+    void DragDrop(QPoint point);
+    void NodeClick(VocaryUI::TreeNode* node);
+    void DblClick();
+    void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class LabelDelegate;
+    std::u16string labelEditText(TreeNode* node) const;
+    void commitLabel(TreeNode* node, const std::u16string& text);
+    void forget(TreeNode* node);
+    QIcon iconFor(const std::u16string& key) const;
+
+    const ImageList* images_ = nullptr;
+    std::unordered_map<std::u16string, TreeNode*> byKey_;
+    TreeNode* dropHighlight_ = nullptr;
+    bool dragging_ = false;
+};
+
+} // namespace VocaryUI
