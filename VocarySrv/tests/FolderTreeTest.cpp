@@ -354,13 +354,15 @@ TEST(FolderTree, ManyChildrenComeAndGoUnderTheirIdsInAnyLetterCase)
             return id;
         };
         // Every third item goes to the folder, every fifth leaves the tree, every seventh comes back.
-        for (size_t i = 0; i < items.size(); i += 3)
+        for (size_t i = 0; i < items.size(); i += 3) {
             ASSERT_TRUE(items[i]->MoveTo(folder));
+        }
         for (size_t i = 0; i < items.size(); i += 5)
             items[i]->get_Parent()->Remove(items[i]->get_UniqueID());
         for (size_t i = 0; i < items.size(); i += 7) {
-            if (items[i]->get_Parent() == folder)
+            if (items[i]->get_Parent() == folder) {
                 ASSERT_TRUE(items[i]->MoveTo(root));
+            }
         }
         EXPECT_FALSE(root->Add(itemWithId(otherCase(items[1]->get_UniqueID())))) << "an id held in other case";
         for (size_t i = 0; i < items.size(); ++i) {
