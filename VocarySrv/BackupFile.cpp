@@ -60,7 +60,8 @@ void checkArgumentCount(const com::Args& args, size_t count)
 
 } // namespace
 
-bool BackupFile::write(const com::Ref<Volumes>& selected, std::u16string_view fileName, const VocaryBackupInfo& info)
+bool BackupFile::write(const com::Ref<Volumes>& selected, std::u16string_view fileName, const VocaryBackupInfo& info,
+                       std::u16string* why)
 {
     if (!selected)
         KelbVocary::raiseObjectNotSet(u"VocarySrvHelper.Backup");
@@ -78,7 +79,7 @@ bool BackupFile::write(const com::Ref<Volumes>& selected, std::u16string_view fi
         setAttribute(element, u"Description", vol->get_Description());
         root.appendChild(element);
     }
-    return document.save(fileName);
+    return document.save(fileName, why);
 }
 
 bool BackupFile::readInfo(std::u16string_view fileName, VocaryBackupInfo& info, com::Ref<Volumes>& volumes)
@@ -109,14 +110,19 @@ bool BackupFile::readInfo(std::u16string_view fileName, VocaryBackupInfo& info, 
     }
 }
 
-bool BackupFile::restore(std::u16string_view fileName, const com::Ref<Volumes>& chosen)
+bool BackupFile::restore(std::u16string_view fileName, const com::Ref<Volumes>& chosen, std::u16string* why)
 {
-    if (!chosen)
+    const auto failed = [&](std::u16string reason) {
+        if (why)
+            *why = std::u16string(fileName) + u": " + reason;
         return false;
+    };
+    if (!chosen)
+        return failed(u"no volumes were chosen");
     try {
         xml::Document document;
         if (!document.load(fileName))
-            return false;
+            return failed(u"the file cannot be read as a backup file");
         for (const xml::Element& element : document.get_documentElement().selectNodes(kVolume)) {
             std::u16string guid = attributeText(element, u"GUID").value_or(u"");
             if (guid.empty() || !chosen->get_Item(com::Variant(guid)))
@@ -126,8 +132,10 @@ bool BackupFile::restore(std::u16string_view fileName, const com::Ref<Volumes>& 
         return true;
     } catch (const VolumeNotStored&) {
         throw;
-    } catch (const std::exception&) {
-        return false;
+    } catch (const com::Error& e) {
+        return failed(e.description());
+    } catch (const std::exception& e) {
+        return failed(com::fromUtf8(e.what()));
     }
 }
 

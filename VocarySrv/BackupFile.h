@@ -19,8 +19,10 @@ class BackupFile {
 public:
     // Writes the volumes of selected, in order, with info as header, replacing a file of that name. A
     // volume without GUID receives one; one whose strings were not read yet reads them first. False when
-    // the file cannot be written; other failures raise, and then no file is written.
-    static bool write(const com::Ref<Volumes>& selected, std::u16string_view fileName, const VocaryBackupInfo& info);
+    // the file cannot be written (*why, when given, then names the file and the system's reason); other
+    // failures raise, and then no file is written.
+    static bool write(const com::Ref<Volumes>& selected, std::u16string_view fileName, const VocaryBackupInfo& info,
+                      std::u16string* why = nullptr);
 
     // Reads the header into info and the volumes into a new collection, which replaces volumes: each volume
     // carries the GUID and name of its element only and is found neither in the database nor in the system
@@ -32,9 +34,10 @@ public:
     // lack is inserted into the database with its restored languages and strings in one transaction; one
     // they hold takes the restored languages and strings in memory and is marked changed, so that the next
     // save writes them. Either way open views are told to rebuild their string lists. Elements without GUID
-    // are skipped. False when the file does not load or a volume cannot be read; a volume that cannot be
-    // stored raises VolumeNotStored, which says why. The volumes restored before stay restored.
-    static bool restore(std::u16string_view fileName, const com::Ref<Volumes>& chosen);
+    // are skipped. False when the file does not load or a volume cannot be read (*why, when given, then
+    // says which file and why); a volume that cannot be stored raises VolumeNotStored, which says why. The
+    // volumes restored before stay restored.
+    static bool restore(std::u16string_view fileName, const com::Ref<Volumes>& chosen, std::u16string* why = nullptr);
 
     // The late-bound forms of the service root's members GetBackupInfo(FileName, Info, Volumes),
     // Backup(SelectedVolumes, FileName, BackupInfo) and Restore(FileName, pks). The record travels as its

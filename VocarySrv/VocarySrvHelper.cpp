@@ -88,14 +88,14 @@ bool VocarySrvHelper::GetBackupInfo(const std::u16string& fileName, VocaryBackup
 }
 
 bool VocarySrvHelper::Backup(const com::Ref<Volumes>& selectedVolumes, const std::u16string& fileName,
-                             const VocaryBackupInfo& backupInfo) const
+                             const VocaryBackupInfo& backupInfo, std::u16string* why) const
 {
-    return BackupFile::write(selectedVolumes, fileName, backupInfo);
+    return BackupFile::write(selectedVolumes, fileName, backupInfo, why);
 }
 
-bool VocarySrvHelper::Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks) const
+bool VocarySrvHelper::Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks, std::u16string* why) const
 {
-    return BackupFile::restore(fileName, pks);
+    return BackupFile::restore(fileName, pks, why);
 }
 
 const com::MemberTable* VocarySrvHelper::members() const

@@ -40,11 +40,12 @@ public:
     com::Ref<SetFolder> get_SystemProjectsFolder() const;
     void put_VolumesProfile(const std::u16string& file);
     void put_ProjectsProfile(const std::u16string& file);
-    // Backup and restore of volumes (the file and its rules are BackupFile's).
+    // Backup and restore of volumes (the file and its rules are BackupFile's). When Backup or Restore gives
+    // false, *why (when given) names the file and the reason.
     bool GetBackupInfo(const std::u16string& fileName, VocaryBackupInfo& info, com::Ref<Volumes>& volumes) const;
     bool Backup(const com::Ref<Volumes>& selectedVolumes, const std::u16string& fileName,
-                const VocaryBackupInfo& backupInfo) const;
-    bool Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks) const;
+                const VocaryBackupInfo& backupInfo, std::u16string* why = nullptr) const;
+    bool Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks, std::u16string* why = nullptr) const;
 
     const com::MemberTable* members() const override;
 };

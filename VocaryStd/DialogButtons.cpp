@@ -30,4 +30,12 @@ DialogButtons addDialogButtons(QDialog* dialog, bool withCancel)
     return {row, ok, cancel};
 }
 
+DialogButtons addDialogButtons(QDialog* dialog, std::function<void()> okClick)
+{
+    DialogButtons buttons = addDialogButtons(dialog);
+    buttons.btnOK->disconnect(dialog);
+    QObject::connect(buttons.btnOK, &QPushButton::clicked, dialog, std::move(okClick));
+    return buttons;
+}
+
 } // namespace VocaryStd

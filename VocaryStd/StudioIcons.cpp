@@ -22,6 +22,8 @@ constexpr Picture kPictures[] = {
     {"Property", "document-properties", "≡", 0x3a7a8f}, {"Message", "dialog-information", "M", 0x7a6a2f},
     {"String", "accessories-text-editor", "ab", 0x3a8f5c}, {"tip", "dialog-information", "i", 0xd0a020},
     {"studio", "preferences-desktop-locale", "V", 0x1f3a68},
+    // The tools of the tools pane.
+    {"Backup", "document-save-as", "B", 0x2f7a4f},   {"Restore", "document-revert", "R", 0xa0522d},
     // The spy pane's nodes and the message log's marks.
     {"Process", "application-x-executable", "P", 0x5a6a7a}, {"Dictionary", "accessories-dictionary", "D", 0xb5772f},
     {"Translator", "preferences-desktop-locale", "T", 0x2f6db5}, {"Read", "go-next", "R", 0x3a7a8f},

@@ -8,9 +8,9 @@
 namespace VocaryStd {
 
 // The picture of a tool or pane ("Save", "NewGUID", "CopyID", "NewVolume", "Projects", "Volumes", "Spy",
-// "Tools", "Property", "Message", "String"), of a spy object ("Process", "Dictionary", "Translator"), of a
-// logged message ("Read", "Write", "Action", "Pass", "Error") or of a dialog ("tip", "studio"); a drawn
-// letter for others.
+// "Tools", "Property", "Message", "String"), of a maintenance tool ("Backup", "Restore"), of a spy object
+// ("Process", "Dictionary", "Translator"), of a logged message ("Read", "Write", "Action", "Pass", "Error") or
+// of a dialog ("tip", "studio"); a drawn letter for others.
 QIcon studioIcon(const QString& name);
 
 // A picture box: shows a picture and has no caption of its own (translation passes it by).

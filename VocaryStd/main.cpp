@@ -1,8 +1,10 @@
 // The authoring studio. With --screenshot FOLDER it saves a picture of its main window (and of its tip and
-// about dialogs) in each language of its dictionary, and one of its spy, property and message panes
-// watching the first host that runs beside it, and one of its volumes pane with sample volumes, then quits.
+// about dialogs) in each language of its dictionary, one of its volumes pane, tools pane and restore dialog
+// over sample volumes, and one of its spy, property and message panes watching the first host that runs
+// beside it, then quits.
 #include "VocaryStd/AboutFrm.h"
 #include "VocaryStd/MainFrm.h"
+#include "VocaryStd/RestoreFrm.h"
 #include "VocaryStd/ScreenshotData.h"
 #include "VocaryStd/SpyFrm.h"
 #include "VocaryStd/SpyKind.h"
@@ -10,6 +12,8 @@
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/TipFrm.h"
 #include "VocaryStd/VolumesFrm.h"
+#include "VocarySrv/VocarySrvHelper.h"
+#include "VocarySrv/Volumes.h"
 #include "VocaryUI/VolumesView.h"
 #include "VocaryX/ProcessState.h"
 #include "platform/qt/ChannelPumps.h"
@@ -24,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -65,6 +71,31 @@ bool saveDialog(VocaryStd::StudioDialog& dialog, const QDir& into, const QString
     const bool saved = qtp::windowPicture(dialog).save(into.filePath(stem + QStringLiteral(".png")));
     dialog.hide();
     return saved;
+}
+
+// The tools pane in front of the work space.
+bool saveToolsPicture(VocaryStd::MainFrm& form, const QDir& into)
+{
+    VocaryStd::Band* workSpace = form.bar().band(QStringLiteral("WorkSpace"));
+    workSpace->setCurrentChild(workSpace->childBand(QStringLiteral("Tools")));
+    settle();
+    return qtp::windowPicture(form).save(into.filePath(QStringLiteral("VocaryStd-tools.png")));
+}
+
+// The restore dialog after choosing a backup of the sample volumes.
+bool saveRestorePicture(VocaryStd::MainFrm& form, const QDir& into, qtp::ScriptedPrompt& prompts)
+{
+    QTemporaryDir folder;
+    const std::u16string file = folder.filePath(QStringLiteral("Weekly.vbk")).toStdU16String();
+    auto helper = com::make<VocarySrv::VocarySrvHelper>();
+    // 14 December 2024, noon.
+    if (!helper->Backup(helper->get_SystemVolumes()->Clone(), file, {u"Weekly", u"Before the release", 45640.5}))
+        return false;
+    VocaryStd::RestoreFrm dialog(&form);
+    prompts.textAnswers.push_back(file);
+    prompts.msgBoxAnswers = {qtp::mb::OK, qtp::mb::Yes};
+    dialog.btnSelectBackup->click();
+    return saveDialog(dialog, into, QStringLiteral("VocaryStd-RestoreFrm"));
 }
 
 // The first host beside the studio (a process with a translator that is not the studio's own), waited for
@@ -148,6 +179,8 @@ int takeScreenshots(const QString& folder)
     form.languages().put_UserLanguage(1033);
     settle();
     failed += !saveVolumesPicture(form, into);
+    failed += !saveToolsPicture(form, into);
+    failed += !saveRestorePicture(form, into, prompts);
     if (!saveSpyPicture(form, into))
         std::fprintf(stderr, "no host beside the studio: no picture of its spy pane\n");
     return failed == 0 ? 0 : 1;

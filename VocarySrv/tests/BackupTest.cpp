@@ -351,7 +351,11 @@ TEST(Backup, BackupToAFileThatCannotBeWrittenGivesFalse)
         Ref<VocarySrvHelper> helper = openService(workspace);
         Ref<Volumes> selected = com::make<Volumes>();
         selected->Insert(storedVolume(kFirst, u"First", {}));
-        EXPECT_FALSE(helper->Backup(selected, workspace.file("missing/folder/x.vbk"), {u"n", u"d", kTime}));
+        std::u16string why;
+        EXPECT_FALSE(helper->Backup(selected, workspace.file("missing/folder/x.vbk"), {u"n", u"d", kTime}, &why));
+        // The reason names the file and what the system said.
+        EXPECT_NE(why.find(u"missing/folder/x.vbk"), std::u16string::npos) << narrow(why);
+        EXPECT_NE(why.find(u"No such file"), std::u16string::npos) << narrow(why);
         EXPECT_EQ(com::testing::errorOf([&] { helper->Backup(nullptr, workspace.file("x.vbk"), {}); }), 91);
     });
 }
@@ -430,8 +434,11 @@ TEST_P(NotABackup, IsReadAsFarAsItGoes)
         EXPECT_EQ(helper->GetBackupInfo(file, info, volumes), c.infoRead);
         EXPECT_EQ(narrow(info.Name), c.infoName);
         EXPECT_EQ(volumes ? volumes->get_Count() : -1, c.volumes);
-        EXPECT_EQ(helper->Restore(file, choiceOf({kFirst})), c.restored);
+        std::u16string why;
+        EXPECT_EQ(helper->Restore(file, choiceOf({kFirst}), &why), c.restored);
         EXPECT_EQ(helper->get_SystemVolumes()->get_Count(), 0);
+        // A restore that fails says which file.
+        EXPECT_EQ(why.find(file) == 0, !c.restored) << narrow(why);
     });
 }
 

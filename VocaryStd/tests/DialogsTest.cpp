@@ -4,15 +4,21 @@
 #include "VocaryStd/CopyIDFrm.h"
 #include "VocaryStd/FormText.h"
 #include "VocaryStd/MainFrm.h"
+#include "VocaryStd/OptionFrm.h"
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/TipFrm.h"
 #include "VocaryStd/XmlCfg.h"
+#include "KelbVocary/Languages.h"
+#include "VocaryUI/LangCheckList.h"
+#include "VocaryUI/ListView.h"
+#include "common/KelbWin/KelbWin.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 
 namespace {
 
@@ -189,6 +195,101 @@ TEST_F(TranslationTest, CopyIDShowsTheClipboard)
     script.clipboard = u"{00000000-0000-0000-0000-000000000001}";
     VocaryStd::CopyIDFrm dialog(main.get());
     EXPECT_EQ(dialog.txtCopy->text(), QStringLiteral("{00000000-0000-0000-0000-000000000001}"));
+
+    QString shown;
+    script.modalHandlers.push_back(
+        [&](QDialog& d) { shown = static_cast<VocaryStd::CopyIDFrm&>(d).txtCopy->text(); });
+    main->RunTool(QStringLiteral("NewGUID"));
+    EXPECT_EQ(shown.size(), 38);
+    EXPECT_EQ(shown.toStdU16String(), script.clipboard);
+}
+
+// The options dialog edits a copy of the locked languages: Cancel keeps list and file, OK stores both.
+class OptionTest : public TranslationTest {
+protected:
+    void SetUp() override
+    {
+        TranslationTest::SetUp();
+        open();
+        savedConfig = readFile("/VocaryStd.cfg");
+    }
+    static void tick(VocaryStd::OptionFrm& dialog, int langID, bool ticked)
+    {
+        VocaryUI::ListItem* row = dialog.LockList->List->Find(u"L" + com::fromUtf8(std::to_string(langID)));
+        ASSERT_TRUE(row);
+        row->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    static std::vector<int32_t> locked()
+    {
+        std::vector<int32_t> ids;
+        for (const auto& language : VocaryStd::LanguageLockList()->snapshot())
+            ids.push_back(language->get_LangID());
+        return ids;
+    }
+    // The locked languages as the configuration file holds them.
+    std::vector<int32_t> lockedInFile() const
+    {
+        XmlCfg::LoadFile(com::fromUtf8(file("/VocaryStd.cfg")));
+        auto stored = com::make<KelbVocary::Languages>();
+        stored->TransformFromNode(XmlCfg::GetNode(u"Vocary", u"LanguageLock"));
+        std::vector<int32_t> ids;
+        for (const auto& language : stored->snapshot())
+            ids.push_back(language->get_LangID());
+        return ids;
+    }
+
+    std::string savedConfig;
+};
+
+TEST_F(OptionTest, CancelChangesNothingAndOKStoresTheTickedLanguages)
+{
+    {
+        VocaryStd::OptionFrm dialog(main.get());
+        ASSERT_EQ(dialog.TabStrip->count(), 1);
+        EXPECT_EQ(dialog.TabStrip->tabData(0).toString(), QStringLiteral("LockList"));
+        EXPECT_EQ(dialog.TabStrip->tabText(0), QStringLiteral("Lock Languages"));
+        tick(dialog, 12, true);
+        dialog.btnCancel->click();
+    }
+    EXPECT_TRUE(locked().empty());
+    EXPECT_EQ(readFile("/VocaryStd.cfg"), savedConfig);
+
+    {
+        VocaryStd::OptionFrm dialog(main.get());
+        tick(dialog, 7, true);
+        tick(dialog, 12, true);
+        dialog.btnOK->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(locked(), (std::vector<int32_t>{7, 12}));
+    EXPECT_EQ(lockedInFile(), (std::vector<int32_t>{7, 12}));
+
+    // Every language can be unlocked again, the first one too; the list is stored once, not appended.
+    {
+        VocaryStd::OptionFrm dialog(main.get());
+        tick(dialog, 7, false);
+        dialog.btnOK->click();
+    }
+    EXPECT_EQ(locked(), std::vector<int32_t>{12});
+    EXPECT_EQ(lockedInFile(), std::vector<int32_t>{12});
+    EXPECT_EQ(XmlCfg::GetValue(u"Startup", u"ShowTipFrm"), u"FALSE");  // the rest of the file stays
+}
+
+TEST_F(OptionTest, TheLockListStandsInTheTabStripByTheSameMarginAndNeverBelowNothing)
+{
+    VocaryStd::OptionFrm dialog(main.get());
+    dialog.show();
+    dialog.resize(420, 480);
+    settle();
+    const int inset = KelbWin::TwipsToPixels({200, 200}).x;
+    const QRect client = dialog.tabStripClientArea();
+    EXPECT_EQ(dialog.LockList->geometry(), client.adjusted(inset, inset, -inset, -inset));
+
+    dialog.resize(10, 10);
+    settle();
+    EXPECT_GE(dialog.LockList->width(), 0);
+    EXPECT_EQ(dialog.LockList->height(), 0);
+    dialog.hide();
 }
 
 } // namespace

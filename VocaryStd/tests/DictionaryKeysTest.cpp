@@ -4,6 +4,7 @@
 
 #include "VocaryStd/AboutFrm.h"
 #include "VocaryStd/BackupFrm.h"
+#include "VocaryStd/BackupInfoFrm.h"
 #include "VocaryStd/CopyIDFrm.h"
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/NewProjFrm.h"
@@ -58,6 +59,7 @@ TEST_F(DictionaryKeysTest, EveryKeyTheStudioLooksUpIsInTheEnglishDictionary)
         VocaryStd::CopyIDFrm copyID(main.get());
         VocaryStd::OptionFrm option(main.get());
         VocaryStd::BackupFrm backup(main.get());
+        VocaryStd::BackupInfoFrm backupInfo(main.get());
         VocaryStd::RestoreFrm restore(main.get());
         VocaryStd::NewVolFrm newVolume(main.get());
         VocaryStd::VolumeFrm volume(main.get());
