@@ -51,7 +51,7 @@ extern "C" {
 __attribute__((visibility("default"))) com::HRESULT DllRegisterServer()
 {
     const auto& lib = KelbVocary::tlb::kLibrary;
-    const std::string path = com::modulePathOf(reinterpret_cast<const void*>(&DllRegisterServer));
+    const std::string path = com::thisModulePath();
     if (!com::registerLibrary(lib, {path}))
         return com::SELFREG_E_CLASS;
     // The type library's key carries its help text.

@@ -76,8 +76,7 @@ extern "C" {
 
 __attribute__((visibility("default"))) com::HRESULT DllRegisterServer()
 {
-    const void* self = reinterpret_cast<const void*>(&DllRegisterServer);
-    return com::registerLibrary(kServedLibrary, {com::modulePathOf(self)}) ? com::S_OK : com::SELFREG_E_CLASS;
+    return com::registerLibrary(kServedLibrary, {com::thisModulePath()}) ? com::S_OK : com::SELFREG_E_CLASS;
 }
 
 __attribute__((visibility("default"))) com::HRESULT DllUnregisterServer()

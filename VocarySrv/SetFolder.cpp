@@ -12,9 +12,20 @@ namespace VocarySrv {
 namespace {
 
 // Ids of children compare as the keys of an automation collection do: without letter case. An id folds to
-// its upper case; plain ASCII ids, the usual GUID texts, fold without the case-mapping library.
-std::u16string foldedKey(std::u16string key)
+// its upper case; plain ASCII ids, the usual GUID texts, fold without the case-mapping library, and an id
+// that folding leaves as it is (an upper-case GUID text) is used as it stands.
+bool foldsToItself(std::u16string_view id)
 {
+    for (char16_t c : id) {
+        if (c >= 0x80 || (c >= u'a' && c <= u'z'))
+            return false;
+    }
+    return true;
+}
+
+std::u16string foldedKey(std::u16string_view id)
+{
+    std::u16string key(id);
     for (char16_t& c : key) {
         if (c >= 0x80)
             return locale::toUpper(key);
@@ -24,9 +35,39 @@ std::u16string foldedKey(std::u16string key)
     return key;
 }
 
+// An id in its folded form: a view of the id itself when it folds to itself, else of a folded copy.
+class Folded {
+public:
+    explicit Folded(std::u16string_view id)
+        : copied_(!foldsToItself(id)), copy_(copied_ ? foldedKey(id) : std::u16string()),
+          view_(copied_ ? std::u16string_view(copy_) : id), hash_(std::hash<std::u16string_view>()(view_))
+    {
+    }
+    Folded(const Folded&) = delete;
+    Folded& operator=(const Folded&) = delete;
+
+    std::u16string_view view() const { return view_; }
+    size_t hash() const { return hash_; }
+    // Keeps a copy of its own, so that the view outlives a change of the id it was made from.
+    void own()
+    {
+        if (copied_)
+            return;
+        copy_ = std::u16string(view_);
+        view_ = copy_;
+        copied_ = true;
+    }
+
+private:
+    bool copied_;
+    std::u16string copy_;
+    std::u16string_view view_;
+    size_t hash_;
+};
+
 bool sameKey(std::u16string_view a, std::u16string_view b)
 {
-    return a == b || foldedKey(std::u16string(a)) == foldedKey(std::u16string(b));
+    return a == b || foldedKey(a) == foldedKey(b);
 }
 
 [[noreturn]] void raiseObjectRequired(std::u16string source)
@@ -34,24 +75,98 @@ bool sameKey(std::u16string_view a, std::u16string_view b)
     com::raise(com::err::ObjectRequired, u"Object required", std::move(source));
 }
 
+constexpr size_t kNoPlace = size_t(-1);
+
 } // namespace
 
-SetFolder::SetFolder() : uniqueID_(NewUniqueID()) {}
+SetFolder::SetFolder() : SetNode(true)
+{
+    uniqueID_ = NewUniqueID();
+}
 
 SetFolder::~SetFolder()
 {
-    // Children that outlive their folder become roots (folders, which then index their own items) or leave
-    // the tree (items).
+    // Children that outlive their folder become roots (folders) or leave the tree (items).
     for (Child& child : children_) {
-        if (!child.node)
-            continue;
-        child.node->parent_ = {};
-        com::Ref<SetFolder> folder = com::cast<SetFolder>(child.node);
-        if (folder && folder->refCount() > 1) {
-            for (SetItem* item : folder->itemsBelow())
-                folder->treeItems_.emplace(item->idView(), item);
-        }
+        if (child.node)
+            child.node->parent_ = {};
     }
+}
+
+// ---- the index of the children -------------------------------------------------------------------------
+
+size_t SetFolder::placeOf(std::u16string_view folded, size_t hash) const
+{
+    if (buckets_.empty())
+        return kNoPlace;
+    const size_t mask = buckets_.size() - 1;
+    for (size_t b = hash & mask; buckets_[b] != 0; b = (b + 1) & mask) {
+        const size_t place = buckets_[b] - 1;
+        const Child& child = children_[place];
+        if (child.hash == hash && child.key() == folded)
+            return place;
+    }
+    return kNoPlace;
+}
+
+void SetFolder::indexPlace(size_t place)
+{
+    const size_t held = children_.size() - emptyPlaces_;
+    if (2 * held > buckets_.size()) {
+        rebuildPlaceIndex();
+        return;
+    }
+    const size_t mask = buckets_.size() - 1;
+    size_t b = children_[place].hash & mask;
+    while (buckets_[b] != 0)
+        b = (b + 1) & mask;
+    buckets_[b] = uint32_t(place + 1);
+}
+
+void SetFolder::unindexPlace(size_t place)
+{
+    const size_t mask = buckets_.size() - 1;
+    size_t b = children_[place].hash & mask;
+    while (buckets_[b] != place + 1)
+        b = (b + 1) & mask;
+    // Closes the gap: later entries of the run move up unless that would put them before their home bucket.
+    for (size_t next = (b + 1) & mask; buckets_[next] != 0; next = (next + 1) & mask) {
+        const size_t home = children_[buckets_[next] - 1].hash & mask;
+        const bool between = b <= next ? (b < home && home <= next) : (b < home || home <= next);
+        if (between)
+            continue;
+        buckets_[b] = buckets_[next];
+        b = next;
+    }
+    buckets_[b] = 0;
+}
+
+void SetFolder::rebuildPlaceIndex()
+{
+    const size_t held = children_.size() - emptyPlaces_;
+    size_t size = 16;
+    while (size < 2 * held + 2)
+        size *= 2;
+    buckets_.assign(size, 0);
+    const size_t mask = size - 1;
+    for (size_t place = 0; place < children_.size(); ++place) {
+        if (!children_[place].node)
+            continue;
+        size_t b = children_[place].hash & mask;
+        while (buckets_[b] != 0)
+            b = (b + 1) & mask;
+        buckets_[b] = uint32_t(place + 1);
+    }
+}
+
+void SetFolder::keepKey(SetNode& node)
+{
+    // A node on its way out (its folder announces it) is no longer held here.
+    if (node.slot_ >= children_.size() || children_[node.slot_].node.get() != &node)
+        return;
+    Child& child = children_[node.slot_];
+    if (!child.ownKey)
+        child.ownKey = std::make_unique<std::u16string>(node.idView());
 }
 
 // ---- the tree index ------------------------------------------------------------------------------------
@@ -66,26 +181,47 @@ std::vector<SetItem*> SetFolder::itemsBelow() const
         for (const Child& child : folder->children_) {
             if (!child.node)
                 continue;
-            if (auto* sub = dynamic_cast<const SetFolder*>(child.node.get()))
-                pending.push_back(sub);
-            else if (auto* item = dynamic_cast<SetItem*>(child.node.get()))
-                items.push_back(item);
+            if (child.node->isFolder())
+                pending.push_back(static_cast<const SetFolder*>(child.node.get()));
+            else
+                items.push_back(static_cast<SetItem*>(child.node.get()));
         }
     }
     return items;
 }
 
-void SetFolder::indexJoining(SetNode& node)
+void SetFolder::ensureTreeIndex()
 {
-    com::Ref<SetFolder> top = root();
-    if (auto* item = dynamic_cast<SetItem*>(&node)) {
-        top->treeItems_.emplace(item->idView(), item);
+    if (treeIndexed_)
+        return;
+    for (SetItem* item : itemsBelow())
+        treeItems_.emplace(item->idView(), item);
+    treeIndexed_ = true;
+}
+
+void SetFolder::dropTreeIndex()
+{
+    treeItems_.clear();
+    treeIndexed_ = false;
+}
+
+void SetFolder::indexJoining(SetNode& node, SetFolder& top)
+{
+    if (!node.isFolder()) {
+        if (top.treeIndexed_)
+            top.treeItems_.emplace(node.idView(), static_cast<SetItem*>(&node));
         return;
     }
-    // A folder comes in as the root of its subtree, with its items indexed.
+    // A folder comes in as the root of its subtree, with its items indexed or not.
     auto& folder = static_cast<SetFolder&>(node);
-    top->treeItems_.merge(folder.treeItems_);
-    folder.treeItems_.clear();
+    if (top.treeIndexed_) {
+        if (folder.treeIndexed_)
+            top.treeItems_.merge(folder.treeItems_);
+        else
+            for (SetItem* item : folder.itemsBelow())
+                top.treeItems_.emplace(item->idView(), item);
+    }
+    folder.dropTreeIndex();
 }
 
 namespace {
@@ -103,29 +239,29 @@ void eraseEntry(std::unordered_multimap<std::u16string_view, SetItem*>& index, S
 
 } // namespace
 
-void SetFolder::indexLeaving(SetNode& node)
+void SetFolder::indexLeaving(SetNode& node, SetFolder& top)
 {
-    com::Ref<SetFolder> top = root();
-    if (auto* item = dynamic_cast<SetItem*>(&node)) {
-        eraseEntry(top->treeItems_, item);
+    if (!top.treeIndexed_)
+        return;
+    if (!node.isFolder()) {
+        eraseEntry(top.treeItems_, static_cast<SetItem*>(&node));
         return;
     }
-    // A folder leaves as the root of its subtree, taking the index of its items along.
-    auto& folder = static_cast<SetFolder&>(node);
-    for (SetItem* item : folder.itemsBelow()) {
-        eraseEntry(top->treeItems_, item);
-        folder.treeItems_.emplace(item->idView(), item);
-    }
+    // A folder leaves as the root of its subtree; it makes its own index when it is first asked.
+    for (SetItem* item : static_cast<SetFolder&>(node).itemsBelow())
+        eraseEntry(top.treeItems_, item);
 }
 
 void SetFolder::itemRenaming(SetItem& item)
 {
-    eraseEntry(treeItems_, &item);
+    if (treeIndexed_)
+        eraseEntry(treeItems_, &item);
 }
 
 void SetFolder::itemRenamed(SetItem& item)
 {
-    treeItems_.emplace(item.idView(), &item);
+    if (treeIndexed_)
+        treeItems_.emplace(item.idView(), &item);
 }
 
 // ---- the tree ------------------------------------------------------------------------------------------
@@ -163,18 +299,29 @@ std::vector<com::Ref<SetNode>> SetFolder::snapshot() const
 
 com::Ref<SetNode> SetFolder::find(std::u16string_view key) const
 {
-    auto it = byKey_.find(foldedKey(std::u16string(key)));
-    return it == byKey_.end() ? com::Ref<SetNode>() : com::Ref<SetNode>(it->second);
+    const Folded folded(key);
+    const size_t place = placeOf(folded.view(), folded.hash());
+    return place == kNoPlace ? com::Ref<SetNode>() : children_[place].node;
+}
+
+bool SetFolder::heard() const
+{
+    const com::EventHub* hub = eventHubIfAny();
+    return !Changed.empty() || !Checked.empty() || !Unchecked.empty() || (hub && !hub->empty());
 }
 
 void SetFolder::raiseChanged(const com::Ref<com::Object>& obj, const std::u16string& method)
 {
+    if (!heard())
+        return;
     com::Ref<SetFolder> self(this);
     Changed.raise(obj, method);
 }
 
 void SetFolder::raiseCheck(const com::Ref<com::Object>& obj, bool checked)
 {
+    if (!heard())
+        return;
     com::Ref<SetFolder> self(this);
     if (checked)
         Checked.raise(obj);
@@ -182,30 +329,40 @@ void SetFolder::raiseCheck(const com::Ref<com::Object>& obj, bool checked)
         Unchecked.raise(obj);
 }
 
-void SetFolder::putIn(const com::Ref<SetNode>& node, std::u16string key, bool indexed)
+void SetFolder::putIn(const com::Ref<SetNode>& node, std::u16string_view folded, size_t hash,
+                      const com::Ref<SetFolder>& top, bool staysInTree)
 {
-    auto held = byKey_.emplace(std::move(key), node.get()).first;
+    Child child;
+    child.node = node;
+    child.hash = hash;
+    if (folded != node->idView())
+        child.ownKey = std::make_unique<std::u16string>(folded);
     node->slot_ = children_.size();
-    children_.push_back({&held->first, node});
+    if (children_.empty())
+        children_.reserve(8);
+    children_.push_back(std::move(child));
+    indexPlace(node->slot_);
     node->parent_ = com::WeakRef<SetFolder>(this);
-    if (!indexed)
-        indexJoining(*node);
-    root()->raiseChanged(node, u"INSERT");
+    if (!staysInTree)
+        indexJoining(*node, *top);
+    if (top->heard())
+        top->raiseChanged(node, u"INSERT");
 }
 
 void SetFolder::takeOut(const com::Ref<SetNode>& node, bool staysInTree)
 {
     // The node is held here until it is announced and unlinked, whatever the handlers do.
     com::Ref<SetNode> keep = node;
+    com::Ref<SetFolder> top = root();
     if (!staysInTree)
-        indexLeaving(*keep);
-    Child& place = children_[keep->slot_];
-    byKey_.erase(byKey_.find(*place.key));
-    place = Child{};
+        indexLeaving(*keep, *top);
+    unindexPlace(keep->slot_);
+    children_[keep->slot_] = Child{};
     ++emptyPlaces_;
     if (emptyPlaces_ * 2 > children_.size())
         compact();
-    root()->raiseChanged(keep, u"DELETE");
+    if (top->heard())
+        top->raiseChanged(keep, u"DELETE");
     // A folder taken out becomes the root of its subtree: its sub-folders find it by walking up.
     keep->parent_ = {};
 }
@@ -216,21 +373,29 @@ void SetFolder::compact()
     for (size_t i = 0; i < children_.size(); ++i)
         children_[i].node->slot_ = i;
     emptyPlaces_ = 0;
+    rebuildPlaceIndex();
 }
 
 bool SetFolder::moveIn(const com::Ref<SetNode>& node)
 {
     // Checked before the node leaves its folder, so that a clash of ids never loses it.
-    std::u16string key = foldedKey(node->get_UniqueID());
-    if (byKey_.count(key))
+    Folded folded(node->idView());
+    if (placeOf(folded.view(), folded.hash()) != kNoPlace)
         return false;
     com::Ref<SetFolder> self(this);
+    com::Ref<SetFolder> top = root();
     // A move within one tree leaves the tree's index as it is.
     com::Ref<SetFolder> from = node->get_Parent();
-    const bool sameTree = from && from->root() == root();
+    const com::Ref<SetFolder> fromTop = from ? from->root() : com::Ref<SetFolder>();
+    const bool sameTree = from && fromTop == top;
+    // Handlers of the "DELETE" may give the node another id (it comes in under the one it had) and move
+    // folders about (the root is looked up again).
+    const bool heard = fromTop && fromTop->heard();
+    if (heard)
+        folded.own();
     if (from)
         from->takeOut(node, sameTree);
-    putIn(node, std::move(key), sameTree);
+    putIn(node, folded.view(), folded.hash(), heard ? root() : top, sameTree);
     return true;
 }
 
@@ -252,10 +417,10 @@ bool SetFolder::Add(const com::Ref<com::Object>& obj)
         } else {
             return false;
         }
-        std::u16string key = foldedKey(node->get_UniqueID());
-        if (byKey_.count(key))
+        const Folded folded(node->idView());
+        if (placeOf(folded.view(), folded.hash()) != kNoPlace)
             return false;
-        putIn(node, std::move(key));
+        putIn(node, folded.view(), folded.hash(), root());
         return true;
     } catch (const std::exception&) {
         return false;
@@ -337,8 +502,10 @@ void SetFolder::markItems(const std::u16string& s, bool checked)
 {
     com::Ref<SetFolder> self(this);
     // The tree's index names the items of that id; the one of them in this subtree is marked directly.
+    com::Ref<SetFolder> top = root();
+    top->ensureTreeIndex();
     std::vector<com::Ref<SetItem>> found;
-    auto [first, last] = root()->treeItems_.equal_range(s);
+    auto [first, last] = top->treeItems_.equal_range(s);
     for (auto it = first; it != last; ++it) {
         com::Ref<SetFolder> parent = it->second->get_Parent();
         if (parent && parent->isWithin(*this))

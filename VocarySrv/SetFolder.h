@@ -10,6 +10,8 @@
 #include "platform/com/Event.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -84,7 +86,9 @@ public:
 
     const com::MemberTable* members() const override;
 
-    // Inside the library: an item of this root's tree is about to take another id, and has taken it.
+    // Inside the library: an item of this folder is about to take another id (it stays here under the one it
+    // came in with); an item of this root's tree is about to take another id, and has taken it.
+    void keepKey(SetNode& node);
     void itemRenaming(SetItem& item);
     void itemRenamed(SetItem& item);
 
@@ -94,23 +98,40 @@ public:
 
 private:
     struct Child {
-        const std::u16string* key = nullptr;  // the folded id it came in under, as the index holds it
-        com::Ref<SetNode> node;               // null once the child was taken out
+        com::Ref<SetNode> node;  // null once the child was taken out
+        size_t hash = 0;         // of the folded id it came in under
+        // The folded id it came in under, when that is not the node's own id as it stands: an id that
+        // letter case folds, or an id the node has changed since.
+        std::unique_ptr<std::u16string> ownKey;
+
+        std::u16string_view key() const { return ownKey ? std::u16string_view(*ownKey) : node->idView(); }
     };
 
-    // Puts node in under its folded id, which no child has. A node that stays in its tree is indexed
-    // already.
-    void putIn(const com::Ref<SetNode>& node, std::u16string key, bool indexed = false);
+    // The place of the child held under the folded key (with its hash); npos when there is none.
+    size_t placeOf(std::u16string_view folded, size_t hash) const;
+    // Puts node in, under its id, which no child has (checked by the caller, who folded it); top is the
+    // root of this folder's tree. A node that stays in its tree is in the tree's index already.
+    void putIn(const com::Ref<SetNode>& node, std::u16string_view folded, size_t hash, const com::Ref<SetFolder>& top,
+               bool staysInTree = false);
     void takeOut(const com::Ref<SetNode>& node, bool staysInTree = false);
     void markItems(const std::u16string& s, bool checked);
     void walkMarkingItems(const std::u16string& s, bool checked);
-    // Keeps the tree index of the root of this folder's tree as node joins or leaves this folder.
-    void indexJoining(SetNode& node);
-    void indexLeaving(SetNode& node);
+    // The index of the children's places by folded id: open addressing over a power-of-two table, 0 for a
+    // free bucket, else the place plus one.
+    void indexPlace(size_t place);
+    void unindexPlace(size_t place);
+    void rebuildPlaceIndex();
+    // Keeps the tree index of top, this folder's root, as node joins or leaves this folder.
+    void indexJoining(SetNode& node, SetFolder& top);
+    void indexLeaving(SetNode& node, SetFolder& top);
+    // Builds the tree index of this root on its first use.
+    void ensureTreeIndex();
+    void dropTreeIndex();
     // Every item of the subtree below this folder.
     std::vector<SetItem*> itemsBelow() const;
+    // Whether an announcement of this root reaches anyone.
+    bool heard() const;
 
-    std::u16string uniqueID_;
     std::u16string name_;
     // Drops the places of the children taken out, renumbering the rest.
     void compact();
@@ -120,11 +141,14 @@ private:
     // node knows its place), and the places are closed up once they are as many as the children.
     std::vector<Child> children_;
     size_t emptyPlaces_ = 0;
-    std::unordered_map<std::u16string, SetNode*> byKey_;
-    // While this folder is a root: every item of its tree under its id as it is now (letter case counting),
-    // so that checking an item by id looks it up rather than walking the tree. Empty on other folders.
-    // The keys are views of the items' own ids, which leave the index before they change.
+    std::vector<uint32_t> buckets_;
+    // While this folder is a root whose items have been looked up by id (CheckObject, UncheckObject):
+    // every item of its tree under its id as it is now (letter case counting), so that checking an item by
+    // id looks it up rather than walking the tree. Made on the first such lookup and kept from then on;
+    // empty on other folders. The keys are views of the items' own ids, which leave the index before they
+    // change.
     std::unordered_multimap<std::u16string_view, SetItem*> treeItems_;
+    bool treeIndexed_ = false;
 };
 
 } // namespace VocarySrv

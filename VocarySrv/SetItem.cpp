@@ -16,12 +16,15 @@ constexpr int32_t kObjectNotSet = 91;
 
 } // namespace
 
-SetItem::SetItem() = default;
+SetItem::SetItem() : SetNode(false) {}
 
 SetItem::~SetItem() = default;
 
 void SetItem::put_UniqueID(const std::u16string& id)
 {
+    // The folder that holds the item keeps it under the id it came in with.
+    if (com::Ref<SetFolder> parent = get_Parent())
+        parent->keepKey(*this);
     com::Ref<SetFolder> top = root();
     if (top)
         top->itemRenaming(*this);

@@ -20,11 +20,9 @@ public:
 
     // Stores a changed mark and has the root announce it. An item outside any tree raises 91.
     void put_Checked(bool checked) override;
-    std::u16string get_UniqueID() const override { return uniqueID_; }
     // Stores the id; an item that is in a folder already stays there under the id it came in with.
+    std::u16string get_UniqueID() const override { return uniqueID_; }
     void put_UniqueID(const std::u16string& id);
-    // The id as held, for the index of the tree.
-    std::u16string_view idView() const { return uniqueID_; }
     com::Variant get_Tag() const { return tag_; }
     void put_Tag(const com::Variant& tag) { tag_ = tag.deref(); }
     void putref_Tag(const com::Ref<com::Object>& tag) { tag_ = com::Variant(tag); }
@@ -35,7 +33,6 @@ public:
     const com::MemberTable* members() const override;
 
 private:
-    std::u16string uniqueID_;
     com::Variant tag_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace VocarySrv {
 
@@ -19,19 +20,25 @@ public:
     bool get_Checked() const { return checked_; }
     virtual void put_Checked(bool checked) = 0;
     virtual std::u16string get_UniqueID() const = 0;
+    // The id as held, without a copy.
+    std::u16string_view idView() const { return uniqueID_; }
+    // Whether the node is a SetFolder (else a SetItem), without a look at its type.
+    bool isFolder() const { return isFolder_; }
 
     // The folder at the top of the node's tree, found by walking up the parents each time, so that a node
     // always announces itself on the tree it is in now; null for an item outside any tree.
     virtual com::Ref<SetFolder> root() const;
 
 protected:
-    SetNode() = default;
+    explicit SetNode(bool isFolder) : isFolder_(isFolder) {}
 
     // Only a folder places nodes into itself and takes them out again.
     friend class SetFolder;
     com::WeakRef<SetFolder> parent_;
+    std::u16string uniqueID_;
     size_t slot_ = 0;  // where the parent holds the node among its children
     bool checked_ = false;
+    const bool isFolder_;
 };
 
 } // namespace VocarySrv

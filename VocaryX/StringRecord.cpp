@@ -5,18 +5,6 @@
 
 namespace VocaryX {
 
-void writeStringRecord(com::ByteStream& stream, const StoredText& text)
-{
-    if (!text) {
-        stream.writeI32(0);
-        return;
-    }
-    stream.writeI32(int32_t(2 * text->size() + 2));
-    for (char16_t c : *text)
-        stream.writeI16(int16_t(c));
-    stream.writeI16(0);
-}
-
 RecordRead readStringRecord(com::ByteStream& stream, StoredText& text)
 {
     int32_t count = 0;

@@ -1,18 +1,10 @@
-// The text record of the controls' saved properties: a 32-bit little-endian byte count n, then n bytes of
-// UTF-16LE characters ending in a zero character (n = 2 x length + 2). A null text is n = 0 with no bytes,
-// an empty text n = 2 and one zero character, so that null and empty read back apart.
+// Reading the text record of the controls' saved properties; its form and its writer are public
+// (VocaryX/TextRecord.h).
 #pragma once
 
-#include "platform/com/Control.h"
-
-#include <optional>
-#include <string>
+#include "VocaryX/TextRecord.h"
 
 namespace VocaryX {
-
-using StoredText = std::optional<std::u16string>;
-
-void writeStringRecord(com::ByteStream& stream, const StoredText& text);
 
 // How reading a record went.
 enum class RecordRead {

@@ -72,6 +72,9 @@ Corpus& corpus()
         c.ids.push_back(KelbID::NewGUIDString());
     c.profile = (c.folder / "Volumes.cfg").string();
     std::ofstream(c.profile, std::ios::binary) << profileText(c.ids);
+    // The library makes its state for the thread with its first object (the service root, in the studio,
+    // long before the trees are filled): that start is not part of the figure.
+    com::make<VocarySrv::SetFolder>();
     return c;
 }
 
@@ -105,8 +108,10 @@ void parseProfile(benchmark::State& st)
     }
 }
 
-BENCHMARK(fillAndLoad)->Name("folder-tree/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(parseProfile)->Name("folder-tree/parse")->Unit(benchmark::kMillisecond)->UseRealTime();
+// Both sides are timed warm: without the warm-up a fill that takes longer than the minimum time runs once,
+// in a heap that has still to grow, against a parse timed over hundreds of runs.
+BENCHMARK(fillAndLoad)->Name("folder-tree/ours")->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+BENCHMARK(parseProfile)->Name("folder-tree/parse")->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
 const bool kRatios = (bench::addRatio("folder-tree", "folder-tree/ours", "folder-tree/parse"), true);
 

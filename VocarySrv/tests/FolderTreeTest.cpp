@@ -328,6 +328,133 @@ TEST(FolderTree, AFolderLeftByItsRootChecksItsOwnItems)
     });
 }
 
+// Many children coming and going: ids in upper case (kept as they stand), in lower case and beyond ASCII
+// (kept folded) are found in any letter case while they are held, and not once they left.
+TEST(FolderTree, ManyChildrenComeAndGoUnderTheirIdsInAnyLetterCase)
+{
+    onFreshThread([] {
+        Ref<SetFolder> root = folderNamed(u"R");
+        Ref<SetFolder> folder = folderNamed(u"F");
+        ASSERT_TRUE(root->Add(folder));
+        const std::u16string stems[] = {u"{ABC-", u"{abc-", u"stra\u00DFe-", u"\u00C9t\u00E9-"};
+        std::vector<Ref<SetItem>> items;
+        for (int i = 0; i < 400; ++i) {
+            items.push_back(itemWithId(stems[i % 4] + com::fromUtf8(std::to_string(i))));
+            ASSERT_TRUE(root->Add(items.back()));
+        }
+        auto otherCase = [](std::u16string id) {
+            for (char16_t& c : id) {
+                if (c >= u'a' && c <= u'z')
+                    c = char16_t(c - u'a' + u'A');
+                else if (c >= u'A' && c <= u'Z')
+                    c = char16_t(c - u'A' + u'a');
+                else if (c == u'\u00E9')
+                    c = u'\u00C9';
+            }
+            return id;
+        };
+        // Every third item goes to the folder, every fifth leaves the tree, every seventh comes back.
+        for (size_t i = 0; i < items.size(); i += 3) {
+            ASSERT_TRUE(items[i]->MoveTo(folder));
+        }
+        for (size_t i = 0; i < items.size(); i += 5)
+            items[i]->get_Parent()->Remove(items[i]->get_UniqueID());
+        for (size_t i = 0; i < items.size(); i += 7) {
+            if (items[i]->get_Parent() == folder) {
+                ASSERT_TRUE(items[i]->MoveTo(root));
+            }
+        }
+        EXPECT_FALSE(root->Add(itemWithId(otherCase(items[1]->get_UniqueID())))) << "an id held in other case";
+        for (size_t i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE(narrow(items[i]->get_UniqueID()));
+            const Ref<SetFolder> holder = items[i]->get_Parent();
+            if (i % 5 == 0) {
+                EXPECT_EQ(holder, nullptr);
+                EXPECT_EQ(root->get_Item(com::Variant(items[i]->get_UniqueID())), nullptr);
+                continue;
+            }
+            const Ref<SetFolder> expected = (i % 3 == 0 && i % 7 != 0) ? folder : root;
+            EXPECT_EQ(holder, expected);
+            const Ref<SetFolder> other = expected == root ? folder : root;
+            EXPECT_EQ(expected->get_Item(com::Variant(otherCase(items[i]->get_UniqueID()))), Ref<SetNode>(items[i]));
+            EXPECT_EQ(other->get_Item(com::Variant(items[i]->get_UniqueID())), nullptr);
+        }
+    });
+}
+
+// A folder keeps a child under the id it came in with, whatever the child is called since: also an id kept
+// as it stands, and also an id changed while the child moves.
+TEST(FolderTree, AChildStaysUnderTheIdItCameInWith)
+{
+    onFreshThread([] {
+        Ref<SetFolder> root = folderNamed(u"R");
+        Ref<SetFolder> folder = folderNamed(u"F");
+        ASSERT_TRUE(root->Add(folder));
+        Ref<SetItem> upper = itemWithId(u"{AB}");
+        ASSERT_TRUE(root->Add(upper));
+        upper->put_UniqueID(u"{CD}");
+        EXPECT_EQ(root->get_Item(com::Variant(u"{ab}")), Ref<SetNode>(upper));
+        EXPECT_EQ(root->get_Item(com::Variant(u"{CD}")), nullptr);
+        EXPECT_TRUE(root->Add(itemWithId(u"{CD}"))) << "the new id is free in the folder";
+        EXPECT_FALSE(root->Add(itemWithId(u"{AB}")));
+
+        // Renamed by a listener while its folder announces it leaving: it comes in under the id it had.
+        Ref<SetItem> moving = itemWithId(u"{EF}");
+        ASSERT_TRUE(root->Add(moving));
+        com::ScopedConnection rename = root->Changed.connect([&](const Ref<com::Object>& obj, std::u16string method) {
+            if (obj == Ref<com::Object>(moving) && method == u"DELETE")
+                moving->put_UniqueID(u"{GH}");
+        });
+        ASSERT_TRUE(moving->MoveTo(folder));
+        EXPECT_EQ(moving->get_UniqueID(), u"{GH}");
+        EXPECT_EQ(folder->get_Item(com::Variant(u"{ef}")), Ref<SetNode>(moving));
+        EXPECT_EQ(folder->get_Item(com::Variant(u"{GH}")), nullptr);
+        EXPECT_EQ(root->get_Item(com::Variant(u"{EF}")), nullptr);
+    });
+}
+
+// Once a root has looked its items up by id, it follows every later change: items moved, renamed and
+// taken out, and folders that come from or go to another tree.
+TEST(FolderTree, CheckObjectFollowsTheTreeAfterItsFirstLookUp)
+{
+    onFreshThread([] {
+        Ref<SetFolder> root = folderNamed(u"R");
+        Ref<SetFolder> other = folderNamed(u"S");
+        Ref<SetFolder> folder = folderNamed(u"F");
+        ASSERT_TRUE(root->Add(folder));
+        Ref<SetItem> a = itemWithId(u"a");
+        Ref<SetItem> b = itemWithId(u"b");
+        Ref<SetItem> c = itemWithId(u"c");
+        for (const Ref<SetItem>& item : {a, b, c})
+            ASSERT_TRUE(root->Add(item));
+        root->CheckObject(u"nothing");
+
+        ASSERT_TRUE(a->MoveTo(folder));
+        b->put_UniqueID(u"b2");
+        root->Remove(u"c");
+        Ref<SetFolder> incoming = folderNamed(u"G");
+        ASSERT_TRUE(other->Add(incoming));
+        Ref<SetItem> d = itemWithId(u"d");
+        ASSERT_TRUE(other->Add(d));
+        ASSERT_TRUE(d->MoveTo(incoming));
+        ASSERT_TRUE(incoming->MoveTo(root));
+
+        for (const char16_t* id : {u"a", u"b", u"b2", u"c", u"d"})
+            root->CheckObject(id);
+        EXPECT_TRUE(a->get_Checked());
+        EXPECT_TRUE(b->get_Checked());
+        EXPECT_FALSE(c->get_Checked()) << "taken out of the tree";
+        EXPECT_TRUE(d->get_Checked()) << "came in with its folder";
+
+        // A folder that leaves takes its items along: its old tree no longer finds them.
+        ASSERT_TRUE(folder->MoveTo(other));
+        root->UncheckObject(u"a");
+        EXPECT_TRUE(a->get_Checked());
+        other->UncheckObject(u"a");
+        EXPECT_FALSE(a->get_Checked());
+    });
+}
+
 TEST(FolderTree, ATreeLivesAsLongAsItsRoot)
 {
     onFreshThread([] {

@@ -13,6 +13,8 @@
 #include "VocaryStd/SpyView.h"
 #include "VocaryX/ProcessState.h"
 #include "platform/qt/ChannelPumps.h"
+#include "interfaces/VocaryX.h"
+#include "platform/com/Activation.h"
 #include "platform/com/Registry.h"
 #include "platform/rpc/Channel.h"
 #include "platform/rpc/Launcher.h"
@@ -61,6 +63,9 @@ protected:
             ::_exit(127);
         }
         ASSERT_EQ(rpc::testing::exitCodeOf(reg, 10s), 0);
+        // The host program creates the run-time component by its class.
+        const void* component = reinterpret_cast<const void*>(&VocaryX::ProcessState::instance);
+        ASSERT_TRUE(com::registerLibrary(VocaryX::tlb::kLibrary, {com::modulePathOf(component)}));
         // The studio is a host too: its own objects register.
         VocaryX::ProcessState::instance().spy().setConnector(&VocaryX::SpyLink::connectToServer);
         // A test build under load answers more slowly than the moment a host waits for the server.

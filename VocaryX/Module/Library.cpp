@@ -73,7 +73,7 @@ extern "C" {
 
 com::HRESULT DllRegisterServer()
 {
-    const std::string path = com::modulePathOf(reinterpret_cast<const void*>(&DllRegisterServer));
+    const std::string path = com::thisModulePath();
     return com::registerLibrary(VocaryX::tlb::kLibrary, {path}) ? com::S_OK : com::SELFREG_E_CLASS;
 }
 

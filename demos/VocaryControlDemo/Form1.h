@@ -3,9 +3,7 @@
 // its own.
 #pragma once
 
-#include "VocaryX/xDictionary.h"
-#include "VocaryX/xLanguages.h"
-#include "VocaryX/xTranslator.h"
+#include "VocaryX/Host.h"
 #include "platform/com/Event.h"
 #include "platform/com/Object.h"
 
@@ -34,9 +32,9 @@ public:
     QGroupBox* OCX;
     QWidget* SwitchCtrl1;  // the widget of the control object below
 
-    VocaryX::xDictionary& dictionary() const { return *xDictionary1; }
-    VocaryX::xLanguages& languages() const { return *xLanguages1; }
-    VocaryX::xTranslator& translator() const { return *xTranslator1; }
+    const VocaryX::IDictionaryPtr& dictionary() const { return xDictionary1; }
+    const VocaryX::ILanguagesPtr& languages() const { return xLanguages1; }
+    const VocaryX::ITranslatorPtr& translator() const { return xTranslator1; }
 
 private:
     void Form_Load();
@@ -44,9 +42,9 @@ private:
 
     std::string programFolder_;
     com::Ref<com::Object> switchCtrl_;
-    com::Ref<VocaryX::xLanguages> xLanguages1;
-    com::Ref<VocaryX::xTranslator> xTranslator1;
-    com::Ref<VocaryX::xDictionary> xDictionary1;
+    VocaryX::ILanguagesPtr xLanguages1;
+    VocaryX::ITranslatorPtr xTranslator1;
+    VocaryX::IDictionaryPtr xDictionary1;
     com::ScopedConnection updateConnection_;
 };
 

@@ -1,7 +1,7 @@
 // VocaryControlDemo: a form that hosts a control which translates itself.
-#include "demos/VocaryControlDemo/Form1.h"
-#include "demos/host/DemoProgram.h"
-#include "demos/host/DemoSession.h"
+#include "VocaryControlDemo/Form1.h"
+#include "host/DemoProgram.h"
+#include "host/DemoSession.h"
 #include "platform/fs/Files.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The library's entry points: self-registration of SwitchCtrl, its class factory, and whether the library
 // may be unloaded.
-#include "demos/VocaryDemoControl/SwitchCtrl.h"
+#include "VocaryDemoControl/SwitchCtrl.h"
 #include "interfaces/VocaryDemoControl.h"
 #include "platform/com/Activation.h"
 
@@ -10,9 +10,8 @@ extern "C" {
 
 __attribute__((visibility("default"))) com::HRESULT DllRegisterServer()
 {
-    const void* self = reinterpret_cast<const void*>(&DllRegisterServer);
-    return com::registerLibrary(VocaryDemoControl::tlb::kLibrary, {com::modulePathOf(self)}) ? com::S_OK
-                                                                                             : com::SELFREG_E_CLASS;
+    return com::registerLibrary(VocaryDemoControl::tlb::kLibrary, {com::thisModulePath()}) ? com::S_OK
+                                                                                          : com::SELFREG_E_CLASS;
 }
 
 __attribute__((visibility("default"))) com::HRESULT DllUnregisterServer()

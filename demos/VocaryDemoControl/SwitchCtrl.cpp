@@ -1,8 +1,8 @@
-#include "demos/VocaryDemoControl/SwitchCtrl.h"
+#include "VocaryDemoControl/SwitchCtrl.h"
 
-#include "demos/host/ControlSettings.h"
-#include "demos/host/DemoWindows.h"
-#include "demos/host/SavedControls.h"
+#include "host/ControlSettings.h"
+#include "host/DemoWindows.h"
+#include "host/SavedControls.h"
 #include "platform/com/Dispatch.h"
 
 #include <QCheckBox>
@@ -51,9 +51,9 @@ SwitchCtrl::SwitchCtrl(QWidget* parent) : QWidget(parent)
     layout->addWidget(Frame1);
     layout->addLayout(checks);
 
-    xTranslator1 = com::make<VocaryX::xTranslator>();
-    VocaryDemo::placeControl(this, "xTranslator1", *xTranslator1);
-    VocaryDemo::restoreControl(*xTranslator1, VocaryDemo::savedTranslator(VocaryDemo::kFormVolume));
+    xTranslator1 = VocaryX::ITranslatorPtr(VocaryX::createInstance("xTranslator"));
+    VocaryDemo::placeControl(this, "xTranslator1", xTranslator1.control());
+    VocaryDemo::restoreControl(xTranslator1.control(), VocaryDemo::savedTranslator(VocaryDemo::kFormVolume));
 }
 
 SwitchCtrl::~SwitchCtrl() = default;
@@ -69,7 +69,7 @@ void SwitchCtrl::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // A second registration of the same window changes nothing.
-    xTranslator1->RegisterWindow(VocaryDemo::handleOf(this), true);
+    xTranslator1.RegisterWindow(VocaryDemo::handleOf(this), true);
 }
 
 } // namespace VocaryDemoControl

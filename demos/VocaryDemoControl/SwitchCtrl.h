@@ -7,7 +7,7 @@
 // their references; a host lets go of the widget (takes it off its form) before it releases it.
 #pragma once
 
-#include "VocaryX/xTranslator.h"
+#include "VocaryX/Host.h"
 #include "interfaces/VocaryDemoControl.h"
 #include "platform/com/Control.h"
 
@@ -38,7 +38,7 @@ public:
     QCheckBox* Check2;
     QCheckBox* Check3;
 
-    VocaryX::xTranslator& translator() const { return *xTranslator1; }
+    const VocaryX::ITranslatorPtr& translator() const { return xTranslator1; }
 
     // The class as its type library describes it.
     static const typelib::ClassDef& classDef() { return tlb::kClasses[0]; }
@@ -47,7 +47,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    com::Ref<VocaryX::xTranslator> xTranslator1;
+    VocaryX::ITranslatorPtr xTranslator1;
 };
 
 } // namespace VocaryDemoControl

@@ -1,9 +1,9 @@
-#include "demos/VocaryFormsDemo/Form1.h"
+#include "VocaryFormsDemo/Form1.h"
 
-#include "demos/host/ControlSettings.h"
-#include "demos/host/DemoProgram.h"
-#include "demos/host/DemoWindows.h"
-#include "demos/host/SavedControls.h"
+#include "host/ControlSettings.h"
+#include "host/DemoProgram.h"
+#include "host/DemoWindows.h"
+#include "host/SavedControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -59,16 +59,16 @@ Form1::Form1(const std::string& programFolder, QWidget* parent)
     // The run-time controls are all made with the form, then restored in the order they stand on it; a
     // control's events reach the form from its restore on. The language list's restore switches the
     // language, which reloads the dictionary before it has anything to load.
-    xLanguages1 = com::make<VocaryX::xLanguages>();
-    xDictionary1 = com::make<VocaryX::xDictionary>();
-    xTranslator1 = com::make<VocaryX::xTranslator>();
-    VocaryDemo::placeControl(this, "xLanguages1", *xLanguages1);
-    VocaryDemo::placeControl(this, "xDictionary1", *xDictionary1);
-    VocaryDemo::placeControl(this, "xTranslator1", *xTranslator1);
-    VocaryDemo::restoreControl(*xLanguages1, VocaryDemo::savedLanguages(kSysCmdID, kMenuCmdID));
-    updateConnection_ = xDictionary1->Update.connect([this] { xDictionary1_Update(); });
-    VocaryDemo::restoreControl(*xDictionary1, VocaryDemo::savedDictionary());
-    VocaryDemo::restoreControl(*xTranslator1, VocaryDemo::savedTranslator(VocaryDemo::kFormVolume));
+    xLanguages1 = VocaryX::ILanguagesPtr(VocaryX::createInstance("xLanguages"));
+    xDictionary1 = VocaryX::IDictionaryPtr(VocaryX::createInstance("xDictionary"));
+    xTranslator1 = VocaryX::ITranslatorPtr(VocaryX::createInstance("xTranslator"));
+    VocaryDemo::placeControl(this, "xLanguages1", xLanguages1.control());
+    VocaryDemo::placeControl(this, "xDictionary1", xDictionary1.control());
+    VocaryDemo::placeControl(this, "xTranslator1", xTranslator1.control());
+    VocaryDemo::restoreControl(xLanguages1.control(), VocaryDemo::savedLanguages(kSysCmdID, kMenuCmdID));
+    updateConnection_ = xDictionary1.onUpdate([this] { xDictionary1_Update(); });
+    VocaryDemo::restoreControl(xDictionary1.control(), VocaryDemo::savedDictionary());
+    VocaryDemo::restoreControl(xTranslator1.control(), VocaryDemo::savedTranslator(VocaryDemo::kFormVolume));
 
     Form_Load();
 }
@@ -130,14 +130,14 @@ void Form1::buildMenus()
 
 void Form1::Form_Load()
 {
-    xDictionary1->put_DictionaryFile(VocaryDemo::dictionaryTemplate(programFolder_));
-    xDictionary1->Load();
+    xDictionary1.put_DictionaryFile(VocaryDemo::dictionaryTemplate(programFolder_));
+    xDictionary1.Load();
 
     const int32_t hWnd = VocaryDemo::handleOf(this);
-    xLanguages1->AppendSystemMenu(hWnd, true);
-    xLanguages1->AppendMenu(hWnd, VocaryDemo::firstSubmenuOf(this), true);
-    xTranslator1->RegisterMenu(VocaryDemo::menuBarOf(this), hWnd, true);
-    xTranslator1->RegisterWindow(hWnd, true);
+    xLanguages1.AppendSystemMenu(hWnd, true);
+    xLanguages1.AppendMenu(hWnd, VocaryDemo::firstSubmenuOf(this), true);
+    xTranslator1.RegisterMenu(VocaryDemo::menuBarOf(this), hWnd, true);
+    xTranslator1.RegisterWindow(hWnd, true);
 
     BuildLanguageMenu();
 }
@@ -149,15 +149,15 @@ void Form1::BuildLanguageMenu()
         mnuLang.pop_back();
     }
 
-    const int32_t count = xLanguages1->get_Count();
+    const int32_t count = xLanguages1.get_Count();
     for (int32_t position = 1; position <= count; ++position) {
-        com::Ref<VocaryX::Language> language = xLanguages1->get_Item(position);
+        VocaryX::ILanguagePtr language = xLanguages1.get_Item(position);
         if (position > 1)
             mnuLang.push_back(mnuLanguages->addAction(QString()));
         QAction* element = mnuLang.back();
-        element->setData(QString::number(language->get_LangID()));
-        element->setText(QString::fromStdU16String(language->get_NativeName()));
-        if (language->get_LangID() == 0) {
+        element->setData(QString::number(language.get_LangID()));
+        element->setText(QString::fromStdU16String(language.get_NativeName()));
+        if (language.get_LangID() == 0) {
             // The default dictionary stands apart from the languages.
             QAction* line = mnuLanguages->addAction(QStringLiteral("-"));
             line->setSeparator(true);
@@ -171,7 +171,7 @@ void Form1::mnuLang_Click(QAction* element)
     const QVariant tag = element->data();
     if (!tag.isValid() || element->isSeparator())
         return;
-    xLanguages1->put_UserLanguage(tag.toString().toInt());
+    xLanguages1.put_UserLanguage(tag.toString().toInt());
 }
 
 void Form1::Command1_Click()
@@ -200,9 +200,9 @@ void Form1::unloadForm2()
 
 void Form1::xDictionary1_Update()
 {
-    const int32_t langID = xTranslator1->get_LangID();
-    const std::u16string text = xDictionary1->get_Text(u"Form1", u"{Form1}", langID);
-    xDictionary1->put_Text(u"Form1", u"{Form1}", langID, text + kMark);
+    const int32_t langID = xTranslator1.get_LangID();
+    const std::u16string text = xDictionary1.get_Text(u"Form1", u"{Form1}", langID);
+    xDictionary1.put_Text(u"Form1", u"{Form1}", langID, text + kMark);
 }
 
 } // namespace VocaryFormsDemo

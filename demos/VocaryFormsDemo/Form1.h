@@ -3,11 +3,9 @@
 // "Languages" popups of the system menu and of the File menu.
 #pragma once
 
-#include "demos/VocaryFormsDemo/Form2.h"
+#include "VocaryFormsDemo/Form2.h"
 
-#include "VocaryX/xDictionary.h"
-#include "VocaryX/xLanguages.h"
-#include "VocaryX/xTranslator.h"
+#include "VocaryX/Host.h"
 #include "platform/com/Event.h"
 
 #include <QMainWindow>
@@ -56,9 +54,9 @@ public:
     // The second form while it is loaded; null before its first showing and after it was unloaded.
     Form2* form2() const { return form2_.data(); }
 
-    VocaryX::xDictionary& dictionary() const { return *xDictionary1; }
-    VocaryX::xLanguages& languages() const { return *xLanguages1; }
-    VocaryX::xTranslator& translator() const { return *xTranslator1; }
+    const VocaryX::IDictionaryPtr& dictionary() const { return xDictionary1; }
+    const VocaryX::ILanguagesPtr& languages() const { return xLanguages1; }
+    const VocaryX::ITranslatorPtr& translator() const { return xTranslator1; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,9 +75,9 @@ private:
 
     std::string programFolder_;
     QPointer<Form2> form2_;
-    com::Ref<VocaryX::xLanguages> xLanguages1;
-    com::Ref<VocaryX::xDictionary> xDictionary1;
-    com::Ref<VocaryX::xTranslator> xTranslator1;
+    VocaryX::ILanguagesPtr xLanguages1;
+    VocaryX::IDictionaryPtr xDictionary1;
+    VocaryX::ITranslatorPtr xTranslator1;
     com::ScopedConnection updateConnection_;
 };
 

@@ -1,8 +1,8 @@
-#include "demos/VocaryFormsDemo/Form2.h"
+#include "VocaryFormsDemo/Form2.h"
 
-#include "demos/host/ControlSettings.h"
-#include "demos/host/DemoWindows.h"
-#include "demos/host/SavedControls.h"
+#include "host/ControlSettings.h"
+#include "host/DemoWindows.h"
+#include "host/SavedControls.h"
 
 #include <QAction>
 #include <QLabel>
@@ -42,10 +42,10 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedS
     connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
     connect(mnuClose, &QAction::triggered, this, &QWidget::hide);
 
-    xTranslator1 = com::make<VocaryX::xTranslator>();
-    VocaryDemo::placeControl(this, "xTranslator1", *xTranslator1);
-    VocaryDemo::restoreControl(*xTranslator1, VocaryDemo::savedTranslator(u""));
-    translateConnection_ = xTranslator1->Translate.connect([this] { xTranslator1_Translate(); });
+    xTranslator1 = VocaryX::ITranslatorPtr(VocaryX::createInstance("xTranslator"));
+    VocaryDemo::placeControl(this, "xTranslator1", xTranslator1.control());
+    VocaryDemo::restoreControl(xTranslator1.control(), VocaryDemo::savedTranslator(u""));
+    translateConnection_ = xTranslator1.onTranslate([this] { xTranslator1_Translate(); });
 
     Form_Load();
 }
@@ -55,14 +55,14 @@ Form2::~Form2() = default;
 void Form2::Form_Load()
 {
     const int32_t hWnd = VocaryDemo::handleOf(this);
-    xTranslator1->RegisterMenu(VocaryDemo::menuBarOf(this), hWnd, true);
-    xTranslator1->RegisterWindow(hWnd, true);
+    xTranslator1.RegisterMenu(VocaryDemo::menuBarOf(this), hWnd, true);
+    xTranslator1.RegisterWindow(hWnd, true);
     xTranslator1_Translate();
 }
 
 void Form2::xTranslator1_Translate()
 {
-    Label1->setText(QString::fromStdU16String(xTranslator1->get_Text(u"Description")));
+    Label1->setText(QString::fromStdU16String(xTranslator1.get_Text(u"Description")));
 }
 
 } // namespace VocaryFormsDemo

@@ -3,7 +3,7 @@
 // lookups search every section of the language.
 #pragma once
 
-#include "VocaryX/xTranslator.h"
+#include "VocaryX/Host.h"
 #include "platform/com/Event.h"
 
 #include <QWidget>
@@ -29,13 +29,13 @@ public:
     QAction* mnuThanks;
     QAction* mnuClose;
 
-    VocaryX::xTranslator& translator() const { return *xTranslator1; }
+    const VocaryX::ITranslatorPtr& translator() const { return xTranslator1; }
 
 private:
     void Form_Load();
     void xTranslator1_Translate();
 
-    com::Ref<VocaryX::xTranslator> xTranslator1;
+    VocaryX::ITranslatorPtr xTranslator1;
     com::ScopedConnection translateConnection_;
 };
 

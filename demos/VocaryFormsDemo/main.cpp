@@ -1,7 +1,7 @@
 // VocaryFormsDemo: two plain forms and a language menu that the program builds itself.
-#include "demos/VocaryFormsDemo/Form1.h"
-#include "demos/host/DemoProgram.h"
-#include "demos/host/DemoSession.h"
+#include "VocaryFormsDemo/Form1.h"
+#include "host/DemoProgram.h"
+#include "host/DemoSession.h"
 #include "platform/fs/Files.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "demos/VocaryMdiDemo/Form1.h"
+#include "VocaryMdiDemo/Form1.h"
 
-#include "demos/host/ControlSettings.h"
-#include "demos/host/DemoProgram.h"
-#include "demos/host/DemoWindows.h"
-#include "demos/host/SavedControls.h"
+#include "host/ControlSettings.h"
+#include "host/DemoProgram.h"
+#include "host/DemoWindows.h"
+#include "host/SavedControls.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -26,16 +26,16 @@ Form1::Form1(const std::string& programFolder, QWidget* parent) : QMainWindow(pa
     // The run-time controls are all made with the form, then restored in the order they stand on it; a
     // control's events reach the form from its restore on. The language list's restore switches the
     // language, which reloads the dictionary before it has anything to load.
-    xLanguages1 = com::make<VocaryX::xLanguages>();
-    xTranslator1 = com::make<VocaryX::xTranslator>();
-    xDictionary1 = com::make<VocaryX::xDictionary>();
-    VocaryDemo::placeControl(this, "xLanguages1", *xLanguages1);
-    VocaryDemo::placeControl(this, "xTranslator1", *xTranslator1);
-    VocaryDemo::placeControl(this, "xDictionary1", *xDictionary1);
-    VocaryDemo::restoreControl(*xLanguages1, VocaryDemo::savedLanguages(0, 0));
-    VocaryDemo::restoreControl(*xTranslator1, VocaryDemo::savedTranslator(VocaryDemo::kFormVolume));
-    updateConnection_ = xDictionary1->Update.connect([this] { xDictionary1_Update(); });
-    VocaryDemo::restoreControl(*xDictionary1, VocaryDemo::savedDictionary());
+    xLanguages1 = VocaryX::ILanguagesPtr(VocaryX::createInstance("xLanguages"));
+    xTranslator1 = VocaryX::ITranslatorPtr(VocaryX::createInstance("xTranslator"));
+    xDictionary1 = VocaryX::IDictionaryPtr(VocaryX::createInstance("xDictionary"));
+    VocaryDemo::placeControl(this, "xLanguages1", xLanguages1.control());
+    VocaryDemo::placeControl(this, "xTranslator1", xTranslator1.control());
+    VocaryDemo::placeControl(this, "xDictionary1", xDictionary1.control());
+    VocaryDemo::restoreControl(xLanguages1.control(), VocaryDemo::savedLanguages(0, 0));
+    VocaryDemo::restoreControl(xTranslator1.control(), VocaryDemo::savedTranslator(VocaryDemo::kFormVolume));
+    updateConnection_ = xDictionary1.onUpdate([this] { xDictionary1_Update(); });
+    VocaryDemo::restoreControl(xDictionary1.control(), VocaryDemo::savedDictionary());
 
     Form_Load();
 }
@@ -60,13 +60,13 @@ void Form1::buildMenus()
 
 void Form1::Form_Load()
 {
-    xDictionary1->put_DictionaryFile(VocaryDemo::dictionaryTemplate(programFolder_));
-    xDictionary1->Load();
+    xDictionary1.put_DictionaryFile(VocaryDemo::dictionaryTemplate(programFolder_));
+    xDictionary1.Load();
 
     const int32_t hWnd = VocaryDemo::handleOf(this);
-    xLanguages1->AppendSystemMenu(hWnd, true);
-    xTranslator1->RegisterMenu(VocaryDemo::menuBarOf(this), hWnd, true);
-    xTranslator1->RegisterWindow(hWnd, true);
+    xLanguages1.AppendSystemMenu(hWnd, true);
+    xTranslator1.RegisterMenu(VocaryDemo::menuBarOf(this), hWnd, true);
+    xTranslator1.RegisterWindow(hWnd, true);
 
     showForm2();
 }
@@ -118,10 +118,10 @@ void Form1::refreshWindowList()
 
 void Form1::xDictionary1_Update()
 {
-    const std::u16string volume = xTranslator1->get_VolumeGUID();
-    const int32_t langID = xTranslator1->get_LangID();
-    const std::u16string text = xDictionary1->get_Text(u"form1", volume, langID);
-    xDictionary1->put_Text(u"form1", volume, langID, text + kMark);
+    const std::u16string volume = xTranslator1.get_VolumeGUID();
+    const int32_t langID = xTranslator1.get_LangID();
+    const std::u16string text = xDictionary1.get_Text(u"form1", volume, langID);
+    xDictionary1.put_Text(u"form1", volume, langID, text + kMark);
 }
 
 } // namespace VocaryMdiDemo

@@ -2,11 +2,9 @@
 // children, and whose dictionary marks the frame's caption text with "-MDI" after every load.
 #pragma once
 
-#include "demos/VocaryMdiDemo/Form2.h"
+#include "VocaryMdiDemo/Form2.h"
 
-#include "VocaryX/xDictionary.h"
-#include "VocaryX/xLanguages.h"
-#include "VocaryX/xTranslator.h"
+#include "VocaryX/Host.h"
 #include "platform/com/Event.h"
 
 #include <QMainWindow>
@@ -41,9 +39,9 @@ public:
     Form2* form2() const { return form2_.data(); }
     QMdiSubWindow* form2Frame() const { return form2Frame_.data(); }
 
-    VocaryX::xDictionary& dictionary() const { return *xDictionary1; }
-    VocaryX::xLanguages& languages() const { return *xLanguages1; }
-    VocaryX::xTranslator& translator() const { return *xTranslator1; }
+    const VocaryX::IDictionaryPtr& dictionary() const { return xDictionary1; }
+    const VocaryX::ILanguagesPtr& languages() const { return xLanguages1; }
+    const VocaryX::ITranslatorPtr& translator() const { return xTranslator1; }
 
 private:
     void buildMenus();
@@ -58,9 +56,9 @@ private:
     QPointer<Form2> form2_;
     QPointer<QMdiSubWindow> form2Frame_;
     std::vector<QAction*> windowList_;
-    com::Ref<VocaryX::xLanguages> xLanguages1;
-    com::Ref<VocaryX::xTranslator> xTranslator1;
-    com::Ref<VocaryX::xDictionary> xDictionary1;
+    VocaryX::ILanguagesPtr xLanguages1;
+    VocaryX::ITranslatorPtr xTranslator1;
+    VocaryX::IDictionaryPtr xDictionary1;
     com::ScopedConnection updateConnection_;
 };
 

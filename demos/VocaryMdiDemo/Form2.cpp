@@ -1,8 +1,8 @@
-#include "demos/VocaryMdiDemo/Form2.h"
+#include "VocaryMdiDemo/Form2.h"
 
-#include "demos/host/ControlSettings.h"
-#include "demos/host/DemoWindows.h"
-#include "demos/host/SavedControls.h"
+#include "host/ControlSettings.h"
+#include "host/DemoWindows.h"
+#include "host/SavedControls.h"
 
 #include <QAction>
 #include <QLabel>
@@ -42,10 +42,10 @@ Form2::Form2(QWidget* parent) : QWidget(parent)
     connect(Command1, &QPushButton::clicked, this, &Form2::hideRequested);
     connect(mnuClose, &QAction::triggered, this, &Form2::hideRequested);
 
-    xTranslator1 = com::make<VocaryX::xTranslator>();
-    VocaryDemo::placeControl(this, "xTranslator1", *xTranslator1);
-    VocaryDemo::restoreControl(*xTranslator1, VocaryDemo::savedTranslator(std::nullopt));
-    translateConnection_ = xTranslator1->Translate.connect([this] { xTranslator1_Translate(); });
+    xTranslator1 = VocaryX::ITranslatorPtr(VocaryX::createInstance("xTranslator"));
+    VocaryDemo::placeControl(this, "xTranslator1", xTranslator1.control());
+    VocaryDemo::restoreControl(xTranslator1.control(), VocaryDemo::savedTranslator(std::nullopt));
+    translateConnection_ = xTranslator1.onTranslate([this] { xTranslator1_Translate(); });
 
     Form_Load();
 }
@@ -54,13 +54,13 @@ Form2::~Form2() = default;
 
 void Form2::Form_Load()
 {
-    xTranslator1->RegisterWindow(VocaryDemo::handleOf(this), true);
+    xTranslator1.RegisterWindow(VocaryDemo::handleOf(this), true);
     xTranslator1_Translate();
 }
 
 void Form2::xTranslator1_Translate()
 {
-    auto text = [this](const char16_t* key) { return QString::fromStdU16String(xTranslator1->get_Text(key)); };
+    auto text = [this](const char16_t* key) { return QString::fromStdU16String(xTranslator1.get_Text(key)); };
     mnuHello->setTitle(text(u"mnuHello"));
     mnuThanks->setText(text(u"mnuThanks"));
     mnuClose->setText(text(u"mnuClose"));

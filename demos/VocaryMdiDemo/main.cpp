@@ -1,7 +1,7 @@
 // VocaryMdiDemo: an MDI frame with a child form.
-#include "demos/VocaryMdiDemo/Form1.h"
-#include "demos/host/DemoProgram.h"
-#include "demos/host/DemoSession.h"
+#include "VocaryMdiDemo/Form1.h"
+#include "host/DemoProgram.h"
+#include "host/DemoSession.h"
 #include "platform/fs/Files.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "demos/host/ControlSettings.h"
+#include "host/ControlSettings.h"
 
 #include "platform/qt/ControlSiteWidget.h"
 

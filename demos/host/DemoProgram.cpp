@@ -1,6 +1,6 @@
-#include "demos/host/DemoProgram.h"
+#include "host/DemoProgram.h"
 
-#include "VocaryX/Languages.h"
+#include "VocaryX/Host.h"
 #include "platform/locale/AnsiText.h"
 #include "platform/qt/SystemMenu.h"
 #include "platform/qt/WindowPicture.h"
@@ -70,14 +70,15 @@ int saveLanguageScreenshots(QWidget& window, const std::vector<QWidget*>& extras
 
     int failed = 0;
     const QList<QAction*> items = popup->actions();
+    // The list the popup was filled from, in the same order.
+    const VocaryX::ILanguagesPtr languages(VocaryX::createInstance("Languages"));
     for (int position = 0; position < items.size(); ++position) {
-        // The list the popup was filled from, in the same order.
-        com::Ref<VocaryX::Language> language = com::make<VocaryX::Languages>()->get_Item(position + 1);
+        const VocaryX::ILanguagePtr language = languages.get_Item(position + 1);
         if (!language)
             break;
         items[position]->trigger();
         settle();
-        const QString stem = program + QLatin1Char('-') + QString::number(language->get_LangID());
+        const QString stem = program + QLatin1Char('-') + QString::number(language.get_LangID());
         failed += !qtp::windowPicture(window).save(into.filePath(stem + QStringLiteral(".png")));
         for (QWidget* extra : extras) {
             if (!extra || !extra->isVisible())

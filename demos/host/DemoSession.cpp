@@ -1,18 +1,15 @@
-#include "demos/host/DemoSession.h"
+#include "host/DemoSession.h"
 
-#include "VocaryX/ProcessState.h"
-
-#include <exception>
+#include "platform/com/Activation.h"
 
 namespace VocaryDemo {
 
 DemoSession::~DemoSession()
 {
-    try {
-        VocaryX::ProcessState::instance().reset();
-    } catch (const std::exception&) {
-        // A form still alive keeps its objects; they go with the process.
-    }
+    // The libraries whose objects are all gone unload now: the run-time component gives back the windows
+    // it subclassed and leaves the spy server. A form still alive keeps its objects; they go with the
+    // process.
+    com::freeUnusedLibraries();
 }
 
 } // namespace VocaryDemo

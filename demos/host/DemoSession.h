@@ -1,7 +1,7 @@
 // The run of a demonstration program: the Qt window system made current for its forms, its connections
-// to server programs (the spy server) served from the Qt event loop, and the component's process state
-// given back while that system is still there, so that the windows the component subclassed get their
-// own procedures back before the widgets go.
+// to server programs (the spy server) served from the Qt event loop, and the libraries the program loaded
+// by class unloaded while that system is still there, so that the windows the run-time component
+// subclassed get their own procedures back before the widgets go.
 #pragma once
 
 #include "platform/qt/ChannelPumps.h"
@@ -13,7 +13,7 @@ namespace VocaryDemo {
 class DemoSession {
 public:
     DemoSession() = default;
-    // Every form must be gone by now: the process state cannot be reset while a translator lives.
+    // Every form must be gone by now: a library stays loaded while one of its objects lives.
     ~DemoSession();
     DemoSession(const DemoSession&) = delete;
     DemoSession& operator=(const DemoSession&) = delete;

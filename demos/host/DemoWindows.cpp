@@ -1,4 +1,4 @@
-#include "demos/host/DemoWindows.h"
+#include "host/DemoWindows.h"
 
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/win/WinApi.h"

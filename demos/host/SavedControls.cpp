@@ -1,6 +1,6 @@
-#include "demos/host/SavedControls.h"
+#include "host/SavedControls.h"
 
-#include "VocaryX/StringRecord.h"
+#include "VocaryX/TextRecord.h"
 
 namespace VocaryDemo {
 

@@ -2,13 +2,12 @@
 // control translating itself and following every language switch.
 #include "DemoTestSupport.h"
 
-#include "demos/VocaryControlDemo/Form1.h"
-#include "demos/VocaryDemoControl/SwitchCtrl.h"
+#include "VocaryControlDemo/Form1.h"
+#include "VocaryDemoControl/SwitchCtrl.h"
 
-#include "VocaryX/Dictionary.h"
-#include "VocaryX/Languages.h"
-#include "demos/host/DemoProgram.h"
-#include "demos/host/DemoWindows.h"
+#include "VocaryX/Host.h"
+#include "host/DemoProgram.h"
+#include "host/DemoWindows.h"
 #include "platform/com/Activation.h"
 
 #include <QCheckBox>
@@ -107,11 +106,11 @@ TEST_F(ControlDemo, Command1UnloadsTheForm)
 TEST_F(ControlDemo, TheControlTranslatesItselfOnAnyHost)
 {
     writeFixtures();
-    com::Ref<VocaryX::Languages> languages = com::make<VocaryX::Languages>();
-    languages->put_UserLanguage(0);
-    com::Ref<VocaryX::Dictionary> dictionary = com::make<VocaryX::Dictionary>();
-    dictionary->put_DictionaryFile(VocaryDemo::dictionaryTemplate(programFolder()));
-    dictionary->Load();
+    const VocaryX::ILanguagesPtr languages(VocaryX::createInstance("Languages"));
+    languages.put_UserLanguage(0);
+    const VocaryX::IDictionaryPtr dictionary(VocaryX::createInstance("Dictionary"));
+    dictionary.put_DictionaryFile(VocaryDemo::dictionaryTemplate(programFolder()));
+    dictionary.Load();
     // Made by its class, as any host makes it.
     com::Ref<com::Object> object = com::createObject(Form1::kSwitchCtrlClass);
     auto* control = dynamic_cast<SwitchCtrl*>(object.get());
@@ -122,7 +121,7 @@ TEST_F(ControlDemo, TheControlTranslatesItselfOnAnyHost)
         EXPECT_EQ(textOf(control->Check1), QStringLiteral("Check1")) << "nothing before it is shown";
         host.show();
         expectControl(*control, kGerman);
-        languages->put_UserLanguage(kChinese.langID);
+        languages.put_UserLanguage(kChinese.langID);
         expectControl(*control, kChinese);
         control->setParent(nullptr);
     }

@@ -1,7 +1,6 @@
 #include "DemoTestSupport.h"
 
-#include "VocaryX/Languages.h"
-#include "VocaryX/ProcessState.h"
+#include "VocaryX/Host.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Registry.h"
 #include "platform/locale/CodePage.h"
@@ -17,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <dlfcn.h>
 #include <stdlib.h>
 
 // The demonstration control's own registration (its library is linked in).
@@ -26,8 +26,20 @@ namespace demotest {
 
 namespace {
 
-// One QApplication for the whole test program, and a class registry of its own in which the
-// demonstration control is registered, so that VocaryControlDemo creates it by its class.
+// Registers the classes of the library at path, as regsvr does.
+void registerLibraryAt(const char* path)
+{
+    void* library = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    auto registerServer = reinterpret_cast<com::DllRegisterServerFn>(::dlsym(library, "DllRegisterServer"));
+    ASSERT_NE(registerServer, nullptr);
+    EXPECT_EQ(registerServer(), com::S_OK);
+    ::dlclose(library);
+}
+
+// One QApplication for the whole test program, and a class registry of its own in which the run-time
+// component and the demonstration control are registered, so that the forms create them by their class.
+// The spy server is not registered: a test never reaches one.
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -39,6 +51,7 @@ public:
         registryFolder_ = pattern;
         com::Registry::setPath(registryFolder_ + "/classes.xml");
         ASSERT_EQ(DllRegisterServer(), com::S_OK);
+        registerLibraryAt(VOCARYX_LIBRARY_PATH);
     }
     void TearDown() override
     {
@@ -110,16 +123,23 @@ void DemoTest::SetUp()
     locale::setSystemAnsiCodePage(locale::kUtf8CodePage);
 }
 
+bool DemoTest::componentLoaded()
+{
+    void* library = ::dlopen(VOCARYX_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD);
+    if (library)
+        ::dlclose(library);
+    return library != nullptr;
+}
+
 void DemoTest::resetComponent()
 {
-    VocaryX::ProcessState::instance().reset();
-    // The forms run without the spy server: a test never starts one.
-    VocaryX::ProcessState::instance().spy().setConnector(nullptr);
+    com::freeUnusedLibraries();
+    ASSERT_FALSE(componentLoaded()) << "an object of the run-time component outlived its form";
 }
 
 void DemoTest::TearDown()
 {
-    VocaryX::ProcessState::instance().reset();
+    resetComponent();
     locale::resetLangIDs();
     locale::setSystemAnsiCodePage(0);
 }
@@ -173,9 +193,9 @@ void DemoTest::pickInSystemMenu(QWidget& window, uint16_t langID)
     ASSERT_NE(popup, nullptr) << "no \"Languages\" popup in the system menu";
 
     // The popup lists the languages in the order of the language list.
-    com::Ref<VocaryX::Languages> languages = com::make<VocaryX::Languages>();
-    for (int32_t position = 1; position <= languages->get_Count(); ++position) {
-        if (languages->get_Item(position)->get_LangID() != langID)
+    const VocaryX::ILanguagesPtr languages(VocaryX::createInstance("Languages"));
+    for (int32_t position = 1; position <= languages.get_Count(); ++position) {
+        if (languages.get_Item(position).get_LangID() != langID)
             continue;
         ASSERT_LT(position - 1, popup->actions().size());
         popup->actions()[position - 1]->trigger();

@@ -49,8 +49,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The component as freshly loaded, and kept from the spy server; only while no form lives.
+    // Unloads the run-time component, so that the next form loads it afresh; only while no form lives.
     static void resetComponent();
+    // Whether the run-time component is loaded in the process.
+    static bool componentLoaded();
 
     // The folder the programs run from; the dictionaries go one above it.
     std::string programFolder() const { return root_ + "/bin"; }

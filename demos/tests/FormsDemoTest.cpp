@@ -2,7 +2,7 @@
 // the "-FD" mark, and its commands.
 #include "DemoTestSupport.h"
 
-#include "demos/VocaryFormsDemo/Form1.h"
+#include "VocaryFormsDemo/Form1.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // "-MDI" mark and the commands of the File menu and of the child.
 #include "DemoTestSupport.h"
 
-#include "demos/VocaryMdiDemo/Form1.h"
+#include "VocaryMdiDemo/Form1.h"
 
 #include <QAction>
 #include <QLabel>

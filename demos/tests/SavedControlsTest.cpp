@@ -1,5 +1,5 @@
 // The bytes the demonstration forms restore their run-time controls from.
-#include "demos/host/SavedControls.h"
+#include "host/SavedControls.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // system menu's "Languages" popup, each showing the window in that language.
 #include "DemoTestSupport.h"
 
-#include "demos/VocaryFormsDemo/Form1.h"
-#include "demos/host/DemoProgram.h"
+#include "VocaryFormsDemo/Form1.h"
+#include "host/DemoProgram.h"
 
 #include <QDir>
 #include <QImage>

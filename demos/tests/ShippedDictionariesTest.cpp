@@ -2,10 +2,10 @@
 // every text it was designed with, and the mark once behind its caption.
 #include "DemoTestSupport.h"
 
-#include "demos/VocaryControlDemo/Form1.h"
-#include "demos/VocaryFormsDemo/Form1.h"
-#include "demos/VocaryMdiDemo/Form1.h"
-#include "VocaryX/Languages.h"
+#include "VocaryControlDemo/Form1.h"
+#include "VocaryFormsDemo/Form1.h"
+#include "VocaryMdiDemo/Form1.h"
+#include "VocaryX/Host.h"
 #include "platform/locale/LangID.h"
 
 #include <QPushButton>
@@ -69,11 +69,11 @@ TEST_P(ShippedDictionaries, TranslateEveryDesignedTextInEveryLanguage)
     locale::setSystemDefaultLangID(0x040C);
     std::unique_ptr<QWidget> form = demo.start(programFolder());
     form->show();
-    com::Ref<VocaryX::Languages> languages = com::make<VocaryX::Languages>();
-    ASSERT_EQ(languages->get_Count(), 4);
+    const VocaryX::ILanguagesPtr languages(VocaryX::createInstance("Languages"));
+    ASSERT_EQ(languages.get_Count(), 4);
     for (int32_t language : {0, 1033, 1031, 2052, 0}) {
         SCOPED_TRACE(language);
-        languages->put_UserLanguage(language);
+        languages.put_UserLanguage(language);
         const std::map<QString, QString> shown = namedTexts(form.get());
         for (const auto& [path, text] : designed) {
             SCOPED_TRACE(path.toStdString());

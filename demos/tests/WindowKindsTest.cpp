@@ -2,9 +2,9 @@
 // keep their size, and which forms are dialogs of another.
 #include "DemoTestSupport.h"
 
-#include "demos/VocaryControlDemo/Form1.h"
-#include "demos/VocaryFormsDemo/Form1.h"
-#include "demos/VocaryMdiDemo/Form1.h"
+#include "VocaryControlDemo/Form1.h"
+#include "VocaryFormsDemo/Form1.h"
+#include "VocaryMdiDemo/Form1.h"
 
 #include "platform/qt/ControlSiteWidget.h"
 
@@ -98,7 +98,7 @@ TEST_F(WindowKinds, TheRunTimeControlsSitInvisibleOnTheirForms)
     }
     EXPECT_EQ(forms->findChild<qtp::ControlSiteWidget*>(QStringLiteral("xTranslator1"), Qt::FindDirectChildrenOnly)
                   ->control(),
-              &forms->translator());
+              forms->translator().get());
 }
 
 } // namespace

@@ -71,6 +71,16 @@ bool unregisterLibrary(const typelib::LibraryDef& lib);
 // The absolute path of the library (or program) that holds the given address.
 std::string modulePathOf(const void* address);
 
+// The absolute path of the library (or program) that this is compiled into, for its self-registration.
+// The address it asks about is one of the library's own: the address of an exported function would be that
+// of the definition the host's symbol lookup picks, another library's DllRegisterServer as soon as the
+// host links one.
+static inline std::string thisModulePath()
+{
+    static const char anchor = 0;
+    return modulePathOf(&anchor);
+}
+
 // The ProgID forms of a class: "Prefix.Class.1" and "Prefix.Class".
 std::u16string versionedProgID(const typelib::LibraryDef& lib, const typelib::ClassDef& cls);
 std::u16string independentProgID(const typelib::LibraryDef& lib, const typelib::ClassDef& cls);
