@@ -74,6 +74,9 @@ public:
     com::Ref<Language> ItemAt(uint8_t position) const;
     // The members in order: a copy that stays valid while handlers change the set.
     std::vector<com::Ref<Language>> snapshot() const { return members_; }
+    // The members in order, without a copy, for walks that change nothing; the set must not change during
+    // the walk.
+    const std::vector<com::Ref<Language>>& inOrder() const { return members_; }
     bool reading() const { return reading_; }
 
     com::Event<com::Ref<Language>, com::Ref<Language>> DefaultChanged{this, tlb::LanguagesEvent::DefaultChanged};

@@ -130,6 +130,11 @@ std::u16string VocaryText::get_Text(const com::Variant& vI) const
     return textOf(lang->GetData());
 }
 
+std::u16string VocaryText::TextOfMember(const Language& member)
+{
+    return textOf(member.GetData());
+}
+
 void VocaryText::put_Text(const com::Variant& vI, const std::u16string& text)
 {
     com::Ref<Language> lang = languageOf(vI);

@@ -38,6 +38,9 @@ public:
     std::u16string get_Text(const com::Variant& vI = com::Variant::missing()) const;
     // Writes the text of that language (vI missing: the default language); raises 91 when the set lacks it.
     void put_Text(const com::Variant& vI, const std::u16string& text);
+    // The text of a member of the text's own set (as get_Text reads it), without looking the member up: for
+    // callers that walk the set.
+    static std::u16string TextOfMember(const Language& member);
     uint8_t get_Count() const { return languages_->get_Count(); }
     void put_Default(const com::Variant& v) { languages_->put_Default(v); }
     int32_t get_Default() const { return languages_->get_Default(); }

@@ -8,6 +8,7 @@
 #include "VocaryStd/PropertyFrm.h"
 #include "VocaryStd/SpyKind.h"
 #include "VocaryStd/Studio.h"
+#include "VocaryStd/StringFrm.h"
 #include "VocaryStd/VolumeStringFrm.h"
 #include "VocarySrv/Project.h"
 #include "VocarySrv/TranslationTable.h"
@@ -218,14 +219,16 @@ bool MessageFrm::askCreateString(const com::Ref<VocarySrv::Volume>& vol, const c
     return true;
 }
 
-// The string window of the volume with the string selected, and the string as the studio's selection. The
-// string windows do not select strings yet: until they do, the window is only brought up.
+// The string window of the volume with the string selected, the string in the string pane, and the string
+// as the studio's selection.
 void MessageFrm::showString(const com::Ref<VocarySrv::Volume>& vol, const com::Ref<VocarySrv::TranslateString>& ts)
 {
     MainFrm* main = mainForm();
     if (!main)
         return;
-    main->ShowStringFrm(vol);
+    main->ShowStringFrm(vol)->putref_SelectedString(ts);
+    if (StringFrm* pane = main->stringFrm())
+        pane->putref_SelectedString(ts);
     SetSelect(ts);
 }
 

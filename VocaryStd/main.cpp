@@ -1,7 +1,8 @@
 // The authoring studio. With --screenshot FOLDER it saves a picture of its main window (and of its tip and
 // about dialogs) in each language of its dictionary, one of its volumes pane, tools pane and restore dialog
-// over sample volumes, and one of its spy, property and message panes watching the first host that runs
-// beside it, then quits.
+// over sample volumes, a string window with the string pane in two languages, and one of its spy, property
+// and message panes watching the first host that runs beside it, then quits.
+#include "KelbVocary/ThreadState.h"
 #include "VocaryStd/AboutFrm.h"
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/RestoreFrm.h"
@@ -9,11 +10,14 @@
 #include "VocaryStd/SpyFrm.h"
 #include "VocaryStd/SpyKind.h"
 #include "VocaryStd/SpyView.h"
+#include "VocaryStd/StringFrm.h"
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/TipFrm.h"
+#include "VocaryStd/VolumeStringFrm.h"
 #include "VocaryStd/VolumesFrm.h"
 #include "VocarySrv/VocarySrvHelper.h"
 #include "VocarySrv/Volumes.h"
+#include "VocaryUI/TransTable.h"
 #include "VocaryUI/VolumesView.h"
 #include "VocaryX/ProcessState.h"
 #include "platform/qt/ChannelPumps.h"
@@ -154,6 +158,32 @@ bool saveVolumesPicture(VocaryStd::MainFrm& form, const QDir& into)
     return qtp::windowPicture(form).save(into.filePath(QStringLiteral("VocaryStd-volumes.png")));
 }
 
+// A string window of a sample volume, one string selected and shown in German in the string pane, in
+// English and in German.
+int saveStringPictures(VocaryStd::MainFrm& form, const QDir& into)
+{
+    com::Ref<VocarySrv::Volume> vol = VocaryStd::screenshotStringsVolume();
+    VocaryStd::VolumeStringFrm* window = form.ShowStringFrm(vol);
+    window->parentWidget()->showMaximized();
+    com::Ref<VocarySrv::TranslationTable> table = vol->get_TranslationTable();
+    if (com::Ref<VocarySrv::TranslateString> str = table->get_Item(com::Variant(int32_t(2)))) {
+        window->putref_SelectedString(str);
+        form.stringFrm()->putref_SelectedString(str);
+        form.stringFrm()->putref_SelectedLanguage(KelbVocary::SystemLanguages()->ItemByID(7));
+    }
+    int failed = 0;
+    for (int langID : {1033, 1031}) {
+        form.languages().put_UserLanguage(langID);
+        settle();
+        const QString name = QStringLiteral("VocaryStd-strings-") + QString::number(langID) + QStringLiteral(".png");
+        failed += !qtp::windowPicture(form).save(into.filePath(name));
+    }
+    form.languages().put_UserLanguage(1033);
+    window->parentWidget()->close();
+    settle();
+    return failed;
+}
+
 int takeScreenshots(const QString& folder)
 {
     qtp::ScriptedPrompt prompts;  // no modal window may wait for a user here
@@ -179,6 +209,7 @@ int takeScreenshots(const QString& folder)
     form.languages().put_UserLanguage(1033);
     settle();
     failed += !saveVolumesPicture(form, into);
+    failed += saveStringPictures(form, into);
     failed += !saveToolsPicture(form, into);
     failed += !saveRestorePicture(form, into, prompts);
     if (!saveSpyPicture(form, into))

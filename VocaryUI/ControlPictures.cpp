@@ -45,6 +45,16 @@ void drawPublish(QPainter& p)
     p.drawPolygon(QPolygon({QPoint(9, 6), QPoint(15, 9), QPoint(9, 12)}));
 }
 
+void drawString(QPainter& p)
+{
+    p.setPen(QColor(96, 96, 96));
+    p.setBrush(QColor(255, 255, 240));
+    p.drawRect(1, 3, 13, 9);
+    p.setPen(QColor(0, 0, 0));
+    p.drawLine(4, 6, 11, 6);
+    p.drawLine(4, 9, 9, 9);
+}
+
 // A sheet with a corner arrow, 32 pixels wide.
 QPixmap drawDrag()
 {
@@ -83,6 +93,11 @@ QIcon VolumePicture()
 QIcon PublishPicture()
 {
     return themed("document-send", drawPublish);
+}
+
+QIcon StringPicture()
+{
+    return themed("text-x-generic", drawString);
 }
 
 } // namespace VocaryUI

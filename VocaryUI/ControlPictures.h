@@ -9,6 +9,8 @@ namespace VocaryUI {
 QIcon FolderPicture();
 QIcon VolumePicture();
 QIcon PublishPicture();
+// The row picture of the translation grid: one source string.
+QIcon StringPicture();
 // The 32-pixel picture that the cursor shows while a tree node is dragged.
 QIcon DragPicture();
 

@@ -5,6 +5,8 @@
 #include "VocaryUI/LangCombo.h"
 #include "VocaryUI/ProjectEdit.h"
 #include "VocaryUI/PublishList.h"
+#include "VocaryUI/TransTable.h"
+#include "VocaryUI/VocaryTextEdit.h"
 #include "VocaryUI/VolumeCheckList.h"
 #include "VocaryUI/VolumeCombo.h"
 #include "VocaryUI/VolumeEdit.h"
@@ -36,6 +38,10 @@ com::Ref<com::ClassFactory> factoryFor(std::string_view className)
         return com::make<com::FactoryOf<DictFileEdit>>();
     if (className == "PublishList")
         return com::make<com::FactoryOf<PublishList>>();
+    if (className == "TransTable")
+        return com::make<com::FactoryOf<TransTable>>();
+    if (className == "VocaryTextEdit")
+        return com::make<com::FactoryOf<VocaryTextEdit>>();
     if (className == "VolumesView")
         return com::make<com::FactoryOf<VolumesView>>();
     return {};

@@ -23,6 +23,20 @@ int ListItem::Index() const
     return list ? list->indexOfTopLevelItem(const_cast<ListItem*>(this)) + 1 : 0;
 }
 
+ListItem::~ListItem()
+{
+    // A list that clears itself has let go of its rows before they go; a row deleted alone leaves the index.
+    if (auto* list = static_cast<ListView*>(treeWidget()))
+        list->forget(this);
+}
+
+bool ListItem::operator<(const QTreeWidgetItem& other) const
+{
+    const QTreeWidget* list = treeWidget();
+    const int column = list ? list->sortColumn() : 0;
+    return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+}
+
 ListView::ListView(QWidget* parent) : QTreeWidget(parent)
 {
     setRootIsDecorated(false);
@@ -43,6 +57,12 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent)
     });
 }
 
+ListView::~ListView()
+{
+    byKey_.clear();
+    clear();
+}
+
 void ListView::ClearColumns()
 {
     // A tree widget keeps at least one column: the first added column takes its place.
@@ -60,6 +80,84 @@ void ListView::AddColumn(const std::u16string& key, const std::u16string& text)
     headerItem()->setData(column, VocaryXWrapper::kHeaderKeyRole, QString::fromStdU16String(key));
 }
 
+void ListView::InsertColumn(int position, const std::u16string& key, const std::u16string& text,
+                            const std::u16string& icon)
+{
+    if (position < 0 || position > columns_)
+        err::indexOutOfBounds();
+    const QIcon headerIcon = iconFor(icon);
+    std::vector<int> widths;
+    for (int c = 0; c < columns_; ++c)
+        widths.push_back(columnWidth(c));
+    const int last = columns_++;
+    setColumnCount(columns_);
+    QTreeWidgetItem* header = headerItem();
+    for (int c = last; c > position; --c) {
+        header->setText(c, header->text(c - 1));
+        header->setIcon(c, header->icon(c - 1));
+        header->setData(c, VocaryXWrapper::kHeaderKeyRole, header->data(c - 1, VocaryXWrapper::kHeaderKeyRole));
+        setColumnWidth(c, widths[size_t(c - 1)]);
+    }
+    header->setText(position, QString::fromStdU16String(text));
+    header->setIcon(position, headerIcon);
+    header->setData(position, VocaryXWrapper::kHeaderKeyRole, QString::fromStdU16String(key));
+    if (position < last)
+        setColumnWidth(position, header->sizeHint(position).width());
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = topLevelItem(i);
+        for (int c = last; c > position; --c)
+            row->setText(c, row->text(c - 1));
+        row->setText(position, QString());
+    }
+}
+
+void ListView::RemoveColumn(int position)
+{
+    if (position < 0 || position >= columns_)
+        err::indexOutOfBounds();
+    QTreeWidgetItem* header = headerItem();
+    for (int c = position; c + 1 < columns_; ++c) {
+        header->setText(c, header->text(c + 1));
+        header->setIcon(c, header->icon(c + 1));
+        header->setData(c, VocaryXWrapper::kHeaderKeyRole, header->data(c + 1, VocaryXWrapper::kHeaderKeyRole));
+        setColumnWidth(c, columnWidth(c + 1));
+    }
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = topLevelItem(i);
+        for (int c = position; c + 1 < columns_; ++c)
+            row->setText(c, row->text(c + 1));
+    }
+    if (columns_ == 1) {
+        ClearColumns();
+        return;
+    }
+    --columns_;
+    setColumnCount(columns_);
+}
+
+std::u16string ListView::ColumnKey(int column) const
+{
+    if (column < 0 || column >= columns_)
+        err::indexOutOfBounds();
+    return headerItem()->data(column, VocaryXWrapper::kHeaderKeyRole).toString().toStdU16String();
+}
+
+int ListView::ColumnOfKey(const std::u16string& key) const
+{
+    const QString wanted = QString::fromStdU16String(key);
+    for (int c = 0; c < columns_; ++c)
+        if (headerItem()->data(c, VocaryXWrapper::kHeaderKeyRole).toString() == wanted)
+            return c;
+    return -1;
+}
+
+void ListView::SetColumnText(int column, const std::u16string& text)
+{
+    if (column < 0 || column >= columns_)
+        err::indexOutOfBounds();
+    headerItem()->setText(column, QString::fromStdU16String(text));
+}
+
 void ListView::SetColumnWidth(int column, int pixels)
 {
     setColumnWidth(column, pixels);
@@ -67,6 +165,8 @@ void ListView::SetColumnWidth(int column, int pixels)
 
 void ListView::ClearRows()
 {
+    editing_ = nullptr;
+    byKey_.clear();
     clear();
 }
 
@@ -86,7 +186,54 @@ ListItem* ListView::AddRow(const std::u16string& key, const std::u16string& text
         row->setCheckState(0, Qt::Unchecked);
     }
     addTopLevelItem(row);
+    index(row);
     return row;
+}
+
+std::vector<ListItem*> ListView::AddRows(std::vector<RowData> rows, const std::u16string& smallIcon)
+{
+    QIcon icon = iconFor(smallIcon);
+    std::unordered_map<std::u16string_view, bool> fresh;
+    for (const RowData& data : rows)
+        if (!data.key.empty() && (byKey_.count(data.key) || !fresh.emplace(data.key, true).second))
+            err::keyNotUnique();
+    std::vector<ListItem*> made;
+    made.reserve(rows.size());
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(rows.size()));
+    for (RowData& data : rows) {
+        auto* row = new ListItem;
+        row->key_ = std::move(data.key);
+        row->smallIcon_ = smallIcon;
+        row->Tag = std::move(data.tag);
+        row->setText(0, data.text);
+        row->setIcon(0, icon);
+        for (qsizetype n = 0; n < data.subItems.size(); ++n)
+            row->setText(int(n + 1), data.subItems[n]);
+        if (checkboxes_) {
+            row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+            row->setCheckState(0, Qt::Unchecked);
+        }
+        made.push_back(row);
+        items.append(row);
+    }
+    addTopLevelItems(items);
+    for (ListItem* row : made)
+        index(row);
+    return made;
+}
+
+void ListView::SetSubItems(ListItem* row, const QStringList& subItems)
+{
+    for (qsizetype n = 0; n < subItems.size(); ++n)
+        SetSubItem(row, int(n + 1), subItems[n]);
+}
+
+void ListView::SetSubItem(ListItem* row, int n, const QString& text)
+{
+    // A refreshed row mostly shows what it showed: only the texts that differ are written.
+    if (row->text(n) != text)
+        row->setText(n, text);
 }
 
 void ListView::FormatRow(ListItem* row, const std::u16string& key, const std::u16string& text,
@@ -94,11 +241,16 @@ void ListView::FormatRow(ListItem* row, const std::u16string& key, const std::u1
 {
     if (!key.empty() && key != row->key_ && Find(key))
         err::keyNotUnique();
-    QIcon icon = iconFor(smallIcon);
-    row->key_ = key;
-    row->smallIcon_ = smallIcon;
-    row->setText(0, QString::fromStdU16String(text));
-    row->setIcon(0, icon);
+    if (smallIcon != row->smallIcon_) {
+        row->setIcon(0, iconFor(smallIcon));
+        row->smallIcon_ = smallIcon;
+    }
+    if (key != row->key_) {
+        forget(row);
+        row->key_ = key;
+        index(row);
+    }
+    SetSubItem(row, 0, QString::fromStdU16String(text));
 }
 
 ListItem* ListView::Row(int index) const
@@ -108,12 +260,31 @@ ListItem* ListView::Row(int index) const
 
 ListItem* ListView::Find(const std::u16string& key) const
 {
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        auto* row = static_cast<ListItem*>(topLevelItem(i));
-        if (row->key_ == key)
-            return row;
+    if (key.empty()) {
+        for (int i = 0; i < topLevelItemCount(); ++i) {
+            auto* row = static_cast<ListItem*>(topLevelItem(i));
+            if (row->key_.empty())
+                return row;
+        }
+        return nullptr;
     }
-    return nullptr;
+    auto found = byKey_.find(key);
+    return found == byKey_.end() ? nullptr : found->second;
+}
+
+void ListView::index(ListItem* row)
+{
+    if (!row->key_.empty())
+        byKey_[row->key_] = row;
+}
+
+void ListView::forget(const ListItem* row)
+{
+    if (row == editing_)
+        editing_ = nullptr;
+    auto found = byKey_.find(row->key_);
+    if (found != byKey_.end() && found->second == row)
+        byKey_.erase(found);
 }
 
 ListItem* ListView::Item(const std::u16string& key) const
@@ -160,9 +331,18 @@ ListItem* ListView::SelectedRow() const
 
 void ListView::Select(ListItem* row)
 {
+    // Selecting the selected row again (each change of a row selects it) costs nothing.
+    if (row && row == currentItem() && row->isSelected())
+        return;
     setCurrentItem(row);
     if (row)
         row->setSelected(true);
+}
+
+void ListView::ClearSelection()
+{
+    clearSelection();
+    setCurrentItem(nullptr);
 }
 
 ListItem* ListView::HitTest(const QWidget* widget, QPoint point) const
@@ -171,6 +351,55 @@ ListItem* ListView::HitTest(const QWidget* widget, QPoint point) const
     if (!viewport()->rect().contains(inViewport))
         return nullptr;
     return static_cast<ListItem*>(itemAt(inViewport));
+}
+
+int ListView::SubItemHitTest(QPoint point) const
+{
+    const QPoint inViewport = viewport()->mapFrom(this, point);
+    if (!viewport()->rect().contains(inViewport))
+        return -1;
+    return header()->logicalIndexAt(inViewport.x());
+}
+
+void ListView::SortBy(int column, Qt::SortOrder order)
+{
+    header()->setSortIndicatorShown(true);
+    sortItems(column, order);
+}
+
+void ListView::StartLabelEdit(ListItem* row)
+{
+    if (!row)
+        return;
+    row->setFlags(row->flags() | Qt::ItemIsEditable);
+    editing_ = row;
+    scrollToItem(row);
+    editItem(row, 0);
+}
+
+QPersistentModelIndex ListView::PersistentIndex(ListItem* row) const
+{
+    return QPersistentModelIndex(indexFromItem(row, 0));
+}
+
+ListItem* ListView::RowOf(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<ListItem*>(itemFromIndex(index)) : nullptr;
+}
+
+void ListView::commitData(QWidget* editor)
+{
+    committing_ = true;
+    QTreeWidget::commitData(editor);
+    committing_ = false;
+}
+
+void ListView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeWidget::closeEditor(editor, hint);
+    if (editing_)
+        editing_->setFlags(editing_->flags() & ~Qt::ItemIsEditable);
+    editing_ = nullptr;
 }
 
 void ListView::mousePressEvent(QMouseEvent* event)
@@ -192,6 +421,12 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* event)
 void ListView::onItemChanged(QTreeWidgetItem* item, int column)
 {
     auto* row = static_cast<ListItem*>(item);
+    if (committing_ && column == 0 && row == editing_) {
+        // What the handler writes back into the row is no edit of the user's.
+        committing_ = false;
+        Q_EMIT AfterLabelEdit(row, row->Text());
+        return;
+    }
     if (column != 0 || !checkboxes_ || row->Checked() == row->lastChecked_)
         return;
     row->lastChecked_ = row->Checked();

@@ -1,7 +1,9 @@
 // The list view of the library's controls: a QTreeWidget used as a flat list in report view, whose rows
 // carry a key, a tag and the key of their small icon, with optional check boxes. A tick the user makes is
 // announced by ItemCheck; ticks set by code are silent. Keys are unique among the rows; an empty key is
-// allowed any number of times.
+// allowed any number of times. Rows are found by key through an index, so lists of many rows stay quick.
+// Columns after the first hold the rows' sub-items; inserting or removing a column moves the sub-items
+// of the columns after it. Sorting compares the texts of one column without regard to letter case.
 #pragma once
 
 #include "VocaryUI/ImageList.h"
@@ -11,6 +13,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace VocaryUI {
 
@@ -18,6 +22,8 @@ class ListView;
 
 class ListItem : public QTreeWidgetItem {
 public:
+    ~ListItem() override;
+
     const std::u16string& Key() const { return key_; }
     com::Variant Tag;
 
@@ -28,6 +34,10 @@ public:
     int32_t ForeColor() const;
     // The row's position, counted from 1.
     int Index() const;
+    // The text of sub-item n (1 = the second column); empty beyond the columns.
+    std::u16string SubItem(int n) const { return text(n).toStdU16String(); }
+
+    bool operator<(const QTreeWidgetItem& other) const override;
 
 private:
     friend class ListView;
@@ -42,6 +52,7 @@ class ListView : public QTreeWidget {
     Q_OBJECT
 public:
     explicit ListView(QWidget* parent = nullptr);
+    ~ListView() override;
 
     void SetCheckboxes(bool on) { checkboxes_ = on; }
     // The icons of the rows' small-icon keys; the list does not own it.
@@ -50,6 +61,18 @@ public:
     // Column headers: each keeps its key where the translation of headers reads it.
     void ClearColumns();
     void AddColumn(const std::u16string& key, const std::u16string& text);
+    // Inserts a column at position (from 0; at most the number of columns), with an optional header icon
+    // from the small icons; the sub-items from that column on move one column right.
+    void InsertColumn(int position, const std::u16string& key, const std::u16string& text,
+                      const std::u16string& icon = {});
+    // Removes the column at position (from 0); the sub-items after it move one column left. A position
+    // beyond the columns raises 35600.
+    void RemoveColumn(int position);
+    int ColumnCount() const { return columns_; }
+    std::u16string ColumnKey(int column) const;
+    // The column under key; -1 for none.
+    int ColumnOfKey(const std::u16string& key) const;
+    void SetColumnText(int column, const std::u16string& text);
     void SetColumnWidth(int column, int pixels);
 
     void ClearRows();
@@ -58,6 +81,19 @@ public:
     // Sets the text, key and icon of a row (the form that a row gets after it was added empty).
     void FormatRow(ListItem* row, const std::u16string& key, const std::u16string& text,
                    const std::u16string& smallIcon);
+    // Appends many rows at once, each with its text and sub-items (texts of the columns after the first):
+    // quicker than adding them one by one. Keys as AddRow; on an error no row is added.
+    struct RowData {
+        std::u16string key;
+        QString text;
+        QStringList subItems;
+        com::Variant tag;
+    };
+    std::vector<ListItem*> AddRows(std::vector<RowData> rows, const std::u16string& smallIcon);
+    // Sets the sub-items of a row (column n + 1 gets subItems[n]); columns beyond them keep their texts.
+    // Only texts that differ are written.
+    void SetSubItems(ListItem* row, const QStringList& subItems);
+    void SetSubItem(ListItem* row, int n, const QString& text);
     int Count() const { return topLevelItemCount(); }
     ListItem* Row(int index) const;  // from 1; null out of range
     ListItem* Find(const std::u16string& key) const;
@@ -72,9 +108,24 @@ public:
 
     ListItem* SelectedRow() const;
     void Select(ListItem* row);
+    // Clears the selection and the current row.
+    void ClearSelection();
     // The row at a point of widget's coordinates (the list itself or one of its ancestors); null for none.
     ListItem* HitTest(const QWidget* widget, QPoint point) const;
+    // The column under a point of the list's coordinates: 0 for the first column, n for sub-item n; -1
+    // outside the columns.
+    int SubItemHitTest(QPoint point) const;
 
+    // Sorts the rows by the texts of a column.
+    void SortBy(int column, Qt::SortOrder order);
+
+    // Label editing of the first column: opens the editor on the row; the user's edit is announced by
+    // AfterLabelEdit, with the row still showing the edited text.
+    void StartLabelEdit(ListItem* row);
+
+    // Where late callers keep a row: the index stays valid while the row lives.
+    QPersistentModelIndex PersistentIndex(ListItem* row) const;
+    ListItem* RowOf(const QModelIndex& index) const;
 Q_SIGNALS:
     // The user ticked or unticked a row; the row shows its new state already.
     void ItemCheck(VocaryUI::ListItem* row);
@@ -83,18 +134,28 @@ Q_SIGNALS:
     void DblClick();
     // A mouse button went down over the list, at a point of the list's coordinates.
     void MouseDown(Qt::MouseButton button, QPoint point);
+    // The user ended a label edit with text.
+    void AfterLabelEdit(VocaryUI::ListItem* row, const std::u16string& text);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    friend class ListItem;
     void onItemChanged(QTreeWidgetItem* item, int column);
     QIcon iconFor(const std::u16string& key) const;
+    void index(ListItem* row);
+    void forget(const ListItem* row);
 
     const ImageList* smallIcons_ = nullptr;
     bool checkboxes_ = false;
     int columns_ = 0;
+    std::unordered_map<std::u16string, ListItem*> byKey_;
+    ListItem* editing_ = nullptr;
+    bool committing_ = false;
 };
 
 } // namespace VocaryUI

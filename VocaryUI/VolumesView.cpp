@@ -118,7 +118,6 @@ void VolumesView::Load()
     root->Tag = com::Variant(oVolumesFolder);
     // The root's label is the translation of "Volumes", never a name the user types.
     root->setFlags(root->flags() & ~Qt::ItemIsEditable);
-    root->setExpanded(true);
 
     putref_Volumes(com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumes());
     for (const com::Ref<Volume>& vol : oVolumes->snapshot()) {
@@ -127,6 +126,8 @@ void VolumesView::Load()
         item->putref_Tag(vol);
         oVolumesFolder->Add(item);
     }
+    // Expanded once it holds the volumes: the tree lays out its open nodes again on every insert.
+    root->setExpanded(true);
     TranslateStep();
 }
 

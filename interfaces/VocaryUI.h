@@ -145,6 +145,63 @@ inline constexpr typelib::MemberDef kPublishListEventMembers[] = {
 inline constexpr typelib::InterfaceDef kPublishListEvents{
     "__PublishList", "{552FBE5A-01E8-4624-8BD3-BF1815D43127}", kPublishListEventMembers, true};
 
+// TransTable and VocaryTextEdit -----------------------------------------------------------------------------
+
+// The standard dispatch id of a control's caption.
+inline constexpr int32_t DISPID_CAPTION = -518;
+
+inline constexpr typelib::MemberDef kTransTableMembers[] = {
+    {"Caption", DISPID_CAPTION, Get | Put},
+    {"ListItems", 0x68030002, Get},
+    {"StartLabelEdit", 0x60030003, Method},
+    {"SelectedItem", 0x68030001, Get | PutRef},
+    {"Volume", 0x68030000, Get | PutRef},
+    {"Load", 0x60030004, Method},
+    {"Delete", 0x60030006, Method},
+};
+inline constexpr typelib::InterfaceDef kTransTable{"_TransTable", "{3C0F7A52-8E41-4B6D-9D27-51A6E2C4B803}",
+                                                  kTransTableMembers};
+inline constexpr typelib::MemberDef kTransTableEventMembers[] = {
+    {"RMouse", 1, Method},
+    {"LMouse", 2, Method},
+    {"SelectString", 3, Method},
+    {"SelectLanguage", 4, Method},
+};
+inline constexpr typelib::InterfaceDef kTransTableEvents{"__TransTable", "{9B5E2D14-6F03-4A8C-B1E7-0D4C86F2A915}",
+                                                        kTransTableEventMembers, true};
+
+inline constexpr typelib::MemberDef kVocaryTextEditMembers[] = {
+    {"LockList", 0x68030002, Get | PutRef},
+    {"SelectedLanguage", 0x68030001, PutRef},
+    {"VocaryString", 0x68030000, Get | PutRef},
+    {"Load", 0x60030003, Method},
+};
+inline constexpr typelib::InterfaceDef kVocaryTextEdit{
+    "_VocaryTextEdit", "{E17A4C93-2B58-4F0D-8C6A-73D19B5E0F42}", kVocaryTextEditMembers};
+inline constexpr typelib::MemberDef kVocaryTextEditEventMembers[] = {
+    {"RMouse", 1, Method},
+};
+inline constexpr typelib::InterfaceDef kVocaryTextEditEvents{
+    "__VocaryTextEdit", "{5D82F0B6-C319-4E7A-A4D5-28E6B7C10D3F}", kVocaryTextEditEventMembers, true};
+
+// The row collection of a list that a control hands out (TransTable's ListItems) and one of its rows.
+inline constexpr typelib::MemberDef kListItemsMembers[] = {
+    {"Item", 0, Get},
+    {"Count", 1, Get},
+    {"NewEnum", -4, Get},
+};
+inline constexpr typelib::InterfaceDef kListItems{"IListItems", "{0A6C3E85-74D2-4B19-9F0E-C58B21D7A463}",
+                                                 kListItemsMembers};
+inline constexpr typelib::MemberDef kListItemMembers[] = {
+    {"Text", 0, Get},
+    {"Key", 1, Get},
+    {"Tag", 2, Get},
+    {"Index", 3, Get},
+    {"Selected", 4, Get},
+    {"SubItems", 5, Get},
+};
+inline constexpr typelib::InterfaceDef kListItem{"IListItem", "{6E1B9D20-3A47-4C85-B6F3-94D0E27A5C18}",
+                                                kListItemMembers};
 // VolumesView, and the node collection of its tree as the studio reads it late ------------------------------
 
 inline constexpr typelib::MemberDef kVolumesViewMembers[] = {
@@ -186,6 +243,8 @@ inline constexpr const typelib::InterfaceDef* kInterfaces[] = {
     &kVolumeCombo,     &kVolumeComboEvents,     &kVolumeCheckList, &kVolumeCheckListEvents,
     &kVolumeEdit,      &kVolumeEditEvents,      &kProjectEdit,     &kProjectEditEvents,
     &kDictFileEdit,    &kDictFileEditEvents,    &kPublishList,     &kPublishListEvents,
+    &kTransTable,      &kTransTableEvents,      &kVocaryTextEdit,  &kVocaryTextEditEvents,
+    &kListItems,       &kListItem,
     &kVolumesView,     &kVolumesViewEvents,     &kNodes,           &kNode,
 };
 
@@ -207,6 +266,10 @@ inline constexpr typelib::ClassDef kClasses[] = {
      &kDictFileEdit, &kDictFileEditEvents, true},
     {"PublishList", "{0E2F841C-5D7D-4901-BAA8-D9831725D462}", "PublishList", typelib::Threading::Apartment,
      &kPublishList, &kPublishListEvents, true},
+    {"TransTable", "{B7D3E58A-1C92-4F6E-8A05-3E9F4D7C2B61}", "TransTable", typelib::Threading::Apartment,
+     &kTransTable, &kTransTableEvents, true},
+    {"VocaryTextEdit", "{4F8A26C1-D5E3-4B07-9E1C-6A2B8F0D3E95}", "VocaryTextEdit", typelib::Threading::Apartment,
+     &kVocaryTextEdit, &kVocaryTextEditEvents, true},
     {"VolumesView", "{40426612-B60A-44D8-A2AC-8A205514B706}", "VolumesView", typelib::Threading::Apartment,
      &kVolumesView, &kVolumesViewEvents, true},
 };

@@ -13,6 +13,7 @@
 #include "VocaryStd/RestoreFrm.h"
 #include "VocaryStd/TipFrm.h"
 #include "VocaryStd/VolumeFrm.h"
+#include "VocaryStd/VolumeStringFrm.h"
 #include "common/VocaryXWrapper/VocaryXWrapper.h"
 
 #include <fstream>
@@ -64,6 +65,8 @@ TEST_F(DictionaryKeysTest, EveryKeyTheStudioLooksUpIsInTheEnglishDictionary)
         VocaryStd::NewVolFrm newVolume(main.get());
         VocaryStd::VolumeFrm volume(main.get());
         VocaryStd::NewProjFrm newProject(main.get());
+        VocaryStd::VolumeStringFrm strings;
+        strings.show();
     }
     VocaryXWrapper::setFindObserver(nullptr);
 

@@ -8,7 +8,9 @@
 #include "VocaryStd/NewVolFrm.h"
 #include "VocaryStd/PropertyFrm.h"
 #include "VocaryStd/PropertyList.h"
+#include "VocaryStd/StringFrm.h"
 #include "VocaryStd/VolumeStringFrm.h"
+#include "VocaryUI/TransTable.h"
 #include "VocarySrv/Project.h"
 #include "VocarySrv/TranslateString.h"
 #include "VocarySrv/TranslationTable.h"
@@ -286,6 +288,10 @@ TEST_F(MessageLogTest, DoubleClicksOnLookupsOpenTheStringOrOfferToCreateIt)
     EXPECT_TRUE(script.records.empty());
     EXPECT_EQ(stringWindows(), 1);
     EXPECT_EQ(main->selection().get(), existing.get());
+    // The string is selected in its window and shown in the string pane.
+    VocaryStd::VolumeStringFrm* window = main->ShowStringFrm(volume);
+    EXPECT_EQ(window->editor()->get_SelectedItem(), existing);
+    EXPECT_EQ(main->stringFrm()->get_SelectedString(), existing);
 
     // A key it lacks: asked; No adds nothing, Yes adds the string and shows it.
     script.msgBoxAnswers = {No, Yes};
@@ -296,6 +302,8 @@ TEST_F(MessageLogTest, DoubleClicksOnLookupsOpenTheStringOrOfferToCreateIt)
     com::Ref<VocarySrv::TranslateString> added = volume->get_TranslationTable()->get_Item(Variant(u"Open"));
     ASSERT_TRUE(added);
     EXPECT_EQ(main->selection().get(), added.get());
+    EXPECT_EQ(window->editor()->get_SelectedItem(), added);
+    EXPECT_EQ(main->stringFrm()->get_SelectedString(), added);
     EXPECT_EQ(studiotest::messages(script), (std::vector<std::u16string>{u"Create string?", u"Create string?"}));
     EXPECT_EQ(stringWindows(), 1);
 

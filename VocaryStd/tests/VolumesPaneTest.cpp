@@ -1,6 +1,7 @@
 // The volumes pane inside the studio: its pop-up menus, its commands on folders and volumes, Ctrl+C, the
 // selection it hands on, and a round trip through the studio and a second studio started on the same folder.
 #include "StudioTestSupport.h"
+#include "VocaryUI/tests/TreeTestSupport.h"
 
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/NewVolFrm.h"
@@ -58,14 +59,7 @@ protected:
     VocaryStd::VolumesFrm& pane() const { return *main->volumesFrm(); }
     VocaryUI::TreeView* tree() const { return pane().View->Tree; }
     QWidget* viewport() const { return tree()->viewport(); }
-    // The open label editor (closed ones linger until deleted).
-    QLineEdit* labelEditor() const
-    {
-        for (QLineEdit* box : viewport()->findChildren<QLineEdit*>())
-            if (box->isVisible())
-                return box;
-        return nullptr;
-    }
+    QLineEdit* labelEditor() const { return treetest::labelEditor(tree()); }
     // Ends an edit with Return; the tree takes the committed text once the event loop turns.
     static void commitEdit(QLineEdit* editor)
     {
@@ -111,21 +105,7 @@ protected:
     std::unique_ptr<VocaryStd::MainFrm> main;
 };
 
-// The tree as text: each node's label (a volume by its name alone) with its children in brackets.
-std::string shape(TreeNode* node)
-{
-    std::string text;
-    if (auto item = node->Tag.toObjectOf<SetItem>())
-        text = com::toUtf8(item->get_Tag().toObjectOf<Volume>()->get_Name());
-    else
-        text = node->text(0).toStdString();
-    if (node->childCount() == 0)
-        return text;
-    text += "(";
-    for (int i = 0; i < node->childCount(); ++i)
-        text += (i ? " " : "") + shape(static_cast<TreeNode*>(node->child(i)));
-    return text + ")";
-}
+using treetest::shape;
 
 TEST_F(VolumesPaneTest, RightClicksOfferTheMenuOfWhatIsUnderTheMouse)
 {

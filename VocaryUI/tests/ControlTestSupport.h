@@ -5,7 +5,10 @@
 #include "KelbVocary/Language.h"
 #include "KelbVocary/Languages.h"
 #include "KelbVocary/ThreadState.h"
+#include "VocarySrv/TranslateString.h"
+#include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/VocarySrvHelper.h"
+#include "VocarySrv/Volume.h"
 #include "VocaryX/ProcessState.h"
 #include "interfaces/VocaryUI.h"
 #include "platform/com/Dispatch.h"
@@ -25,6 +28,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <stdlib.h>
@@ -63,6 +67,33 @@ inline std::vector<int32_t> idsOf(const com::Ref<KelbVocary::Languages>& set)
     for (const auto& l : set->snapshot())
         ids.push_back(l->get_LangID());
     return ids;
+}
+
+// Makes a set (a volume's, for instance) hold exactly these languages in order, the first its default.
+inline void holdLanguages(const com::Ref<KelbVocary::Languages>& set, std::initializer_list<int32_t> ids)
+{
+    set->put_PreserveDefault(false);
+    for (const auto& l : set->snapshot())
+        set->Remove(com::Variant(l->get_Key()));
+    for (int32_t id : ids)
+        set->Add(catalogue(id));
+    if (ids.size())
+        set->put_Default(com::Variant(*ids.begin()));
+    set->put_PreserveDefault(true);
+}
+
+// A string added to a volume's table, with texts by language id.
+using LanguageText = std::pair<int32_t, std::u16string>;
+inline com::Ref<VocarySrv::TranslateString> addString(const com::Ref<VocarySrv::Volume>& volume,
+                                                      const std::u16string& native,
+                                                      std::initializer_list<LanguageText> texts = {})
+{
+    auto s = com::make<VocarySrv::TranslateString>();
+    s->put_NativeString(native);
+    volume->get_TranslationTable()->Add(s);
+    for (const auto& [id, text] : texts)
+        s->get_VocaryText()->put_Text(com::Variant(id), text);
+    return s;
 }
 
 // Each test starts with a fresh run-time component whose user language is English (United States), no spy

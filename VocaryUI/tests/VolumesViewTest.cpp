@@ -2,6 +2,7 @@
 // folder tree and the volumes, renaming in place, dragging with the mouse, the Delete key, the mouse events
 // it reports, SelectedItem and the late-bound node collection.
 #include "ControlTestSupport.h"
+#include "TreeTestSupport.h"
 
 #include "VocarySrv/SetItem.h"
 #include "VocaryUI/VolumesView.h"
@@ -62,23 +63,7 @@ protected:
         return view->Tree->Item(vol->get_GUID())->Tag.toObjectOf<SetItem>();
     }
 
-    // The tree as text: each node's label (a volume by its name alone) with its children in brackets.
-    std::string shape(TreeNode* node = nullptr) const
-    {
-        if (!node)
-            node = view->Tree->FirstNode();
-        std::string text;
-        if (auto item = node->Tag.toObjectOf<SetItem>())
-            text = utf8(item->get_Tag().toObjectOf<Volume>()->get_Name());
-        else
-            text = node->text(0).toStdString();
-        if (node->childCount() == 0)
-            return text;
-        text += "(";
-        for (int i = 0; i < node->childCount(); ++i)
-            text += (i ? " " : "") + shape(static_cast<TreeNode*>(node->child(i)));
-        return text + ")";
-    }
+    std::string shape() const { return treetest::shape(view->Tree->FirstNode()); }
 
     TreeNode* node(const std::u16string& key) const { return view->Tree->Item(key); }
     QPoint at(TreeNode* n) const
@@ -88,14 +73,7 @@ protected:
     }
     QPoint emptySpace() const { return {150, view->Tree->viewport()->height() - 4}; }
     QWidget* viewport() const { return view->Tree->viewport(); }
-    // The open label editor (closed ones linger until deleted).
-    QLineEdit* labelEditor() const
-    {
-        for (QLineEdit* box : viewport()->findChildren<QLineEdit*>())
-            if (box->isVisible())
-                return box;
-        return nullptr;
-    }
+    QLineEdit* labelEditor() const { return treetest::labelEditor(view->Tree); }
     // Ends an edit with a key; the tree takes the committed text once the event loop turns.
     static void finishEdit(QLineEdit* editor, Qt::Key key)
     {

@@ -1,0 +1,305 @@
+// The string windows: a volume's window with its grid, its tools and keys, the pending string, and the
+// string pane that shows the string selected in any window, with the locked languages read-only.
+#include "StudioTestSupport.h"
+
+#include "KelbVocary/Languages.h"
+#include "KelbVocary/ThreadState.h"
+#include "VocaryStd/FormText.h"
+#include "VocaryStd/MainFrm.h"
+#include "VocaryStd/StringFrm.h"
+#include "VocaryStd/Studio.h"
+#include "VocaryStd/VolumeStringFrm.h"
+#include "VocaryUI/TransTable.h"
+#include "VocaryUI/VocaryTextEdit.h"
+#include "VocarySrv/TranslateString.h"
+#include "VocarySrv/TranslationTable.h"
+#include "VocarySrv/Volume.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+using Strings = std::vector<std::u16string>;
+using VocaryStd::StringFrm;
+using VocaryStd::VolumeStringFrm;
+using VocarySrv::TranslateString;
+
+constexpr int32_t kGerman = 7;
+constexpr int32_t kFrench = 12;
+
+class StringWindowsTest : public studiotest::StudioTest {
+protected:
+    void SetUp() override
+    {
+        StudioTest::SetUp();
+        main = openStudio();
+        ASSERT_TRUE(main);
+        main->resize(1200, 800);
+        script.records.clear();  // the tip of the day
+    }
+    void TearDown() override
+    {
+        main.reset();
+        StudioTest::TearDown();
+    }
+
+    // A stored volume with French (its default) and German.
+    com::Ref<VocarySrv::Volume> storedVolume(const std::u16string& name)
+    {
+        auto volume = com::make<VocarySrv::Volume>();
+        volume->put_Name(name);
+        com::Ref<KelbVocary::Languages> languages = volume->get_VocaryOwner()->get_Languages();
+        languages->Add(KelbVocary::SystemLanguages()->ItemByID(kFrench));
+        languages->Add(KelbVocary::SystemLanguages()->ItemByID(kGerman));
+        languages->put_Default(com::Variant(kFrench));
+        languages->put_PreserveDefault(false);
+        for (const auto& l : languages->snapshot())
+            if (l->get_LangID() != kFrench && l->get_LangID() != kGerman)
+                languages->Remove(com::Variant(l->get_Key()));
+        languages->put_PreserveDefault(true);
+        EXPECT_TRUE(volume->Insert());
+        return volume;
+    }
+    static com::Ref<TranslateString> add(const com::Ref<VocarySrv::Volume>& volume, const std::u16string& native)
+    {
+        auto s = com::make<TranslateString>();
+        s->put_NativeString(native);
+        EXPECT_TRUE(volume->get_TranslationTable()->Add(s));
+        return s;
+    }
+    StringFrm& pane() const { return *main->stringFrm(); }
+    VocaryUI::VocaryTextEdit& paneEditor() const { return *pane().editor(); }
+    static VocaryUI::TransTable& grid(VolumeStringFrm* window) { return *window->editor(); }
+    static void clickTool(VolumeStringFrm* window, const char* band, const char* tool)
+    {
+        window->bar().band(QString::fromLatin1(band))->tool(QString::fromLatin1(tool))->click();
+    }
+    // Clicks the grid's cell of a row (from 1) and column (from 0).
+    static QPoint cellPoint(VolumeStringFrm* window, int row, int column)
+    {
+        settle();  // the rows are laid out
+        VocaryUI::ListView* list = grid(window).List;
+        QRect r = list->visualItemRect(list->Row(row));
+        QHeaderView* header = list->header();
+        return {header->sectionViewportPosition(column) + header->sectionSize(column) / 2, r.center().y()};
+    }
+    std::u16string nativeStrings(const com::Ref<VocarySrv::Volume>& volume) const
+    {
+        std::u16string all;
+        for (const auto& s : volume->get_TranslationTable()->snapshot())
+            all += s->get_NativeString() + u";";
+        return all;
+    }
+
+    std::unique_ptr<VocaryStd::MainFrm> main;
+};
+
+TEST_F(StringWindowsTest, AWindowShowsItsVolumeAndSelectsThePendingStringOnceLoaded)
+{
+    auto volume = storedVolume(u"Forms");
+    add(volume, u"Open");
+    auto close = add(volume, u"Close");
+
+    VolumeStringFrm window;
+    window.putref_Volume(volume);
+    window.putref_SelectedString(close);
+    EXPECT_FALSE(window.loaded());
+    EXPECT_EQ(grid(&window).List->Count(), 0);
+    window.show();
+    EXPECT_TRUE(window.loaded());
+    EXPECT_EQ(grid(&window).get_Volume(), volume);
+    EXPECT_EQ(grid(&window).List->Count(), 2);
+    EXPECT_EQ(grid(&window).get_SelectedItem(), close);
+    EXPECT_EQ(window.windowTitle().toStdU16String(), u"Forms:" + volume->get_GUID());
+    EXPECT_EQ(grid(&window).get_Caption(), u"String");
+}
+
+TEST_F(StringWindowsTest, TypingInThePaneChangesTheGridAtOnceAndSaveStoresIt)
+{
+    auto volume = storedVolume(u"Forms");
+    auto open = add(volume, u"Open");
+    VolumeStringFrm* window = main->ShowStringFrm(volume);
+    window->parentWidget()->resize(900, 400);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    // A click on the German cell of the row: the pane shows the string in German, the string is the
+    // studio's selection.
+    QTest::mouseClick(grid(window).List->viewport(), Qt::LeftButton, {}, cellPoint(window, 1, 2));
+    EXPECT_EQ(pane().get_SelectedString(), open);
+    EXPECT_EQ(main->selection().get(), open.get());
+    EXPECT_EQ(paneEditor().Combo->get_SelectedLanguage()->get_LangID(), kGerman);
+
+    QTest::keyClicks(paneEditor().MLineText, QString::fromUtf8("Öffnen"));
+    EXPECT_EQ(grid(window).List->Row(1)->SubItem(2), u"Öffnen");
+
+    main->RunTool(QStringLiteral("Save"));
+    EXPECT_FALSE(volume->get_DataChanged());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT TranslationTable FROM Volume WHERE GUID = ?", -1, &query, nullptr),
+              SQLITE_OK);
+    const std::string guid = com::toUtf8(volume->get_GUID());
+    sqlite3_bind_text(query, 1, guid.c_str(), -1, SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    const std::string stored = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    EXPECT_NE(stored.find("Öffnen"), std::string::npos) << stored;
+}
+
+TEST_F(StringWindowsTest, AddStringTrimsTheTextAndAddsNothingForBlanksOrACaseOnlyDuplicate)
+{
+    auto volume = storedVolume(u"Forms");
+    add(volume, u"Open");
+    VolumeStringFrm* window = main->ShowStringFrm(volume);
+
+    script.textAnswers = {u"  Save as  ", u"OPEN", u"   ", u""};
+    clickTool(window, "Blank", "AddString");
+    com::Ref<TranslateString> added = volume->get_TranslationTable()->get_Item(com::Variant(u"Save as"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(grid(window).get_SelectedItem(), added);
+    EXPECT_EQ(pane().get_SelectedString(), added);
+    EXPECT_EQ(main->selection().get(), added.get());
+
+    clickTool(window, "Popup", "AddString");
+    clickTool(window, "Blank", "AddString");
+    // Ctrl+N in the grid is the same tool; Cancel gives the empty text.
+    QTest::keyClick(grid(window).List, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(nativeStrings(volume), u"Open;Save as;");
+    ASSERT_EQ(script.records.size(), 4u);
+    for (const auto& record : script.records) {
+        EXPECT_EQ(record.kind, qtp::ScriptedPrompt::Kind::InputBox);
+        EXPECT_EQ(record.text, u"Input new string");
+        EXPECT_EQ(record.title, u"Add String");
+    }
+}
+
+TEST_F(StringWindowsTest, DeleteAlwaysAsksAndRemovesTheSelectedStringOnYes)
+{
+    auto volume = storedVolume(u"Forms");
+    add(volume, u"Open");
+    auto close = add(volume, u"Close");
+    VolumeStringFrm* window = main->ShowStringFrm(volume);
+
+    script.msgBoxAnswers = {qtp::mb::Yes, qtp::mb::No, qtp::mb::Yes};
+    clickTool(window, "Popup", "Delete");  // nothing selected: asked all the same
+    grid(window).putref_SelectedItem(close);
+    clickTool(window, "Popup", "Delete");
+    EXPECT_EQ(nativeStrings(volume), u"Open;Close;");
+    pane().putref_SelectedString(close);
+    clickTool(window, "Popup", "Delete");
+    EXPECT_EQ(nativeStrings(volume), u"Open;");
+    EXPECT_EQ(grid(window).List->Count(), 1);
+    // The pane showed the deleted string and let go of it.
+    EXPECT_EQ(pane().get_SelectedString(), nullptr);
+    ASSERT_EQ(script.records.size(), 3u);
+    EXPECT_EQ(script.records[0].text, VocaryStd::TranslateStudioText(u"Comfirm delete?"));
+    EXPECT_EQ(script.records[0].title, u"Question");
+    EXPECT_EQ(script.records[0].buttons, qtp::mb::YesNo | qtp::mb::Exclamation | qtp::mb::DefaultButton2);
+}
+
+TEST_F(StringWindowsTest, CopyIDAndRenameActOnTheSelectedString)
+{
+    auto volume = storedVolume(u"Forms");
+    auto open = add(volume, u"Open");
+    VolumeStringFrm* window = main->ShowStringFrm(volume);
+    script.clipboard = u"before";
+
+    // Ctrl+C with nothing selected does nothing.
+    grid(window).List->ClearSelection();
+    QTest::keyClick(grid(window).List, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(script.clipboard, u"before");
+    EXPECT_TRUE(script.records.empty());
+
+    grid(window).putref_SelectedItem(open);
+    QTest::keyClick(grid(window).List, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(script.clipboard, u"Open");
+    EXPECT_EQ(studiotest::modals(script), Strings{u"CopyIDFrm"});
+
+    clickTool(window, "Popup", "Rename");
+    auto* editor = grid(window).List->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Open file"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(open->get_NativeString(), u"Open file");
+}
+
+TEST_F(StringWindowsTest, RightClicksPopUpTheBandOfWhatIsUnderTheMouse)
+{
+    auto volume = storedVolume(u"Forms");
+    add(volume, u"Open");
+    VolumeStringFrm* window = main->ShowStringFrm(volume);
+    window->parentWidget()->resize(900, 400);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QMenu* popup = window->bar().band(QStringLiteral("Popup"))->menu();
+    QMenu* blank = window->bar().band(QStringLiteral("Blank"))->menu();
+
+    // The pop-ups open as the button goes down.
+    VocaryUI::ListView* list = grid(window).List;
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, cellPoint(window, 1, 0));
+    EXPECT_TRUE(popup->isVisible());
+    popup->hide();
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, {10, list->viewport()->height() - 5});
+    EXPECT_TRUE(blank->isVisible());
+    EXPECT_FALSE(popup->isVisible());
+    blank->hide();
+
+    // The pane's editor: its band "Blank", with "Attachable" as the pane sits.
+    QTest::mousePress(paneEditor().lDescription, Qt::RightButton);
+    QMenu* paneBlank = pane().bar().band(QStringLiteral("Blank"))->menu();
+    EXPECT_TRUE(paneBlank->isVisible());
+    paneBlank->hide();
+}
+
+TEST_F(StringWindowsTest, ThePaneShowsLockedLanguagesReadOnly)
+{
+    VocaryStd::LanguageLockList()->Add(KelbVocary::SystemLanguages()->ItemByID(kGerman));
+    auto volume = storedVolume(u"Forms");
+    auto open = add(volume, u"Open");
+    pane().putref_SelectedString(open);
+    pane().putref_SelectedLanguage(KelbVocary::SystemLanguages()->ItemByID(kGerman));
+    EXPECT_TRUE(paneEditor().MLineText->isReadOnly());
+    pane().putref_SelectedLanguage(KelbVocary::SystemLanguages()->ItemByID(kFrench));
+    EXPECT_FALSE(paneEditor().MLineText->isReadOnly());
+}
+
+TEST_F(StringWindowsTest, ClosingAnyStringWindowEmptiesThePane)
+{
+    auto forms = storedVolume(u"Forms");
+    auto menus = storedVolume(u"Menus");
+    auto open = add(forms, u"Open");
+    main->ShowStringFrm(forms);
+    VolumeStringFrm* other = main->ShowStringFrm(menus);
+    pane().putref_SelectedString(open);
+
+    auto* window = qobject_cast<QMdiSubWindow*>(other->parentWidget());
+    ASSERT_TRUE(window);
+    window->close();
+    EXPECT_EQ(pane().get_SelectedString(), nullptr);
+    EXPECT_EQ(paneEditor().lDescription->text(), QStringLiteral("..."));
+}
+
+TEST_F(StringWindowsTest, TheWindowTranslatesItsToolsAndTheGridHeader)
+{
+    writeDictionary(1031, {"String=Texte", "Delete.Caption=Löschen", "AddString.Caption=Text hinzufügen"});
+    auto volume = storedVolume(u"Forms");
+    VolumeStringFrm* window = main->ShowStringFrm(volume);
+    main->languages().put_UserLanguage(1031);
+    EXPECT_EQ(grid(window).List->headerItem()->text(0), QStringLiteral("Texte"));
+    EXPECT_EQ(window->bar().band(QStringLiteral("Popup"))->tool(QStringLiteral("Delete"))->caption(),
+              QStringLiteral("Löschen"));
+    EXPECT_EQ(window->bar().band(QStringLiteral("Blank"))->tool(QStringLiteral("AddString"))->caption(),
+              QString::fromUtf8("Text hinzufügen"));
+}
+
+} // namespace

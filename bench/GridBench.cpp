@@ -1,0 +1,206 @@
+// Translation-grid figures, a volume of 10,000 strings in 8 languages:
+//   grid-fill     TransTable.Load of the volume, against filling a plain tree widget with the same 10,000 rows
+//                 of 9 texts;
+//   grid-update   one character typed into VocaryTextEdit (entered at its text cursor, as the box does with a
+//                 key it has taken), which refreshes the string's row in a grid of the volume, against setting
+//                 that row's 9 texts directly.
+#include "Ratios.h"
+
+#include "KelbVocary/Languages.h"
+#include "KelbVocary/ThreadState.h"
+#include "VocaryUI/TransTable.h"
+#include "VocaryUI/VocaryTextEdit.h"
+#include "VocarySrv/TranslateString.h"
+#include "VocarySrv/TranslationTable.h"
+#include "VocarySrv/VocarySrvHelper.h"
+#include "VocarySrv/Volume.h"
+#include "VocaryX/ProcessState.h"
+#include "tools/MakeDatabase.h"
+
+#include <QApplication>
+#include <QTextCursor>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStrings = 10000;
+constexpr int32_t kLanguages[] = {7, 9, 10, 12, 16, 19, 22, 29};
+// Characters typed per iteration: as many letters as backspaces, so that the text comes back each time.
+constexpr int kTyped = 20;
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "bench_grid";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed, like the volume: Qt's own statics may be gone by the time a static application is.
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        VocaryX::ProcessState::instance().setRemoteControl(false);
+        VocaryX::ProcessState::instance().setDebugMessage(false);
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+std::u16string u16(const std::string& s)
+{
+    return std::u16string(s.begin(), s.end());
+}
+
+std::u16string textOf(int row, int language)
+{
+    return u16("Text " + std::to_string(row) + " in language " + std::to_string(language));
+}
+
+// The volume, once per program: its strings live in memory only. It is never released: the per-thread
+// state of the text objects is gone before the program's statics are.
+com::Ref<VocarySrv::Volume> volume()
+{
+    static VocarySrv::Volume* made = [] {
+        application();
+        const auto folder = bench::makeTemporaryFolder("grid");
+        tools::makeDatabase(folder / "VocaryDat.db");
+        com::make<VocarySrv::VocarySrvHelper>()->put_ConnectionString(u"Data Source=" + u16((folder / "VocaryDat.db").string()) +
+                                                                      u";");
+        auto vol = com::make<VocarySrv::Volume>();
+        com::Ref<KelbVocary::Languages> languages = vol->get_VocaryOwner()->get_Languages();
+        languages->put_PreserveDefault(false);
+        for (const auto& l : languages->snapshot())
+            languages->Remove(com::Variant(l->get_Key()));
+        for (int32_t id : kLanguages)
+            languages->Add(KelbVocary::SystemLanguages()->ItemByID(id));
+        languages->put_Default(com::Variant(kLanguages[0]));
+        com::Ref<VocarySrv::TranslationTable> table = vol->get_TranslationTable();
+        for (int row = 0; row < kStrings; ++row) {
+            auto s = com::make<VocarySrv::TranslateString>();
+            s->put_NativeString(u16("Native string " + std::to_string(row)));
+            table->Add(s);
+            for (int l = 0; l < int(std::size(kLanguages)); ++l)
+                s->get_VocaryText()->put_Text(com::Variant(kLanguages[l]), textOf(row, l));
+        }
+        return vol.detach();
+    }();
+    return com::Ref<VocarySrv::Volume>(made);
+}
+
+// The same rows as texts, held as the strings hold them: the native string, then one text per language.
+const std::vector<std::vector<std::u16string>>& plainRows()
+{
+    static const std::vector<std::vector<std::u16string>> rows = [] {
+        std::vector<std::vector<std::u16string>> r;
+        for (int row = 0; row < kStrings; ++row) {
+            std::vector<std::u16string> texts{u16("Native string " + std::to_string(row))};
+            for (int l = 0; l < int(std::size(kLanguages)); ++l)
+                texts.push_back(textOf(row, l));
+            r.push_back(std::move(texts));
+        }
+        return r;
+    }();
+    return rows;
+}
+
+QTreeWidgetItem* plainItem(const std::vector<std::u16string>& texts)
+{
+    auto* item = new QTreeWidgetItem;
+    for (size_t c = 0; c < texts.size(); ++c)
+        item->setText(int(c), QString::fromStdU16String(texts[c]));
+    return item;
+}
+
+void gridFill(benchmark::State& state)
+{
+    com::Ref<VocarySrv::Volume> vol = volume();
+    for (auto _ : state) {
+        state.PauseTiming();
+        com::Ref<VocaryUI::TransTable> grid = com::make<VocaryUI::TransTable>();
+        state.ResumeTiming();
+        grid->putref_Volume(vol);
+        benchmark::DoNotOptimize(grid->List->Count());
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+}
+
+void plainFill(benchmark::State& state)
+{
+    application();
+    const auto& rows = plainRows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<QTreeWidget>();
+        state.ResumeTiming();
+        list->setColumnCount(int(std::size(kLanguages)) + 1);
+        QList<QTreeWidgetItem*> items;
+        items.reserve(kStrings);
+        for (const auto& texts : rows)
+            items.append(plainItem(texts));
+        list->addTopLevelItems(items);
+        benchmark::DoNotOptimize(list->topLevelItemCount());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+}
+
+void gridUpdate(benchmark::State& state)
+{
+    com::Ref<VocarySrv::Volume> vol = volume();
+    com::Ref<VocaryUI::TransTable> grid = com::make<VocaryUI::TransTable>();
+    grid->putref_Volume(vol);
+    com::Ref<VocaryUI::VocaryTextEdit> editor = com::make<VocaryUI::VocaryTextEdit>();
+    editor->putref_VocaryString(vol->get_TranslationTable()->get_Item(com::Variant(int32_t(kStrings / 2))));
+    editor->putref_SelectedLanguage(KelbVocary::SystemLanguages()->ItemByID(kLanguages[3]));
+    // What a key press does in the text box once the box has taken it: one character in, or one out.
+    QTextCursor cursor = editor->MLineText->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    for (auto _ : state) {
+        for (int i = 0; i < kTyped / 2; ++i)
+            cursor.insertText(QStringLiteral("a"));
+        for (int i = 0; i < kTyped / 2; ++i)
+            cursor.deletePreviousChar();
+    }
+    state.SetItemsProcessed(state.iterations() * kTyped);
+}
+
+void plainUpdate(benchmark::State& state)
+{
+    application();
+    auto list = std::make_unique<QTreeWidget>();
+    list->setColumnCount(int(std::size(kLanguages)) + 1);
+    QList<QTreeWidgetItem*> items;
+    for (const auto& texts : plainRows())
+        items.append(plainItem(texts));
+    list->addTopLevelItems(items);
+    QTreeWidgetItem* row = items[kStrings / 2];
+    std::vector<std::u16string> texts = plainRows()[kStrings / 2];
+    const std::u16string original = texts[4];
+    for (auto _ : state) {
+        for (int i = 0; i < kTyped; ++i) {
+            const int typed = i < kTyped / 2 ? i + 1 : kTyped - i - 1;
+            texts[4] = original + std::u16string(size_t(typed), u'a');
+            for (size_t c = 0; c < texts.size(); ++c)
+                row->setText(int(c), QString::fromStdU16String(texts[c]));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kTyped);
+}
+
+} // namespace
+
+BENCHMARK(gridFill)->Name("grid-fill/ours")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(plainFill)->Name("grid-fill/tree")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(gridUpdate)->Name("grid-update/ours")->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(plainUpdate)->Name("grid-update/row")->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
+
+namespace {
+const bool kRatios = (bench::addRatio("grid-fill", "grid-fill/ours", "grid-fill/tree"),
+                      bench::addRatio("grid-update", "grid-update/ours", "grid-update/row"), true);
+}
