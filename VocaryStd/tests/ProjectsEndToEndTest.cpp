@@ -17,6 +17,9 @@
 #include "VocaryX/Languages.h"
 #include "VocaryX/ProcessState.h"
 #include "demos/VocaryFormsDemo/Form1.h"
+#include "interfaces/VocaryX.h"
+#include "platform/com/Activation.h"
+#include "platform/com/Registry.h"
 #include "platform/locale/LangID.h"
 #include "platform/qt/SystemMenu.h"
 
@@ -186,6 +189,9 @@ TEST_F(ProjectsEndToEnd, AuthoredInTheStudioPublishedFromTheProjectsPaneAndReadB
     VocaryX::ProcessState::instance().spy().setConnector(nullptr);
     locale::setUserDefaultLangID(0x0407);
     locale::setThreadLangID(0x0407);
+    // The host creates the run-time component by its class.
+    const void* component = reinterpret_cast<const void*>(&VocaryX::ProcessState::instance);
+    ASSERT_TRUE(com::registerLibrary(VocaryX::tlb::kLibrary, {com::modulePathOf(component)}));
     host = std::make_unique<VocaryFormsDemo::Form1>((hostFolder / "bin").string());
     host->show();
     settle();
