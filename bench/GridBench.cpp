@@ -4,6 +4,7 @@
 //   grid-update   one character typed into VocaryTextEdit (entered at its text cursor, as the box does with a
 //                 key it has taken), which refreshes the string's row in a grid of the volume, against setting
 //                 that row's 9 texts directly.
+#include "OffscreenApplication.h"
 #include "Ratios.h"
 
 #include "KelbVocary/Languages.h"
@@ -36,17 +37,13 @@ constexpr int kTyped = 20;
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "bench_grid";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed, like the volume: Qt's own statics may be gone by the time a static application is.
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As in the studio, whose translators do not report to the spy server.
+    static QApplication& app = []() -> QApplication& {
         VocaryX::ProcessState::instance().setRemoteControl(false);
         VocaryX::ProcessState::instance().setDebugMessage(false);
-        return new QApplication(argc, argv);
+        return bench::offscreenApplication();
     }();
-    return *app;
+    return app;
 }
 
 std::u16string u16(const std::string& s)

@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAction>
+#include "OffscreenApplication.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -54,14 +55,7 @@ using bench::menuText;
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "bench_language_switch_qt";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
+    return bench::offscreenApplication();
 }
 
 QWidget* makeControl(int kind, QWidget* parent, const QString& text)

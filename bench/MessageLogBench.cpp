@@ -2,6 +2,7 @@
 // each shown in a message list bound to that log through the log's Add event:
 //   message-log    posting the messages to the bound list, against adding the same texts to a plain list
 //                  widget.
+#include "OffscreenApplication.h"
 #include "Ratios.h"
 
 #include "VocaryStd/MessageList.h"
@@ -24,14 +25,7 @@ constexpr int kMessages = 100000;
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "bench_message_log";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
+    return bench::offscreenApplication();
 }
 
 // The lookups a host posts as its forms translate: key, volume, language, success and text.

@@ -2,6 +2,7 @@
 // profile of 500 folders moves every volume into a folder:
 //   volume-tree    VolumesView.Load and the profile's load, against filling a plain tree widget with the same
 //                  10,500 nodes (the root, the folders and the volumes) directly.
+#include "OffscreenApplication.h"
 #include "Ratios.h"
 
 #include "VocarySrv/SetFolder.h"
@@ -27,21 +28,15 @@ namespace {
 constexpr int kVolumes = 10000;
 constexpr int kFolders = 500;
 
-// The application stays to the end of the program: taking Qt down after the thread's objects have gone
-// (static destruction) would run its clean-up over pictures and windows the controls left.
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "bench_volume_tree";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // As in the studio, whose translators do not report to the spy server.
+    // As in the studio, whose translators do not report to the spy server.
+    static QApplication& app = []() -> QApplication& {
         VocaryX::ProcessState::instance().setRemoteControl(false);
         VocaryX::ProcessState::instance().setDebugMessage(false);
-        return new QApplication(argc, argv);
+        return bench::offscreenApplication();
     }();
-    return *app;
+    return app;
 }
 
 // The volumes live in the thread's system volumes; the corpus keeps only their texts, so that nothing of
