@@ -4,6 +4,7 @@
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
 #include "platform/com/Error.h"
+#include "platform/com/Utf8.h"
 #include "platform/xml/Document.h"
 
 #include <exception>
@@ -17,6 +18,9 @@ namespace {
 
 constexpr std::u16string_view kFolder = u"Folder";
 constexpr std::u16string_view kItem = u"Item";
+// As a profile being read holds them.
+constexpr std::string_view kFolderUtf8 = "Folder";
+constexpr std::string_view kItemUtf8 = "Item";
 
 void writeChildren(const SetFolder& folder, xml::Document& document, xml::Element element)
 {
@@ -54,49 +58,71 @@ bool treeWithinLimit(const SetFolder& root)
 
 // True when no "Folder" element lies more than kMaxDepth folders below the root element. Walked with a
 // list of its own, so that a hostile nesting cannot exhaust the stack here either.
-bool nestingWithinLimit(const xml::Element& rootElement)
+bool nestingWithinLimit(xml::ElementView rootElement)
 {
-    std::vector<std::pair<xml::Element, int>> pending{{rootElement, 0}};
+    std::vector<std::pair<xml::ElementView, int>> pending{{rootElement, 0}};
     while (!pending.empty()) {
-        auto [element, depth] = std::move(pending.back());
+        auto [element, depth] = pending.back();
         pending.pop_back();
-        for (const xml::Element& folder : element.selectNodes(kFolder)) {
+        for (xml::ElementView child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
+            if (child.tagName() != kFolderUtf8)
+                continue;
             if (depth + 1 > FolderProfile::kMaxDepth)
                 return false;
-            pending.emplace_back(folder, depth + 1);
+            pending.emplace_back(child, depth + 1);
         }
     }
     return true;
 }
 
-// Reads element into folder: its name, then each child element in order. False when an element lacks the
-// attribute it needs; the reading then stops where it is.
-bool readInto(SetFolder& root, SetFolder& folder, const xml::Element& element)
-{
-    std::optional<std::u16string> name = attributeText(element, u"Name");
-    if (!name)
-        return false;
-    folder.put_Name(*name);
-    com::Ref<SetFolder> target(&folder);
-    for (const xml::Element& child : element.childElements()) {
-        std::u16string tag = child.get_tagName();
-        if (tag == kItem) {
-            std::optional<std::u16string> key = attributeText(child, u"Key");
-            if (!key)
-                return false;
-            // Only items still at the root are placed; one below the root element is there already.
-            com::Ref<SetItem> item = com::cast<SetItem>(root.find(*key));
-            if (item && item->get_Parent().get() == &root)
-                item->MoveTo(target);
-        } else if (tag == kFolder) {
-            com::Ref<SetFolder> sub = com::make<SetFolder>();
-            folder.Add(sub);
-            if (!readInto(root, *sub, child))
-                return false;
+// Reads a profile into its root. The profile names every item by its key, so the reader keeps one buffer
+// for the keys rather than a text per element.
+class ProfileReader {
+public:
+    explicit ProfileReader(SetFolder& root) : root_(root) {}
+
+    // Reads element into folder: its name, then each child element in order. False when an element lacks
+    // the attribute it needs; the reading then stops where it is.
+    bool readInto(SetFolder& folder, xml::ElementView element)
+    {
+        if (!textOf(element, "Name"))
+            return false;
+        folder.put_Name(text_);
+        const com::Ref<SetFolder> target(&folder);
+        for (xml::ElementView child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
+            const std::string_view tag = child.tagName();
+            if (tag == kItemUtf8) {
+                if (!textOf(child, "Key"))
+                    return false;
+                // Only items still at the root are placed; one below the root element is there already.
+                SetNode* node = root_.findNode(text_);
+                if (node && !node->isFolder() && node->parentFolder() == &root_)
+                    static_cast<SetItem*>(node)->MoveTo(target);
+            } else if (tag == kFolderUtf8) {
+                com::Ref<SetFolder> sub = com::make<SetFolder>();
+                folder.Add(sub);
+                if (!readInto(*sub, child))
+                    return false;
+            }
         }
+        return true;
     }
-    return true;
-}
+
+private:
+    // Puts the value of the attribute into the buffer; false when the element has no such attribute.
+    bool textOf(xml::ElementView element, const char* name)
+    {
+        const std::optional<std::string_view> value = element.attribute(name);
+        if (!value)
+            return false;
+        text_.clear();
+        com::appendFromUtf8(text_, *value);
+        return true;
+    }
+
+    SetFolder& root_;
+    std::u16string text_;
+};
 
 } // namespace
 
@@ -118,11 +144,11 @@ bool FolderProfile::load(SetFolder& root, std::u16string_view path)
     if (!document.load(path))
         return false;
     xml::Element rootElement = document.get_documentElement();
-    if (!nestingWithinLimit(rootElement))
+    if (!nestingWithinLimit(rootElement.view()))
         return false;
     com::Ref<SetFolder> keep(&root);
     try {
-        return readInto(root, root, rootElement);
+        return ProfileReader(root).readInto(root, rootElement.view());
     } catch (const std::exception&) {
         // A profile is read as far as it goes; what was read stays.
         return false;

@@ -3,7 +3,6 @@
 #include "VocarySrv/FolderProfile.h"
 #include "VocarySrv/SetItem.h"
 #include "VocarySrv/UniqueID.h"
-#include "platform/locale/CaseMapping.h"
 
 #include <exception>
 
@@ -11,64 +10,25 @@ namespace VocarySrv {
 
 namespace {
 
-// Ids of children compare as the keys of an automation collection do: without letter case. An id folds to
-// its upper case; plain ASCII ids, the usual GUID texts, fold without the case-mapping library, and an id
-// that folding leaves as it is (an upper-case GUID text) is used as it stands.
-bool foldsToItself(std::u16string_view id)
-{
-    for (char16_t c : id) {
-        if (c >= 0x80 || (c >= u'a' && c <= u'z'))
-            return false;
-    }
-    return true;
-}
-
-std::u16string foldedKey(std::u16string_view id)
-{
-    std::u16string key(id);
-    for (char16_t& c : key) {
-        if (c >= 0x80)
-            return locale::toUpper(key);
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - u'a' + u'A');
-    }
-    return key;
-}
-
-// An id in its folded form: a view of the id itself when it folds to itself, else of a folded copy.
-class Folded {
+// A text to look a child up by, folded as ids are: a view of the text itself when it folds to itself.
+class FoldedText {
 public:
-    explicit Folded(std::u16string_view id)
-        : copied_(!foldsToItself(id)), copy_(copied_ ? foldedKey(id) : std::u16string()),
-          view_(copied_ ? std::u16string_view(copy_) : id), hash_(std::hash<std::u16string_view>()(view_))
+    explicit FoldedText(std::u16string_view text)
+        : copy_(SetNode::foldsToItself(text) ? std::u16string() : SetNode::fold(text)),
+          view_(copy_.empty() ? text : std::u16string_view(copy_)), hash_(SetNode::hashOf(view_))
     {
     }
-    Folded(const Folded&) = delete;
-    Folded& operator=(const Folded&) = delete;
+    FoldedText(const FoldedText&) = delete;
+    FoldedText& operator=(const FoldedText&) = delete;
 
     std::u16string_view view() const { return view_; }
     size_t hash() const { return hash_; }
-    // Keeps a copy of its own, so that the view outlives a change of the id it was made from.
-    void own()
-    {
-        if (copied_)
-            return;
-        copy_ = std::u16string(view_);
-        view_ = copy_;
-        copied_ = true;
-    }
 
 private:
-    bool copied_;
     std::u16string copy_;
     std::u16string_view view_;
     size_t hash_;
 };
-
-bool sameKey(std::u16string_view a, std::u16string_view b)
-{
-    return a == b || foldedKey(a) == foldedKey(b);
-}
 
 [[noreturn]] void raiseObjectRequired(std::u16string source)
 {
@@ -81,15 +41,18 @@ constexpr size_t kNoPlace = size_t(-1);
 
 SetFolder::SetFolder() : SetNode(true)
 {
-    uniqueID_ = NewUniqueID();
+    setID(NewUniqueID());
 }
 
 SetFolder::~SetFolder()
 {
-    // Children that outlive their folder become roots (folders) or leave the tree (items).
+    // Children that outlive their folder become roots (folders) or leave the tree (items). Each is let go
+    // as it is unlinked, so that a large folder is walked once.
     for (Child& child : children_) {
-        if (child.node)
-            child.node->parent_ = {};
+        if (!child.node)
+            continue;
+        child.node->parent_ = nullptr;
+        child.node.reset();
     }
 }
 
@@ -165,8 +128,10 @@ void SetFolder::keepKey(SetNode& node)
     if (node.slot_ >= children_.size() || children_[node.slot_].node.get() != &node)
         return;
     Child& child = children_[node.slot_];
-    if (!child.ownKey)
-        child.ownKey = std::make_unique<std::u16string>(node.idView());
+    if (child.ownKey)
+        return;
+    child.ownKey = std::make_unique<std::u16string>(node.foldedID());
+    ++renamedChildren_;
 }
 
 // ---- the tree index ------------------------------------------------------------------------------------
@@ -266,16 +231,21 @@ void SetFolder::itemRenamed(SetItem& item)
 
 // ---- the tree ------------------------------------------------------------------------------------------
 
+SetFolder* SetFolder::rootFolder() const
+{
+    SetFolder* top = topFolder();
+    return top ? top : const_cast<SetFolder*>(this);
+}
+
 com::Ref<SetFolder> SetFolder::root() const
 {
-    com::Ref<SetFolder> top = SetNode::root();
-    return top ? top : com::Ref<SetFolder>(const_cast<SetFolder*>(this));
+    return com::Ref<SetFolder>(rootFolder());
 }
 
 bool SetFolder::isWithin(const SetFolder& folder) const
 {
-    for (com::Ref<SetFolder> f(const_cast<SetFolder*>(this)); f; f = f->parent_.lock()) {
-        if (f.get() == &folder)
+    for (const SetFolder* f = this; f; f = f->parent_) {
+        if (f == &folder)
             return true;
     }
     return false;
@@ -283,7 +253,8 @@ bool SetFolder::isWithin(const SetFolder& folder) const
 
 bool SetFolder::holds(const SetNode& node) const
 {
-    return node.parent_.peek() == this;
+    // A child that its folder is announcing leaving still names the folder, but has lost its place.
+    return node.parent_ == this && node.slot_ < children_.size() && children_[node.slot_].node.get() == &node;
 }
 
 std::vector<com::Ref<SetNode>> SetFolder::snapshot() const
@@ -299,9 +270,31 @@ std::vector<com::Ref<SetNode>> SetFolder::snapshot() const
 
 com::Ref<SetNode> SetFolder::find(std::u16string_view key) const
 {
-    const Folded folded(key);
+    return com::Ref<SetNode>(findNode(key));
+}
+
+SetNode* SetFolder::findNode(std::u16string_view key) const
+{
+    const FoldedText folded(key);
     const size_t place = placeOf(folded.view(), folded.hash());
-    return place == kNoPlace ? com::Ref<SetNode>() : children_[place].node;
+    return place == kNoPlace ? nullptr : children_[place].node.get();
+}
+
+std::vector<SetNode*> SetFolder::childrenNamed(std::u16string_view folded, size_t hash) const
+{
+    std::vector<SetNode*> named;
+    // While every child has the id it came in with, the index names the one child that can match.
+    if (renamedChildren_ == 0) {
+        const size_t place = placeOf(folded, hash);
+        if (place != kNoPlace)
+            named.push_back(children_[place].node.get());
+        return named;
+    }
+    for (const Child& child : children_) {
+        if (child.node && child.node->foldedHash() == hash && child.node->foldedID() == folded)
+            named.push_back(child.node.get());
+    }
+    return named;
 }
 
 bool SetFolder::heard() const
@@ -329,42 +322,52 @@ void SetFolder::raiseCheck(const com::Ref<com::Object>& obj, bool checked)
         Unchecked.raise(obj);
 }
 
-void SetFolder::putIn(const com::Ref<SetNode>& node, std::u16string_view folded, size_t hash,
-                      const com::Ref<SetFolder>& top, bool staysInTree)
+void SetFolder::putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t hash, SetFolder& top,
+                      bool staysInTree)
 {
+    SetNode& n = *node;
     Child child;
-    child.node = node;
     child.hash = hash;
-    if (folded != node->idView())
+    // A node that took another id on its way here comes in under the one it had.
+    if (folded.data() != n.foldedID().data() && folded != n.foldedID()) {
         child.ownKey = std::make_unique<std::u16string>(folded);
-    node->slot_ = children_.size();
+        ++renamedChildren_;
+    }
+    child.node = std::move(node);
+    n.slot_ = children_.size();
     if (children_.empty())
         children_.reserve(8);
     children_.push_back(std::move(child));
-    indexPlace(node->slot_);
-    node->parent_ = com::WeakRef<SetFolder>(this);
+    indexPlace(n.slot_);
+    n.parent_ = this;
     if (!staysInTree)
-        indexJoining(*node, *top);
-    if (top->heard())
-        top->raiseChanged(node, u"INSERT");
+        indexJoining(n, top);
+    if (top.heard())
+        top.raiseChanged(com::Ref<SetNode>(&n), u"INSERT");
 }
 
-void SetFolder::takeOut(const com::Ref<SetNode>& node, bool staysInTree)
+com::Ref<SetNode> SetFolder::takeOut(SetNode& node, bool staysInTree)
 {
-    // The node is held here until it is announced and unlinked, whatever the handlers do.
-    com::Ref<SetNode> keep = node;
-    com::Ref<SetFolder> top = root();
+    SetFolder& top = *rootFolder();
     if (!staysInTree)
-        indexLeaving(*keep, *top);
-    unindexPlace(keep->slot_);
-    children_[keep->slot_] = Child{};
+        indexLeaving(node, top);
+    unindexPlace(node.slot_);
+    Child& child = children_[node.slot_];
+    if (child.ownKey)
+        --renamedChildren_;
+    // The node is held here until it is announced and unlinked, whatever the handlers do.
+    com::Ref<SetNode> held = std::move(child.node);
+    child = Child{};
     ++emptyPlaces_;
     if (emptyPlaces_ * 2 > children_.size())
         compact();
-    if (top->heard())
-        top->raiseChanged(keep, u"DELETE");
+    if (top.heard()) {
+        com::Ref<SetFolder> keepTop(&top);
+        top.raiseChanged(held, u"DELETE");
+    }
     // A folder taken out becomes the root of its subtree: its sub-folders find it by walking up.
-    keep->parent_ = {};
+    node.parent_ = nullptr;
+    return held;
 }
 
 void SetFolder::compact()
@@ -376,26 +379,33 @@ void SetFolder::compact()
     rebuildPlaceIndex();
 }
 
-bool SetFolder::moveIn(const com::Ref<SetNode>& node)
+bool SetFolder::moveIn(SetNode& node)
 {
-    // Checked before the node leaves its folder, so that a clash of ids never loses it.
-    Folded folded(node->idView());
-    if (placeOf(folded.view(), folded.hash()) != kNoPlace)
+    SetFolder* from = node.parent_;
+    if (from && !from->holds(node))
         return false;
-    com::Ref<SetFolder> self(this);
-    com::Ref<SetFolder> top = root();
+    // Checked before the node leaves its folder, so that a clash of ids never loses it.
+    const std::u16string_view folded = node.foldedID();
+    const size_t hash = node.foldedHash();
+    if (placeOf(folded, hash) != kNoPlace)
+        return false;
+    SetFolder* top = rootFolder();
     // A move within one tree leaves the tree's index as it is.
-    com::Ref<SetFolder> from = node->get_Parent();
-    const com::Ref<SetFolder> fromTop = from ? from->root() : com::Ref<SetFolder>();
+    SetFolder* fromTop = from ? from->rootFolder() : nullptr;
     const bool sameTree = from && fromTop == top;
+    if (!fromTop || !fromTop->heard()) {
+        // Nothing runs between taking the node out and putting it in.
+        com::Ref<SetNode> held = from ? from->takeOut(node, sameTree) : com::Ref<SetNode>(&node);
+        putIn(std::move(held), folded, hash, *top, sameTree);
+        return true;
+    }
     // Handlers of the "DELETE" may give the node another id (it comes in under the one it had) and move
     // folders about (the root is looked up again).
-    const bool heard = fromTop && fromTop->heard();
-    if (heard)
-        folded.own();
-    if (from)
-        from->takeOut(node, sameTree);
-    putIn(node, folded.view(), folded.hash(), heard ? root() : top, sameTree);
+    com::Ref<SetFolder> self(this);
+    const com::Ref<SetFolder> keepFrom(from);
+    const std::u16string kept(folded);
+    com::Ref<SetNode> held = from->takeOut(node, sameTree);
+    putIn(std::move(held), kept, hash, *rootFolder(), sameTree);
     return true;
 }
 
@@ -403,24 +413,15 @@ bool SetFolder::moveIn(const com::Ref<SetNode>& node)
 
 bool SetFolder::Add(const com::Ref<com::Object>& obj)
 {
-    com::Ref<SetFolder> self(this);
     try {
-        com::Ref<SetNode> node;
-        if (com::Ref<SetFolder> folder = com::cast<SetFolder>(obj)) {
-            if (folder->get_Parent() || isWithin(*folder))
-                return false;
-            node = folder;
-        } else if (com::Ref<SetItem> item = com::cast<SetItem>(obj)) {
-            if (!get_IsRoot() || item->get_Parent())
-                return false;
-            node = item;
-        } else {
+        auto* node = dynamic_cast<SetNode*>(obj.get());
+        if (!node || node->parent_)
             return false;
-        }
-        const Folded folded(node->idView());
-        if (placeOf(folded.view(), folded.hash()) != kNoPlace)
+        if (node->isFolder() ? isWithin(static_cast<SetFolder&>(*node)) : !get_IsRoot())
             return false;
-        putIn(node, folded.view(), folded.hash(), root());
+        if (placeOf(node->foldedID(), node->foldedHash()) != kNoPlace)
+            return false;
+        putIn(com::Ref<SetNode>(node), node->foldedID(), node->foldedHash(), *rootFolder());
         return true;
     } catch (const std::exception&) {
         return false;
@@ -430,9 +431,13 @@ bool SetFolder::Add(const com::Ref<com::Object>& obj)
 void SetFolder::Remove(const std::u16string& s)
 {
     com::Ref<SetFolder> self(this);
-    for (const com::Ref<SetNode>& node : snapshot()) {
-        if (holds(*node) && sameKey(node->get_UniqueID(), s))
-            takeOut(node);
+    const FoldedText folded(s);
+    std::vector<com::Ref<SetNode>> named;
+    for (SetNode* node : childrenNamed(folded.view(), folded.hash()))
+        named.emplace_back(node);
+    for (const com::Ref<SetNode>& node : named) {
+        if (holds(*node))
+            takeOut(*node);
     }
 }
 
@@ -472,7 +477,7 @@ com::Ref<com::Enumerator> SetFolder::get_NewEnum() const
 void SetFolder::put_Name(const std::u16string& name)
 {
     name_ = name;
-    root()->raiseChanged(com::Ref<SetFolder>(this), u"UPDATE");
+    rootFolder()->raiseChanged(com::Ref<SetFolder>(this), u"UPDATE");
 }
 
 void SetFolder::put_Checked(bool checked)
@@ -535,10 +540,9 @@ void SetFolder::walkMarkingItems(const std::u16string& s, bool checked)
 
 bool SetFolder::MoveTo(const com::Ref<SetFolder>& sf)
 {
-    com::Ref<SetFolder> parent = get_Parent();
-    if (!sf || !parent || sf == parent || sf->isWithin(*this))
+    if (!sf || !parent_ || sf.get() == parent_ || sf->isWithin(*this))
         return false;
-    return sf->moveIn(com::Ref<SetNode>(this));
+    return sf->moveIn(*this);
 }
 
 void SetFolder::Purge()
@@ -554,12 +558,12 @@ void SetFolder::Purge()
         if (com::Ref<SetFolder> folder = com::cast<SetFolder>(node))
             folder->Purge();
         else
-            top->moveIn(node);
+            top->moveIn(*node);
     }
     // An item that the root cannot take (its id is there already) keeps its folder in the tree rather than
     // leaving the tree with it.
-    if (children_.size() == emptyPlaces_ && get_Parent() == parent)
-        parent->takeOut(self);
+    if (children_.size() == emptyPlaces_ && parent_ == parent.get() && parent->holds(*this))
+        parent->takeOut(*this);
 }
 
 com::Ref<SetFolder> SetFolder::Clone(const com::Ref<SetFolder>& osf) const
@@ -568,7 +572,7 @@ com::Ref<SetFolder> SetFolder::Clone(const com::Ref<SetFolder>& osf) const
         raiseObjectRequired(u"SetFolder.Clone");
     com::Ref<SetFolder> copy = com::make<SetFolder>();
     copy->name_ = osf->name_;
-    copy->uniqueID_ = osf->uniqueID_;
+    copy->setID(std::u16string(osf->idView()));
     for (const com::Ref<SetNode>& node : osf->snapshot()) {
         if (com::Ref<SetFolder> folder = com::cast<SetFolder>(node)) {
             copy->Add(Clone(folder));

@@ -40,7 +40,7 @@ public:
     // Writes the tree below this root to a folder profile. Nothing happens on a folder that is not a root;
     // a file that cannot be written raises 75 (path/file access error).
     void Save(const std::u16string& file);
-    std::u16string get_UniqueID() const override { return uniqueID_; }
+    std::u16string get_UniqueID() const override { return std::u16string(idView()); }
     // Takes in a folder that has no parent and does not hold this folder, or an item that is outside any
     // tree while this folder is a root, under an id that no child has yet. False, and no announcement,
     // otherwise.
@@ -53,7 +53,7 @@ public:
     com::Ref<com::Enumerator> get_NewEnum() const;
     std::u16string get_Name() const { return name_; }
     void put_Name(const std::u16string& name);
-    bool get_IsRoot() const { return !parent_.lock(); }
+    bool get_IsRoot() const { return !parent_; }
     // Moves every item of the subtree to the root and takes the folders out of the tree. Nothing happens on
     // a root.
     void Purge();
@@ -67,6 +67,8 @@ public:
 
     // Inside the library.
     com::Ref<SetFolder> root() const override;
+    // The same without a reference: the top of the tree, this folder when it is a root.
+    SetFolder* rootFolder() const;
     // The children in order, as a copy that stays valid while handlers change the folder.
     std::vector<com::Ref<SetNode>> snapshot() const;
     // True while node is a child of this folder. Walks over a snapshot skip the children that handlers took
@@ -74,9 +76,11 @@ public:
     bool holds(const SetNode& node) const;
     // The child held under key, ignoring letter case; null when there is none.
     com::Ref<SetNode> find(std::u16string_view key) const;
+    // The same without a reference: valid while this folder holds the child.
+    SetNode* findNode(std::u16string_view key) const;
     // Moves node (a child of some folder) into this folder: false, and nothing changes, when this folder
-    // holds a child under the node's id already.
-    bool moveIn(const com::Ref<SetNode>& node);
+    // holds a child under the node's id already, or when the node's folder is announcing it leaving.
+    bool moveIn(SetNode& node);
     // True when this folder is folder or lies inside its subtree.
     bool isWithin(const SetFolder& folder) const;
 
@@ -100,20 +104,21 @@ private:
     struct Child {
         com::Ref<SetNode> node;  // null once the child was taken out
         size_t hash = 0;         // of the folded id it came in under
-        // The folded id it came in under, when that is not the node's own id as it stands: an id that
-        // letter case folds, or an id the node has changed since.
+        // The folded id it came in under, when the node's id has changed since.
         std::unique_ptr<std::u16string> ownKey;
 
-        std::u16string_view key() const { return ownKey ? std::u16string_view(*ownKey) : node->idView(); }
+        std::u16string_view key() const { return ownKey ? std::u16string_view(*ownKey) : node->foldedID(); }
     };
 
     // The place of the child held under the folded key (with its hash); npos when there is none.
     size_t placeOf(std::u16string_view folded, size_t hash) const;
-    // Puts node in, under its id, which no child has (checked by the caller, who folded it); top is the
-    // root of this folder's tree. A node that stays in its tree is in the tree's index already.
-    void putIn(const com::Ref<SetNode>& node, std::u16string_view folded, size_t hash, const com::Ref<SetFolder>& top,
-               bool staysInTree = false);
-    void takeOut(const com::Ref<SetNode>& node, bool staysInTree = false);
+    // Puts node in under the folded id, which no child has (checked by the caller); top is the root of this
+    // folder's tree. A node that stays in its tree is in the tree's index already.
+    void putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t hash, SetFolder& top, bool staysInTree = false);
+    // Takes a child out, announces it and unlinks it; gives back the folder's reference to it.
+    com::Ref<SetNode> takeOut(SetNode& node, bool staysInTree = false);
+    // Every child whose id as it stands is the folded key.
+    std::vector<SetNode*> childrenNamed(std::u16string_view folded, size_t hash) const;
     void markItems(const std::u16string& s, bool checked);
     void walkMarkingItems(const std::u16string& s, bool checked);
     // The index of the children's places by folded id: open addressing over a power-of-two table, 0 for a
@@ -141,6 +146,8 @@ private:
     // node knows its place), and the places are closed up once they are as many as the children.
     std::vector<Child> children_;
     size_t emptyPlaces_ = 0;
+    // How many children have changed their id since they came in (they keep the id they came in with).
+    size_t renamedChildren_ = 0;
     std::vector<uint32_t> buckets_;
     // While this folder is a root whose items have been looked up by id (CheckObject, UncheckObject):
     // every item of its tree under its id as it is now (letter case counting), so that checking an item by

@@ -23,12 +23,12 @@ SetItem::~SetItem() = default;
 void SetItem::put_UniqueID(const std::u16string& id)
 {
     // The folder that holds the item keeps it under the id it came in with.
-    if (com::Ref<SetFolder> parent = get_Parent())
-        parent->keepKey(*this);
-    com::Ref<SetFolder> top = root();
+    if (parent_)
+        parent_->keepKey(*this);
+    SetFolder* top = topFolder();
     if (top)
         top->itemRenaming(*this);
-    uniqueID_ = id;
+    setID(id);
     if (top)
         top->itemRenamed(*this);
 }
@@ -46,12 +46,11 @@ void SetItem::put_Checked(bool checked)
 
 bool SetItem::MoveTo(const com::Ref<SetFolder>& sf)
 {
-    com::Ref<SetFolder> parent = get_Parent();
-    if (!parent)
+    if (!parent_)
         raiseOutsideTree(u"SetItem.MoveTo");
-    if (!sf || sf == parent)
+    if (!sf || sf.get() == parent_)
         return false;
-    return sf->moveIn(com::Ref<SetNode>(this));
+    return sf->moveIn(*this);
 }
 
 // ---- late binding -------------------------------------------------------------------------------------

@@ -21,7 +21,7 @@ public:
     // Stores a changed mark and has the root announce it. An item outside any tree raises 91.
     void put_Checked(bool checked) override;
     // Stores the id; an item that is in a folder already stays there under the id it came in with.
-    std::u16string get_UniqueID() const override { return uniqueID_; }
+    std::u16string get_UniqueID() const override { return std::u16string(idView()); }
     void put_UniqueID(const std::u16string& id);
     com::Variant get_Tag() const { return tag_; }
     void put_Tag(const com::Variant& tag) { tag_ = tag.deref(); }

@@ -382,6 +382,85 @@ TEST(FolderTree, ManyChildrenComeAndGoUnderTheirIdsInAnyLetterCase)
     });
 }
 
+// Ids compare by their upper case, one code point to one: letters in other case match, a letter whose
+// upper case is longer ("ß") does not match its long form.
+TEST(FolderTree, IdsMatchByTheirUpperCaseLetterForLetter)
+{
+    struct Case {
+        const char16_t* held;
+        const char16_t* asked;
+        bool same;
+    };
+    const Case cases[] = {
+        {u"{ab-7}", u"{AB-7}", true},
+        {u"stra\u00DFe", u"STRA\u00DFE", true},
+        {u"stra\u00DFe", u"STRASSE", false},
+        {u"\u00E9t\u00E9", u"\u00C9T\u00C9", true},
+        {u"\u0434\u043E\u043C", u"\u0414\u041E\u041C", true},
+        {u"{AB-7}", u"{AB-8}", false},
+    };
+    onFreshThread([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(narrow(c.held) + " / " + narrow(c.asked));
+            Ref<SetFolder> root = folderNamed(u"R");
+            Ref<SetItem> held = itemWithId(c.held);
+            ASSERT_TRUE(root->Add(held));
+            EXPECT_EQ(root->get_Item(com::Variant(c.asked)) == Ref<SetNode>(held), c.same);
+            EXPECT_EQ(root->Add(itemWithId(c.asked)), !c.same);
+            root->Remove(c.asked);
+            EXPECT_EQ(held->get_Parent() == nullptr, c.same);
+        }
+    });
+}
+
+// Remove goes by the id a child has now, also after the child took another id in its folder.
+TEST(FolderTree, RemoveFindsAChildByTheIdItHasNow)
+{
+    onFreshThread([] {
+        Ref<SetFolder> root = folderNamed(u"R");
+        Ref<SetItem> renamed = itemWithId(u"old");
+        Ref<SetItem> kept = itemWithId(u"other");
+        ASSERT_TRUE(root->Add(renamed));
+        ASSERT_TRUE(root->Add(kept));
+        renamed->put_UniqueID(u"new");
+        root->Remove(u"OLD");
+        EXPECT_EQ(renamed->get_Parent(), root) << "no child is called old any more";
+        root->Remove(u"New");
+        EXPECT_EQ(renamed->get_Parent(), nullptr);
+        root->Remove(u"OTHER");
+        EXPECT_EQ(kept->get_Parent(), nullptr);
+
+        // An item renamed outside a tree comes in under its new id.
+        renamed->put_UniqueID(u"newer");
+        ASSERT_TRUE(root->Add(renamed));
+        EXPECT_EQ(root->get_Item(com::Variant(u"NEWER")), Ref<SetNode>(renamed));
+        EXPECT_EQ(root->get_Item(com::Variant(u"new")), nullptr);
+    });
+}
+
+// A listener told that an item leaves its folder cannot move that item elsewhere meanwhile: the move under
+// way ends as it began.
+TEST(FolderTree, AnItemLeavingItsFolderCannotBeMovedByAListener)
+{
+    onFreshThread([] {
+        Ref<SetFolder> root = folderNamed(u"R");
+        Ref<SetFolder> first = folderNamed(u"F");
+        Ref<SetFolder> second = folderNamed(u"G");
+        ASSERT_TRUE(root->Add(first));
+        ASSERT_TRUE(root->Add(second));
+        Ref<SetItem> item = itemWithId(u"x");
+        ASSERT_TRUE(root->Add(item));
+        bool movedAgain = true;
+        com::ScopedConnection c = root->Changed.connect([&](const Ref<com::Object>& obj, std::u16string method) {
+            if (obj == Ref<com::Object>(item) && method == u"DELETE")
+                movedAgain = item->MoveTo(second);
+        });
+        ASSERT_TRUE(item->MoveTo(first));
+        EXPECT_FALSE(movedAgain);
+        EXPECT_EQ(shapeOf(root), "R[F[x] G]");
+    });
+}
+
 // A folder keeps a child under the id it came in with, whatever the child is called since: also an id kept
 // as it stands, and also an id changed while the child moves.
 TEST(FolderTree, AChildStaysUnderTheIdItCameInWith)

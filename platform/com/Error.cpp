@@ -1,4 +1,5 @@
 #include "platform/com/Error.h"
+#include "platform/com/Utf8.h"
 
 namespace com {
 
@@ -77,15 +78,28 @@ Lead leadOf(unsigned char b)
 std::u16string fromUtf8(std::string_view s)
 {
     std::u16string out;
-    out.reserve(s.size());
+    appendFromUtf8(out, s);
+    return out;
+}
+
+void appendFromUtf8(std::u16string& out, std::string_view s)
+{
+    out.reserve(out.size() + s.size());
     size_t i = 0;
     while (i < s.size()) {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            out += char16_t(b);
-            ++i;
+        // A run of ASCII goes in at once.
+        size_t run = i;
+        while (run < s.size() && static_cast<unsigned char>(s[run]) < 0x80)
+            ++run;
+        if (run > i) {
+            const size_t at = out.size();
+            out.resize(at + (run - i));
+            for (size_t k = i; k < run; ++k)
+                out[at + (k - i)] = char16_t(static_cast<unsigned char>(s[k]));
+            i = run;
             continue;
         }
+        const unsigned char b = static_cast<unsigned char>(s[i]);
         // An invalid sequence becomes one U+FFFD per maximal part that could have begun a valid one; the
         // byte that broke it off starts afresh.
         const Lead lead = leadOf(b);
@@ -109,7 +123,6 @@ std::u16string fromUtf8(std::string_view s)
             out += char16_t(c);
         }
     }
-    return out;
 }
 
 } // namespace com

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace xml {
 
@@ -79,21 +80,45 @@ bool adopt(detail::DocumentState& state, std::shared_ptr<detail::Store> store, b
 
 std::string nativeFileName(std::u16string_view path) { return fs::nativePath(detail::toUtf8(path)); }
 
+// A buffer from pugixml's allocator, so that the parser can take it over and
+// parse in place rather than copy the file once more.
+class ParserBuffer {
+public:
+  ParserBuffer() = default;
+  ParserBuffer(const ParserBuffer&) = delete;
+  ParserBuffer& operator=(const ParserBuffer&) = delete;
+  ~ParserBuffer() {
+    if (data_)
+      pugi::get_memory_deallocation_function()(data_);
+  }
+
+  bool allocate(std::size_t size) {
+    // One byte at least: an empty file still needs a buffer to hand over.
+    data_ = static_cast<char*>(pugi::get_memory_allocation_function()(size ? size : 1));
+    return data_ != nullptr;
+  }
+  char* data() const { return data_; }
+  std::size_t size = 0;
+  char* release() { return std::exchange(data_, nullptr); }
+
+private:
+  char* data_ = nullptr;
+};
+
 // The whole content of a regular file. pugixml's own file reading sizes its
 // buffer with ftell, which gives nonsense for a folder or a pipe.
-bool readFile(const std::string& fileName, std::string& bytes) {
+bool readFile(const std::string& fileName, ParserBuffer& bytes) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
   if (!file)
     return false;
   struct stat info;
   if (::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
     return false;
-  bytes.resize(static_cast<std::size_t>(info.st_size));
-  std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
-  if (std::ferror(file.get()))
+  if (!bytes.allocate(static_cast<std::size_t>(info.st_size)))
     return false;
-  bytes.resize(read);  // the file may have shrunk meanwhile
-  return true;
+  // The file may have shrunk meanwhile; what it grew by is left out.
+  bytes.size = std::fread(bytes.data(), 1, static_cast<std::size_t>(info.st_size), file.get());
+  return !std::ferror(file.get());
 }
 
 }  // namespace
@@ -115,10 +140,13 @@ bool Document::loadXML(std::u16string_view text) {
 bool Document::load(std::u16string_view path) {
   auto store = std::make_shared<detail::Store>();
   std::string fileName = nativeFileName(path);
-  std::string bytes;
+  ParserBuffer bytes;
   if (!readFile(fileName, bytes))
     return adopt(*state_, std::move(store), false);
-  pugi::xml_parse_result result = store->doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
+  // The document owns the buffer from here on, whatever the parse gives.
+  const std::size_t size = bytes.size;
+  pugi::xml_parse_result result =
+      store->doc.load_buffer_inplace_own(bytes.release(), size, kParseOptions, pugi::encoding_auto);
   return adopt(*state_, std::move(store), static_cast<bool>(result));
 }
 

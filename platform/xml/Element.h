@@ -5,6 +5,7 @@
 // element is removed from the tree or the document loads something else.
 // Calls on a null element throw xml::Error.
 
+#include "platform/xml/ElementView.h"
 #include "platform/xml/NamedNodeMap.h"
 
 #include <pugixml.hpp>
@@ -60,6 +61,10 @@ public:
   Element selectSingleNode(std::u16string_view name) const;
   // Every child element, in document order.
   NodeList childElements() const;
+
+  // A light view of this element for a walk that reads a large document once
+  // (see ElementView); a null view for a null element.
+  ElementView view() const { return ElementView(node_); }
 
   // The parent element; null for the document element and for elements
   // outside the tree.

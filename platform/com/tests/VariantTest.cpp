@@ -1,4 +1,5 @@
 #include "platform/com/Error.h"
+#include "platform/com/Utf8.h"
 #include "platform/com/Variant.h"
 
 #include "platform/com/testing/ErrorOf.h"
@@ -162,6 +163,10 @@ TEST(Variant, Utf8DecodingReplacesInvalidSequences)
         EXPECT_EQ(decoded, c.text) << c.name;
         // What was decoded encodes and decodes again to itself.
         EXPECT_EQ(com::fromUtf8(com::toUtf8(decoded)), decoded) << c.name;
+        // Appended to a buffer that holds text already, the same text follows it.
+        std::u16string buffer = u"kept ";
+        com::appendFromUtf8(buffer, c.bytes);
+        EXPECT_EQ(buffer, u"kept " + c.text) << c.name;
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -42,6 +44,27 @@ TEST(DomTest, SelectNodesTakesQualifiedNamesLiterallyAmongDirectChildren) {
   EXPECT_FALSE(root.selectSingleNode(u"Missing"));
   EXPECT_EQ(root.childElements().size(), 5u);
   EXPECT_EQ(root.childElements()[4].get_tagName(), u"Group");
+}
+
+// A view walks the same child elements as childElements, skipping text, comments and instructions, and
+// tells a missing attribute from an empty one.
+TEST(DomTest, AViewWalksTheChildElementsAndReadsAttributesAsStored) {
+  xml::Document doc;
+  ASSERT_TRUE(doc.loadXML(u"<Root> text <!-- note --><A Key=\"k\u00E9\"/><?pi x?>"
+                          u"<B Key=\"\"><Inner/></B> tail </Root>"));
+  xml::Element root = doc.get_documentElement();
+  std::vector<std::string> names;
+  for (xml::ElementView child = root.view().firstChildElement(); child; child = child.nextSiblingElement())
+    names.emplace_back(child.tagName());
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(names.size(), root.childElements().size());
+
+  const xml::ElementView a = root.view().firstChildElement();
+  EXPECT_EQ(a.attribute("Key"), std::optional<std::string_view>("k\xC3\xA9"));
+  EXPECT_EQ(a.attribute("key"), std::nullopt);
+  EXPECT_EQ(a.nextSiblingElement().attribute("Key"), std::optional<std::string_view>(""));
+  EXPECT_FALSE(a.firstChildElement());
+  EXPECT_FALSE(xml::Element().view());
 }
 
 TEST(DomTest, BuildsALanguagesDocumentThroughTheOwnerDocument) {
