@@ -115,12 +115,59 @@ void TreeView::forget(TreeNode* node)
         dropHighlight_ = nullptr;
 }
 
+void TreeView::remember(TreeNode* node)
+{
+    byKey_.emplace(node->key_, node);
+    for (int i = 0; i < node->childCount(); ++i)
+        remember(static_cast<TreeNode*>(node->child(i)));
+}
+
+bool TreeView::keysFree(const TreeNode* node) const
+{
+    if (byKey_.count(node->key_))
+        return false;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (!keysFree(static_cast<const TreeNode*>(node->child(i))))
+            return false;
+    return true;
+}
+
 void TreeView::RemoveNode(TreeNode* node)
 {
     if (!node)
         return;
     forget(node);
     delete node;
+}
+
+std::unique_ptr<TreeNode> TreeView::TakeNode(TreeNode* node)
+{
+    if (!node)
+        return {};
+    // A node that shows the drop highlight loses it, so that it comes back plain.
+    for (const QTreeWidgetItem* up = dropHighlight_; up; up = up->parent())
+        if (up == node) {
+            SetDropHighlight(nullptr);
+            break;
+        }
+    forget(node);
+    if (TreeNode* parent = node->ParentNode())
+        parent->removeChild(node);
+    else
+        takeTopLevelItem(indexOfTopLevelItem(node));
+    return std::unique_ptr<TreeNode>(node);
+}
+
+void TreeView::PutNode(TreeNode* parent, std::unique_ptr<TreeNode> node)
+{
+    if (!keysFree(node.get()))
+        err::keyNotUnique();
+    remember(node.get());
+    TreeNode* put = node.release();
+    if (parent)
+        parent->addChild(put);
+    else
+        addTopLevelItem(put);
 }
 
 TreeNode* TreeView::NodeAt(int position) const

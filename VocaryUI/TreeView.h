@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -54,6 +55,12 @@ public:
     TreeNode* Item(const std::u16string& key) const;
     // Removes the node with everything below it.
     void RemoveNode(TreeNode* node);
+    // Takes the node with everything below it out of the tree without destroying it, for an owner that may
+    // put it back soon: its keys are free until then, and the caller owns it meanwhile.
+    std::unique_ptr<TreeNode> TakeNode(TreeNode* node);
+    // Puts a node that was taken out back in as the last child of parent (at the top for null). A key that
+    // another node has meanwhile raises 35602.
+    void PutNode(TreeNode* parent, std::unique_ptr<TreeNode> node);
     // The number of nodes in the whole tree.
     int Count() const { return int(byKey_.size()); }
     // The nodes from top to bottom, each before its children; position from 1, null out of range.
@@ -105,6 +112,8 @@ private:
     std::u16string labelEditText(TreeNode* node) const;
     void commitLabel(TreeNode* node, const std::u16string& text);
     void forget(TreeNode* node);
+    void remember(TreeNode* node);
+    bool keysFree(const TreeNode* node) const;
     QIcon iconFor(const std::u16string& key) const;
 
     const ImageList* images_ = nullptr;

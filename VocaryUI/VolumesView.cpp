@@ -158,7 +158,7 @@ void VolumesView::oVolumesFolder_Changed(const com::Ref<com::Object>& obj, const
         if (auto folder = com::cast<SetFolder>(obj))
             Tree->RemoveNode(Tree->Item(folder->get_UniqueID()));
         else if (auto item = com::cast<SetItem>(obj))
-            Tree->RemoveNode(Tree->Item(item->get_UniqueID()));
+            takenNode_ = Tree->TakeNode(Tree->Item(item->get_UniqueID()));
     } else if (method == u"UPDATE") {
         auto folder = com::cast<SetFolder>(obj);
         if (folder && !folder->get_IsRoot())
@@ -180,8 +180,15 @@ void VolumesView::insertNode(const com::Ref<com::Object>& obj)
         com::Ref<Volume> vol = volumeOf(*item);
         if (!vol)
             err::objectNotSet();
-        TreeNode* node = Tree->AddNode(parent, vol->get_GUID(), {}, u"Volume");
-        node->Tag = com::Variant(obj);
+        const std::u16string guid = vol->get_GUID();
+        TreeNode* node = nullptr;
+        if (takenNode_ && takenNode_->Key() == guid && takenNode_->Tag.toObject() == obj) {
+            node = takenNode_.get();
+            Tree->PutNode(parent, std::move(takenNode_));
+        } else {
+            node = Tree->AddNode(parent, guid, {}, u"Volume");
+            node->Tag = com::Variant(obj);
+        }
         formatVolumeNode(node, *vol);
     }
 }

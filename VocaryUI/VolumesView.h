@@ -14,6 +14,8 @@
 #include "VocaryUI/TreeView.h"
 #include "platform/com/Event.h"
 
+#include <memory>
+
 namespace VocaryUI {
 
 class VolumesView : public TranslatedControl {
@@ -74,6 +76,9 @@ private:
     com::Ref<VocarySrv::SetFolder> oVolumesFolder;
     com::ScopedConnection volumesChanged_;
     com::ScopedConnection folderChanged_;
+    // The node of the item that the folder tree took out last: a move takes an item out and puts it in at
+    // once, and the node follows it rather than being made anew.
+    std::unique_ptr<TreeNode> takenNode_;
 
     // The drag: armed by a left button on a node, running from the first move, idle again on button up.
     bool dragArmed_ = false;

@@ -158,6 +158,30 @@ TEST_F(VolumesViewTest, VolumeEventsAddReformatAndRemoveNodesWhereverTheyAre)
     EXPECT_TRUE(log.lines.empty());
 }
 
+// A volume's node follows its item through a move: it arrives without the drop highlight it had, and shows
+// the volume as it is on arrival, also when the volume was renamed while its item moved.
+TEST_F(VolumesViewTest, AMovedVolumeShowsAsItIsAfterTheMove)
+{
+    Ref<Volume> a = storedVolume(u"A");
+    make();
+    Ref<SetFolder> f = folder(u"F", root);
+    Ref<SetItem> item = itemOf(a);
+    view->Tree->SetDropHighlight(node(a->get_GUID()));
+    com::ScopedConnection rename = root->Changed.connect([&](const Ref<com::Object>& obj, std::u16string method) {
+        if (obj == Ref<com::Object>(item) && method == u"DELETE")
+            a->put_Name(u"A2");
+    });
+
+    ASSERT_TRUE(item->MoveTo(f));
+    EXPECT_EQ(shape(), "Volumes(F(A2))");
+    TreeNode* moved = node(a->get_GUID());
+    EXPECT_EQ(moved->ParentNode(), node(f->get_UniqueID()));
+    EXPECT_EQ(moved->Text(), u"A2:" + a->get_GUID());
+    EXPECT_EQ(moved->Tag.obj(), Ref<com::Object>(item));
+    EXPECT_EQ(view->Tree->DropHighlight(), nullptr);
+    EXPECT_EQ(moved->background(0), QBrush());
+}
+
 TEST_F(VolumesViewTest, RenamingAVolumeStartsFromItsNameAndShowsItBareUntilTheNextUpdate)
 {
     Ref<Volume> a = storedVolume(u"Alpha");
