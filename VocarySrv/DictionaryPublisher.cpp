@@ -8,9 +8,17 @@
 #include "VocarySrv/Volumes.h"
 #include "common/DictionaryWriter/DictionaryWriter.h"
 #include "platform/locale/AnsiText.h"
+#include "platform/locale/CodePage.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace VocarySrv {
 
@@ -36,16 +44,268 @@ std::u16string decimal(int32_t n)
     return std::u16string(digits.begin(), digits.end());
 }
 
-// One file being written: its replacement file, the writer that fills it, and where its language stood in
-// the last string's language set. The texts of a table follow one language set, so the language usually
-// stands at the same position in each of them: that position is tried first (a plain index), and the
-// lookup by id, which compares keys, serves the rest.
+using Members = std::vector<com::Ref<KelbVocary::Language>>;
+
+// A volume as the files take it, read on the calling thread before any section is made: reading a string
+// table from the project database announces its strings.
+struct PublishedVolume {
+    std::u16string name;
+    std::u16string guid;
+    com::Ref<TranslationTable> table;
+};
+
+// Where one file's language stands among the members of a string's text set. The texts of a table follow
+// one language set, so the language usually stands at the same position in each of them: that position is
+// tried first, and a search of the set by LangID serves the rest.
+class MemberFinder {
+public:
+    explicit MemberFinder(int32_t langID) : langID_(langID) {}
+
+    // Null when the set lacks the language.
+    const KelbVocary::Language* find(const Members& members)
+    {
+        if (position_ < members.size() && isWanted(*members[position_]))
+            return members[position_].get();
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (isWanted(*members[i])) {
+                position_ = i;
+                return members[i].get();
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    bool isWanted(const KelbVocary::Language& member) const
+    {
+        return member.hasStub() && member.GetStub()->LangID == langID_;
+    }
+
+    int32_t langID_;
+    size_t position_ = 0;
+};
+
+// An entry's text lies at the end of a chain of objects (the string, its text, the text's language set,
+// the set's members, their texts), each allocated on its own, so a plain walk waits for memory at every
+// link of every string. Before string i is read, each link is asked for of a string a little further ahead
+// the earlier the link (once the link before it has arrived), so that the waits of many strings overlap.
+class StringPrefetcher {
+public:
+    explicit StringPrefetcher(const std::vector<com::Ref<TranslateString>>& strings) : strings_(strings)
+    {
+        for (size_t i = 0; i < kLinks * kStep; ++i)
+            advance(i);
+    }
+
+    void advance(size_t i) const
+    {
+        for (size_t link = 0; link < kLinks; ++link) {
+            const size_t ahead = i + (kLinks - link) * kStep;
+            if (ahead < strings_.size())
+                fetchLink(*strings_[ahead], link);
+        }
+    }
+
+private:
+    static constexpr size_t kLinks = 5;
+    static constexpr size_t kStep = 2;
+
+    template <class T>
+    static void fetchObject(const T& object)
+    {
+        const char* bytes = reinterpret_cast<const char*>(&object);
+        for (size_t at = 0; at < sizeof(T); at += 64)
+            __builtin_prefetch(bytes + at);
+    }
+
+    // Link n of a string whose earlier links are in the cache by now.
+    static void fetchLink(const TranslateString& s, size_t link)
+    {
+        if (link == 0) {
+            fetchObject(s);
+            return;
+        }
+        if (link == 1) {
+            __builtin_prefetch(s.nativeString().data());
+            fetchObject(s.text());
+            return;
+        }
+        const KelbVocary::Languages& set = s.text().languages();
+        if (link == 2) {
+            fetchObject(set);
+            return;
+        }
+        if (link == 3) {
+            __builtin_prefetch(set.inOrder().data());
+            return;
+        }
+        for (const com::Ref<KelbVocary::Language>& member : set.inOrder())
+            fetchObject(*member);
+    }
+
+    const std::vector<com::Ref<TranslateString>>& strings_;
+};
+
+void addEntry(dictfile::DictionaryWriter& writer, std::u16string_view key, const KelbVocary::Language* member)
+{
+    if (!member) {
+        writer.addEntry(key, {});
+        return;
+    }
+    const com::Variant& data = member->GetData().deref();
+    if (data.isString()) {
+        writer.addEntry(key, data.str());
+        return;
+    }
+    writer.addEntry(key, KelbVocary::VocaryText::TextOfMember(*member));
+}
+
+// The bytes of one volume's section (its banner and its entries) in each language, in one walk over its
+// strings. Reads the project's objects and changes none of them.
+std::vector<std::string> volumeSections(const PublishedVolume& volume, const std::vector<int32_t>& langIDs,
+                                        uint32_t codePage)
+{
+    std::vector<std::string> sections(langIDs.size());
+    std::vector<std::unique_ptr<dictfile::DictionaryWriter>> writers;
+    std::vector<MemberFinder> finders;
+    for (size_t f = 0; f < langIDs.size(); ++f) {
+        std::string& section = sections[f];
+        writers.push_back(std::make_unique<dictfile::DictionaryWriter>(
+            [&section](std::string_view bytes) { section.append(bytes); }, codePage));
+        writers.back()->beginVolume(volume.name, volume.guid);
+        finders.emplace_back(langIDs[f]);
+    }
+    const std::vector<com::Ref<TranslateString>>& strings = volume.table->inOrder();
+    const StringPrefetcher prefetcher(strings);
+    for (size_t i = 0; i < strings.size(); ++i) {
+        prefetcher.advance(i);
+        const TranslateString& s = *strings[i];
+        const Members& members = s.text().languages().inOrder();
+        for (size_t f = 0; f < langIDs.size(); ++f)
+            addEntry(*writers[f], s.nativeString(), finders[f].find(members));
+    }
+    for (const auto& writer : writers)
+        writer->finish();
+    return sections;
+}
+
+// Makes the sections of the volumes on a few threads and hands them over in volume order. A walk over many
+// strings mostly waits for memory, so walks side by side finish sooner; the sections made ahead of the one
+// being written are bounded, so that a large project is never held whole in memory. The caller's thread
+// makes sections too while it waits, and alone when no thread can be had.
+class SectionMaker {
+public:
+    SectionMaker(const std::vector<PublishedVolume>& volumes, std::vector<int32_t> langIDs, uint32_t codePage)
+        : volumes_(volumes), langIDs_(std::move(langIDs)), codePage_(codePage), slots_(volumes.size())
+    {
+        const size_t helpers = std::min<size_t>({kMostHelpers, std::thread::hardware_concurrency() / 2,
+                                                 volumes.size() > 0 ? volumes.size() - 1 : 0});
+        ahead_ = 2 * (helpers + 1);
+        for (size_t i = 0; i < helpers; ++i) {
+            try {
+                helpers_.emplace_back([this] { help(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+
+    ~SectionMaker()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        helpers_.clear();
+    }
+
+    SectionMaker(const SectionMaker&) = delete;
+    SectionMaker& operator=(const SectionMaker&) = delete;
+
+    // The sections of volume k, each language's in the order of the language ids; volumes are taken in
+    // order. An error in making them (out of memory) reaches the caller here.
+    std::vector<std::string> take(size_t k)
+    {
+        std::unique_lock lock(mutex_);
+        while (!slots_[k].made) {
+            if (canClaim()) {
+                const size_t claimed = next_++;
+                lock.unlock();
+                make(claimed);
+                lock.lock();
+                continue;
+            }
+            changed_.wait(lock);
+        }
+        Slot slot = std::move(slots_[k]);
+        taken_ = k + 1;
+        lock.unlock();
+        changed_.notify_all();
+        if (slot.failure)
+            std::rethrow_exception(slot.failure);
+        return std::move(slot.sections);
+    }
+
+private:
+    static constexpr size_t kMostHelpers = 3;
+
+    struct Slot {
+        bool made = false;
+        std::vector<std::string> sections;
+        std::exception_ptr failure;
+    };
+
+    bool canClaim() const { return next_ < slots_.size() && next_ < taken_ + ahead_; }
+
+    void make(size_t k)
+    {
+        Slot slot;
+        try {
+            slot.sections = volumeSections(volumes_[k], langIDs_, codePage_);
+        } catch (...) {
+            slot.failure = std::current_exception();
+        }
+        slot.made = true;
+        {
+            std::lock_guard lock(mutex_);
+            slots_[k] = std::move(slot);
+        }
+        changed_.notify_all();
+    }
+
+    void help()
+    {
+        for (;;) {
+            size_t claimed;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return stopping_ || next_ >= slots_.size() || canClaim(); });
+                if (stopping_ || next_ >= slots_.size())
+                    return;
+                claimed = next_++;
+            }
+            make(claimed);
+        }
+    }
+
+    const std::vector<PublishedVolume>& volumes_;
+    const std::vector<int32_t> langIDs_;
+    const uint32_t codePage_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Slot> slots_;
+    size_t next_ = 0;   // the first volume nobody has claimed
+    size_t taken_ = 0;  // the first volume not yet handed over
+    size_t ahead_ = 1;
+    bool stopping_ = false;
+    std::vector<std::jthread> helpers_;
+};
+
+// One file being written, through a replacement beside it.
 class LanguageFile {
 public:
-    LanguageFile(const DictionaryTarget& target)
-        : file_(locale::toAnsi(target.path)),
-          writer_([this](std::string_view bytes) { file_.write(bytes); }), langID_(target.langID),
-          byID_(target.langID)
+    explicit LanguageFile(const DictionaryTarget& target) : file_(locale::toAnsi(target.path)), langID_(target.langID)
     {
     }
     LanguageFile(const LanguageFile&) = delete;
@@ -54,40 +314,19 @@ public:
     bool isOpen() const { return file_.isOpen(); }
     const std::string& error() const { return file_.error(); }
     int32_t langID() const { return langID_; }
-    dictfile::DictionaryWriter& writer() { return writer_; }
 
-    // One entry: the key and the text of the file's language among the text's languages.
-    void addEntry(std::u16string_view key, const KelbVocary::VocaryText& text, const KelbVocary::Languages& languages)
+    void writeBanner(std::u16string_view projectName, std::u16string_view projectGUID, uint32_t codePage)
     {
-        com::Ref<KelbVocary::Language> language = position_ ? languages.ItemAt(position_) : nullptr;
-        if (!language || language->get_LangID() != langID_) {
-            language = languages.Item(byID_);
-            position_ = language ? language->get_Index() : 0;
-        }
-        if (!language) {
-            writer_.addEntry(key, {});
-            return;
-        }
-        const com::Variant& data = language->GetData().deref();
-        if (data.isString()) {
-            writer_.addEntry(key, data.str());
-            return;
-        }
-        writer_.addEntry(key, text.get_Text(com::Variant(position_)));
+        dictfile::DictionaryWriter writer([this](std::string_view bytes) { file_.write(bytes); }, codePage);
+        writer.beginFile(projectName, projectGUID, langID_);
+        writer.finish();
     }
-
-    bool commit()
-    {
-        writer_.finish();
-        return file_.commit();
-    }
+    void write(std::string_view bytes) { file_.write(bytes); }
+    bool commit() { return file_.commit(); }
 
 private:
     dictfile::FileReplacement file_;
-    dictfile::DictionaryWriter writer_;
     int32_t langID_;
-    com::Variant byID_;
-    uint8_t position_ = 0;
 };
 
 } // namespace
@@ -118,22 +357,23 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
     if (files.empty())
         return 0;
 
+    std::vector<PublishedVolume> volumes;
+    for (const com::Ref<Volume>& volume : project.get_Volumes()->snapshot())
+        volumes.push_back({volume->get_Name(), volume->get_GUID(), volume->get_TranslationTable()});
+
+    std::vector<int32_t> langIDs;
+    for (const auto& file : files)
+        langIDs.push_back(file->langID());
+    const uint32_t codePage = locale::systemAnsiCodePage();
+    SectionMaker sections(volumes, std::move(langIDs), codePage);
     const std::u16string projectName = project.get_Name();
     const std::u16string projectGUID = project.get_GUID();
     for (const auto& file : files)
-        file->writer().beginFile(projectName, projectGUID, file->langID());
-    for (const com::Ref<Volume>& volume : project.get_Volumes()->snapshot()) {
-        const std::u16string name = volume->get_Name();
-        const std::u16string guid = volume->get_GUID();
-        for (const auto& file : files)
-            file->writer().beginVolume(name, guid);
-        com::Ref<TranslationTable> table = volume->get_TranslationTable();
-        for (const com::Ref<TranslateString>& s : table->snapshot()) {
-            const com::Ref<KelbVocary::VocaryText> text = s->get_VocaryText();
-            const com::Ref<KelbVocary::Languages> languages = text->get_Languages();
-            for (const auto& file : files)
-                file->addEntry(s->nativeString(), *text, *languages);
-        }
+        file->writeBanner(projectName, projectGUID, codePage);
+    for (size_t k = 0; k < volumes.size(); ++k) {
+        const std::vector<std::string> bytes = sections.take(k);
+        for (size_t f = 0; f < files.size(); ++f)
+            files[f]->write(bytes[f]);
     }
 
     size_t written = 0;

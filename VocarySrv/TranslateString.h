@@ -24,6 +24,8 @@ public:
     // The string has no id of its own: it reports its text's.
     std::u16string get_UniqueID() const { return text_->get_UniqueID(); }
     com::Ref<KelbVocary::VocaryText> get_VocaryText() const { return text_; }
+    // The same, without a reference count, for the library's own walks; a string always has its text.
+    const KelbVocary::VocaryText& text() const { return *text_; }
     std::u16string get_NativeString() const { return nativeString_; }
     // The same, without a copy, for the library's own walks over many strings.
     const std::u16string& nativeString() const { return nativeString_; }

@@ -39,6 +39,9 @@ public:
     // Inside the library.
     int32_t count() const { return int32_t(strings_.size()); }
     std::vector<com::Ref<TranslateString>> snapshot() const { return strings_; }
+    // The strings in order, without a copy, for walks that change nothing; the table must not change during
+    // the walk.
+    const std::vector<com::Ref<TranslateString>>& inOrder() const { return strings_; }
     com::Ref<KelbVocary::VocaryOwner> owner() const { return owner_; }
     // Binds the table, and the text of every string in it, to a volume's language set.
     void SetOwner(const com::Ref<KelbVocary::VocaryOwner>& owner);

@@ -128,6 +128,53 @@ INSTANTIATE_TEST_SUITE_P(CodePages, PublishCodePage,
                          ::testing::Values(CodePageCase{1252, "\xD6" "ffnen"},
                                            CodePageCase{locale::kUtf8CodePage, "\xC3\x96" "ffnen"}));
 
+TEST_F(PublishTest, ManyVolumesComeOutWholeInTheirOrderEachTextUnderItsLanguage)
+{
+    run([&] {
+        ASSERT_TRUE(locale::setSystemAnsiCodePage(locale::kUtf8CodePage));
+        // More volumes than are made ahead of the one being written; the language sets differ in order and
+        // in members, and some strings lack a text.
+        std::vector<com::Ref<Volume>> volumes;
+        std::vector<std::vector<StringSpec>> contents;
+        for (int v = 0; v < 12; ++v) {
+            std::vector<StringSpec> strings;
+            for (int s = 0; s < 40; ++s) {
+                const std::u16string key = u16("V" + std::to_string(v) + " S" + std::to_string(s));
+                StringSpec spec{key, {}};
+                if (s % 3)
+                    spec.texts.push_back({kGerman, key + u" Gr\u00F6\u00DFe"});
+                if (v % 2 && s % 4)
+                    spec.texts.push_back({kFrench, key + u" fen\u00EAtre"});
+                strings.push_back(spec);
+            }
+            const std::vector<int32_t> languages =
+                v % 2 ? std::vector<int32_t>{kFrench, kEnglish, kGerman} : std::vector<int32_t>{kGerman, kEnglish};
+            volumes.push_back(makeVolume(u16("Volume " + std::to_string(v)), languages, strings));
+            contents.push_back(strings);
+        }
+        com::Ref<Project> project = makeProject(u"Many", volumes);
+        stdfs::create_directory(workspace.folder() / "out");
+        com::Ref<Package> pak = makePackage(project, u"Pack", u16(out("Many[LangID].txt")), {kGerman, kFrench});
+        ASSERT_TRUE(pak->Publish());
+
+        for (int32_t langID : {kGerman, kFrench}) {
+            std::string expected = rule() + "\r\n// Generated From Project: Many\r\n// Project GUID: " +
+                                   utf8(project->get_GUID()) + "\r\n// Language: " + std::to_string(langID) +
+                                   "\r\n" + rule() + "\r\n\r\n";
+            for (size_t v = 0; v < volumes.size(); ++v) {
+                expected += volumeBanner("Volume " + std::to_string(v), volumes[v]->get_GUID());
+                for (const StringSpec& spec : contents[v]) {
+                    std::u16string text;
+                    for (const auto& [id, t] : spec.texts)
+                        text = id == langID ? t : text;
+                    expected += utf8(spec.nativeString) + "=" + utf8(text) + "\r\n";
+                }
+            }
+            EXPECT_EQ(readBytes(out("Many" + std::to_string(langID) + ".txt")), expected) << "language " << langID;
+        }
+    });
+}
+
 TEST_F(PublishTest, HexadecimalTemplateNamesTwoOrFourDigits)
 {
     run([&] {
