@@ -28,69 +28,20 @@ bool isAscii(std::basic_string_view<Char> text)
     return std::all_of(text.begin(), text.end(), [](Char c) { return std::make_unsigned_t<Char>(c) < 0x80; });
 }
 
-// UTF-8 is the usual system code page, and for well-formed text both directions have one answer: these
-// convert it without the code-page converter and give up (false) at the first sequence that is not well
-// formed, which the converter then replaces as it does for every code page.
 bool decodeUtf8(std::string_view text, std::u16string& out)
 {
     out.resize(text.size());  // a UTF-8 byte never gives more than one UTF-16 unit
-    char16_t* to = out.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = p + text.size();
-    auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
-    while (p < end) {
-        const unsigned c = *p;
-        if (c < 0x80) {
-            *to++ = char16_t(c);
-            ++p;
-        } else if (c >= 0xC2 && c < 0xE0 && end - p >= 2 && continuation(p[1])) {
-            *to++ = char16_t((c & 0x1F) << 6 | (p[1] & 0x3F));
-            p += 2;
-        } else if (c >= 0xE0 && c < 0xF0 && end - p >= 3 && continuation(p[1]) && continuation(p[2]) &&
-                   !(c == 0xE0 && p[1] < 0xA0) && !(c == 0xED && p[1] >= 0xA0)) {
-            *to++ = char16_t((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
-            p += 3;
-        } else if (c >= 0xF0 && c < 0xF5 && end - p >= 4 && continuation(p[1]) && continuation(p[2]) &&
-                   continuation(p[3]) && !(c == 0xF0 && p[1] < 0x90) && !(c == 0xF4 && p[1] >= 0x90)) {
-            const uint32_t point = ((c & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F)) - 0x10000;
-            *to++ = char16_t(0xD800 + (point >> 10));
-            *to++ = char16_t(0xDC00 + (point & 0x3FF));
-            p += 4;
-        } else {
-            return false;
-        }
-    }
-    out.resize(size_t(to - out.data()));
-    return true;
+    const size_t length = locale::decodeWellFormedUtf8(text, out.data());
+    out.resize(length == std::string_view::npos ? 0 : length);
+    return length != std::string_view::npos;
 }
 
 bool encodeUtf8(std::u16string_view text, std::string& out)
 {
     out.resize(text.size() * 3);  // three bytes per unit at most; a pair of units gives four
-    char* to = out.data();
-    for (size_t i = 0; i < text.size(); ++i) {
-        const uint32_t c = text[i];
-        if (c < 0x80) {
-            *to++ = char(c);
-        } else if (c < 0x800) {
-            *to++ = char(0xC0 | c >> 6);
-            *to++ = char(0x80 | (c & 0x3F));
-        } else if (c < 0xD800 || c > 0xDFFF) {
-            *to++ = char(0xE0 | c >> 12);
-            *to++ = char(0x80 | (c >> 6 & 0x3F));
-            *to++ = char(0x80 | (c & 0x3F));
-        } else if (c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            const uint32_t point = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-            *to++ = char(0xF0 | point >> 18);
-            *to++ = char(0x80 | (point >> 12 & 0x3F));
-            *to++ = char(0x80 | (point >> 6 & 0x3F));
-            *to++ = char(0x80 | (point & 0x3F));
-        } else {
-            return false;  // a surrogate without its partner
-        }
-    }
-    out.resize(size_t(to - out.data()));
-    return true;
+    const size_t length = locale::encodeWellFormedUtf8(text, out.data());
+    out.resize(length == std::string_view::npos ? 0 : length);
+    return length != std::string_view::npos;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "VocaryX/FoldedTextMap.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,7 +13,10 @@ namespace VocaryX {
 
 class SectionTable {
 public:
-    SectionTable(std::string name, uint16_t langID) : name_(std::move(name)), langID_(langID) {}
+    SectionTable(std::string name, uint16_t langID)
+        : name_(std::move(name)), langID_(langID), version_(firstVersion())
+    {
+    }
     SectionTable(const SectionTable&) = delete;
     SectionTable& operator=(const SectionTable&) = delete;
 
@@ -32,13 +36,21 @@ public:
         return entries_.set(key, value);
     }
 
-    // Counts the writes: a reader that remembers it knows whether the table changed since.
+    // Counts the writes: a reader that remembers it knows whether the table changed since. Each table
+    // counts from a start of its own, so that no two tables of the process (those of a store made since
+    // included) ever show the same version.
     uint64_t version() const noexcept { return version_; }
 
 private:
+    static uint64_t firstVersion() noexcept
+    {
+        static std::atomic<uint64_t> tables{0};
+        return (tables.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
+    }
+
     std::string name_;
     uint16_t langID_;
-    uint64_t version_ = 0;
+    uint64_t version_;
     FoldedTextMap entries_;
 };
 

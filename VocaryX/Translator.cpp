@@ -140,10 +140,18 @@ void Translator::FireTranslate()
 }
 
 Translator::Hit Translator::find(std::string_view key, FoldedView folded, std::string_view& text,
-                                 std::string& buffer) const
+                                 std::string& buffer, LookupMemo* memo) const
 {
     if (table_) {
+        if (memo) {
+            if (const std::string* known = memo->find(table_->version())) {
+                text = *known;
+                return Hit::Bound;
+            }
+        }
         if (std::optional<std::string_view> found = table_->FindKey(folded)) {
+            if (memo)
+                memo->remember(table_->version(), *found);
             text = *found;
             return Hit::Bound;
         }
@@ -177,10 +185,10 @@ bool Translator::lookupAnsi(std::string_view key, std::string& result)
     return lookupAnsi(key, FoldedKey(key), result);
 }
 
-bool Translator::lookupAnsi(std::string_view key, FoldedView folded, std::string& result)
+bool Translator::lookupAnsi(std::string_view key, FoldedView folded, std::string& result, LookupMemo* memo)
 {
     std::string_view text;
-    const Hit hit = find(key, folded, text, result);
+    const Hit hit = find(key, folded, text, result, memo);
     if (text.data() != result.data())
         result.assign(text);
     SpyLink::post(spy_, debug_, SpyCode::TranslatorRead, [&] {
@@ -204,8 +212,8 @@ bool Translator::Find(const std::u16string& key, std::u16string& value) { return
 
 TranslationEntry::Lookup Translator::entryLookup()
 {
-    return [this](std::string_view captured, FoldedView folded, std::string& result) {
-        lookupAnsi(captured, folded, result);
+    return [this](std::string_view captured, FoldedView folded, LookupMemo& memo, std::string& result) {
+        lookupAnsi(captured, folded, result, &memo);
     };
 }
 

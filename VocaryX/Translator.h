@@ -69,8 +69,8 @@ public:
 
     // The lookup that translations use, on narrow text: like Find, without the round trip through UTF-16.
     bool lookupAnsi(std::string_view key, std::string& result);
-    // The same with the key folded already.
-    bool lookupAnsi(std::string_view key, FoldedView folded, std::string& result);
+    // The same with the key folded already; memo, when given, remembers what the bound table gave.
+    bool lookupAnsi(std::string_view key, FoldedView folded, std::string& result, LookupMemo* memo = nullptr);
 
     size_t windowCount() const { return windows_.size(); }
     size_t menuCount() const { return menus_.size(); }
@@ -95,7 +95,8 @@ private:
     enum class Hit { Bound, Fallback, None };
     // text: the bound table's text, the fallback's (held in buffer) or the key; valid until the store
     // changes.
-    Hit find(std::string_view key, FoldedView folded, std::string_view& text, std::string& buffer) const;
+    Hit find(std::string_view key, FoldedView folded, std::string_view& text, std::string& buffer,
+             LookupMemo* memo = nullptr) const;
     bool lookup(const std::u16string& key, std::u16string& result);
     TranslationEntry::Lookup entryLookup();
     void translateMenuEntry(win::HMENU hMenu, const std::shared_ptr<TranslationEntry>& entry);

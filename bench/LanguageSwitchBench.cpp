@@ -71,6 +71,8 @@ struct Form {
 
 Form::Form()
 {
+    // The menus are built through the window services, which must reach this form's window system.
+    win::ScopedWindowSystem use(windows);
     root = windows.createWindow(0, "Form", "Form");
     texts.push_back({"Form", "Formular", "Formulaire"});
     windowTexts.push_back({root, texts.back().german, texts.back().french});

@@ -110,6 +110,38 @@ TEST_F(WindowTranslation, RegistrationCapturesTheWholeTreeOnce)
     EXPECT_EQ(win::GetWindowText(late), "Late");
 }
 
+// A retranslation remembers what each table gave a window; a text written to a table since must win over
+// what was remembered, also after a switch to another language and back, and also in a table made anew.
+TEST_F(WindowTranslation, TextsWrittenSinceTheLastTranslationAreShown)
+{
+    text("{FORM1}", 7, "Open", "\xC3\x96" "ffnen");
+    text("{FORM1}", 12, "Open", "Ouvrir");
+    const HWND form = windows.createWindow(0, "Form");
+    const HWND open = windows.createWindow(form, "Open", "Button");
+    com::Ref<Translator> translator = translatorIn(7);
+    ASSERT_TRUE(translator->RegisterWindow(h(form), true));
+    auto switchTo = [&](uint16_t langID) {
+        translator->put_LangID(langID);
+        translator->TranslateAllWindow();
+        return win::GetWindowText(open);
+    };
+    EXPECT_EQ(switchTo(12), "Ouvrir");
+    EXPECT_EQ(switchTo(7), "\xC3\x96" "ffnen");
+
+    text("{FORM1}", 7, "Open", "Aufmachen");
+    EXPECT_EQ(switchTo(7), "Aufmachen");
+    EXPECT_EQ(switchTo(12), "Ouvrir");
+    text("{FORM1}", 12, "Open", "Ouvre");
+    EXPECT_EQ(switchTo(7), "Aufmachen");
+    EXPECT_EQ(switchTo(12), "Ouvre");
+
+    // Another volume's table, written as often as the first: what the first gave is not taken for it.
+    text("{FORM2}", 7, "Open", "Los");
+    text("{FORM2}", 7, "Open", "Auf");
+    translator->put_VolumeGUID(u"{FORM2}");
+    EXPECT_EQ(switchTo(7), "Auf");
+}
+
 // ---- registration results, the same for windows and menus ----
 
 struct Registrations {

@@ -11,5 +11,7 @@ namespace qtp {
 
 QString fromAnsi(std::string_view text);
 std::string toAnsi(const QString& text);
+// The same into a buffer the caller keeps, so that reading many texts need not allocate.
+void toAnsi(const QString& text, std::string& out);
 
 } // namespace qtp

@@ -181,6 +181,11 @@ std::string QtWindowSystem::windowText(HWND hWnd) const
     return toAnsi(widgetText(widget(hWnd)));
 }
 
+void QtWindowSystem::readWindowText(HWND hWnd, std::string& text) const
+{
+    toAnsi(widgetText(widget(hWnd)), text);
+}
+
 bool QtWindowSystem::setWindowText(HWND hWnd, std::string_view text)
 {
     QWidget* target = widget(hWnd);
@@ -403,6 +408,34 @@ std::optional<MenuItem> QtWindowSystem::menuItem(HMENU hMenu, UINT position) con
     if (QMenu* submenu = submenuOf(action))
         item.submenu = handleOf(submenu);
     return item;
+}
+
+bool QtWindowSystem::menuItemLinks(HMENU hMenu, UINT position, UINT& id, HMENU& submenu) const
+{
+    QAction* action = actionAt(hMenu, position);
+    if (!action)
+        return false;
+    if (action->isSeparator()) {
+        id = commandId(action).value_or(0);
+        submenu = 0;
+        return true;
+    }
+    id = commandIdOf(action);
+    QMenu* opens = submenuOf(action);
+    submenu = opens ? handleOf(opens) : 0;
+    return true;
+}
+
+bool QtWindowSystem::readMenuItemText(HMENU hMenu, UINT position, std::string& text) const
+{
+    QAction* action = actionAt(hMenu, position);
+    if (!action)
+        return false;
+    if (action->isSeparator())
+        text.clear();
+    else
+        toAnsi(action->text(), text);
+    return true;
 }
 
 bool QtWindowSystem::leadsTo(QWidget* from, QWidget* target, std::vector<QWidget*>& seen) const

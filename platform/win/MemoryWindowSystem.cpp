@@ -31,26 +31,22 @@ const std::vector<MenuItem>& MemoryWindowSystem::standardSystemMenu()
 
 MemoryWindowSystem::Window* MemoryWindowSystem::findWindow(HWND hWnd)
 {
-    auto it = windows_.find(hWnd);
-    return it == windows_.end() ? nullptr : &it->second;
+    return windows_.find(hWnd);
 }
 
 const MemoryWindowSystem::Window* MemoryWindowSystem::findWindow(HWND hWnd) const
 {
-    auto it = windows_.find(hWnd);
-    return it == windows_.end() ? nullptr : &it->second;
+    return windows_.find(hWnd);
 }
 
 MemoryWindowSystem::Menu* MemoryWindowSystem::findMenu(HMENU hMenu)
 {
-    auto it = menus_.find(hMenu);
-    return it == menus_.end() ? nullptr : &it->second;
+    return menus_.find(hMenu);
 }
 
 const MemoryWindowSystem::Menu* MemoryWindowSystem::findMenu(HMENU hMenu) const
 {
-    auto it = menus_.find(hMenu);
-    return it == menus_.end() ? nullptr : &it->second;
+    return menus_.find(hMenu);
 }
 
 MenuItem* MemoryWindowSystem::findItem(HMENU hMenu, UINT position)
@@ -74,7 +70,7 @@ HWND MemoryWindowSystem::createWindow(HWND parent, std::string_view text, std::s
     HWND hWnd = handles_.allocate();
     if (hWnd == 0)
         return 0;
-    Window& w = windows_[hWnd];
+    Window& w = windows_.add(hWnd);
     w.parent = parent;
     w.text = text;
     w.className = className;
@@ -171,7 +167,7 @@ bool MemoryWindowSystem::destroyWindow(HWND hWnd)
     proc(hWnd, WM_NCDESTROY, 0, 0);
 
     Window gone = std::move(*findWindow(hWnd));
-    windows_.erase(hWnd);
+    windows_.remove(hWnd);
     handles_.release(hWnd);
     for (HWND child : gone.children)
         if (Window* c = findWindow(child))
@@ -253,7 +249,7 @@ HMENU MemoryWindowSystem::newMenu()
 {
     HMENU hMenu = handles_.allocate();
     if (hMenu != 0)
-        menus_[hMenu];
+        menus_.add(hMenu);
     return hMenu;
 }
 
@@ -278,7 +274,7 @@ bool MemoryWindowSystem::destroyMenu(HMENU hMenu)
     if (!menu)
         return false;
     std::vector<MenuItem> items = std::move(menu->items);
-    menus_.erase(hMenu);
+    menus_.remove(hMenu);
     handles_.release(hMenu);
     for (const MenuItem& item : items)
         destroyMenu(item.submenu);
@@ -297,6 +293,25 @@ std::optional<MenuItem> MemoryWindowSystem::menuItem(HMENU hMenu, UINT position)
     if (!menu || position >= menu->items.size())
         return std::nullopt;
     return menu->items[position];
+}
+
+bool MemoryWindowSystem::menuItemLinks(HMENU hMenu, UINT position, UINT& id, HMENU& submenu) const
+{
+    const Menu* menu = findMenu(hMenu);
+    if (!menu || position >= menu->items.size())
+        return false;
+    id = menu->items[position].id;
+    submenu = menu->items[position].submenu;
+    return true;
+}
+
+bool MemoryWindowSystem::readMenuItemText(HMENU hMenu, UINT position, std::string& text) const
+{
+    const Menu* menu = findMenu(hMenu);
+    if (!menu || position >= menu->items.size())
+        return false;
+    text.assign(menu->items[position].text);
+    return true;
 }
 
 bool MemoryWindowSystem::menuLeadsTo(HMENU root, HMENU target) const
@@ -376,19 +391,14 @@ bool MemoryWindowSystem::pickMenuItem(HMENU hMenu, UINT position)
         return false;
     UINT id = item->id;
 
-    HWND owner = 0;
     bool fromSystemMenu = false;
-    for (const auto& [hWnd, w] : windows_) {
+    const HWND owner = windows_.findIf([&](HWND, const Window& w) {
         if (w.systemMenu != 0 && menuLeadsTo(w.systemMenu, hMenu)) {
-            owner = hWnd;
             fromSystemMenu = true;
-            break;
+            return true;
         }
-        if (w.menuBar != 0 && menuLeadsTo(w.menuBar, hMenu)) {
-            owner = hWnd;
-            break;
-        }
-    }
+        return w.menuBar != 0 && menuLeadsTo(w.menuBar, hMenu);
+    });
     if (owner == 0)
         return false;
 

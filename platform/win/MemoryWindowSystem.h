@@ -9,7 +9,8 @@
 #include "platform/win/WindowSystem.h"
 
 #include <cstddef>
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
 namespace win {
 
@@ -65,6 +66,8 @@ public:
     bool destroyMenu(HMENU hMenu) override;
     int menuItemCount(HMENU hMenu) const override;
     std::optional<MenuItem> menuItem(HMENU hMenu, UINT position) const override;
+    bool menuItemLinks(HMENU hMenu, UINT position, UINT& id, HMENU& submenu) const override;
+    bool readMenuItemText(HMENU hMenu, UINT position, std::string& text) const override;
     bool insertMenuItem(HMENU hMenu, UINT position, const MenuItem& item) override;
     bool removeMenuItem(HMENU hMenu, UINT position, bool destroySubmenu) override;
     bool setMenuItemText(HMENU hMenu, UINT position, std::string_view text) override;
@@ -85,6 +88,54 @@ private:
     struct Menu {
         std::vector<MenuItem> items;
     };
+    // Records by handle. The low words of live handles are unique, so a record is found by indexing with
+    // the low word; the whole handle is kept beside it, which a stale handle of an earlier round does not
+    // match. Records stay where they are until removed.
+    template <class Record>
+    class ByHandle {
+    public:
+        Record* find(uint32_t handle) const
+        {
+            const size_t low = handle & 0xFFFF;
+            if (low >= slots_.size() || slots_[low].handle != handle)
+                return nullptr;
+            return slots_[low].record.get();
+        }
+        Record& add(uint32_t handle)
+        {
+            const size_t low = handle & 0xFFFF;
+            if (low >= slots_.size())
+                slots_.resize(low + 1);
+            slots_[low] = {handle, std::make_unique<Record>()};
+            ++size_;
+            return *slots_[low].record;
+        }
+        void remove(uint32_t handle)
+        {
+            if (!find(handle))
+                return;
+            slots_[handle & 0xFFFF] = {};
+            --size_;
+        }
+        size_t size() const noexcept { return size_; }
+        // Visits (handle, record) in low-word order until visit gives true; gives the handle it stopped at.
+        template <class Visit>
+        uint32_t findIf(Visit&& visit) const
+        {
+            for (const Slot& slot : slots_)
+                if (slot.record && visit(slot.handle, *slot.record))
+                    return slot.handle;
+            return 0;
+        }
+
+    private:
+        struct Slot {
+            uint32_t handle = 0;
+            std::unique_ptr<Record> record;
+        };
+        std::vector<Slot> slots_;
+        size_t size_ = 0;
+    };
 
     Window* findWindow(HWND hWnd);
     const Window* findWindow(HWND hWnd) const;
@@ -97,8 +148,8 @@ private:
     void collectDescendants(HWND hWnd, std::vector<HWND>& out) const;
 
     HandleTable handles_;
-    std::unordered_map<HWND, Window> windows_;
-    std::unordered_map<HMENU, Menu> menus_;
+    ByHandle<Window> windows_;
+    ByHandle<Menu> menus_;
     WndProc defaultProc_;
 };
 

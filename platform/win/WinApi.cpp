@@ -56,11 +56,10 @@ std::optional<ItemAt> locate(HMENU hMenu, UINT item, UINT flags)
     return findCommand(ws, hMenu, item, seen);
 }
 
-std::optional<MenuItem> itemAt(HMENU hMenu, int nPos)
+// The identifier and submenu of the item at nPos; false when there is none.
+bool linksAt(HMENU hMenu, int nPos, UINT& id, HMENU& submenu)
 {
-    if (nPos < 0)
-        return std::nullopt;
-    return system().menuItem(hMenu, UINT(nPos));
+    return nPos >= 0 && system().menuItemLinks(hMenu, UINT(nPos), id, submenu);
 }
 
 MenuItem newItem(UINT flags, uintptr_t idNewItem, std::string_view text)
@@ -193,27 +192,37 @@ int GetMenuItemCount(HMENU hMenu)
 
 UINT GetMenuItemID(HMENU hMenu, int nPos)
 {
-    std::optional<MenuItem> item = itemAt(hMenu, nPos);
-    if (!item || item->opensSubmenu())
+    UINT id = 0;
+    HMENU submenu = 0;
+    if (!linksAt(hMenu, nPos, id, submenu) || submenu != 0)
         return kNoMenuItem;
-    return item->id;
+    return id;
 }
 
 HMENU GetSubMenu(HMENU hMenu, int nPos)
 {
-    std::optional<MenuItem> item = itemAt(hMenu, nPos);
-    if (!item || !system().isMenu(item->submenu))
+    UINT id = 0;
+    HMENU submenu = 0;
+    if (!linksAt(hMenu, nPos, id, submenu) || !system().isMenu(submenu))
         return 0;
-    return item->submenu;
+    return submenu;
 }
 
 std::string GetMenuString(HMENU hMenu, UINT item, UINT flags)
 {
-    std::optional<ItemAt> at = locate(hMenu, item, flags);
-    if (!at)
-        return {};
-    std::optional<MenuItem> found = system().menuItem(at->menu, at->position);
-    return found ? found->text : std::string();
+    std::string text;
+    GetMenuString(hMenu, item, flags, text);
+    return text;
+}
+
+int GetMenuString(HMENU hMenu, UINT item, UINT flags, std::string& text)
+{
+    text.clear();
+    std::optional<ItemAt> at = (flags & MF_BYPOSITION) ? std::optional<ItemAt>(ItemAt{hMenu, item})
+                                                        : locate(hMenu, item, flags);
+    if (!at || !system().readMenuItemText(at->menu, at->position, text))
+        text.clear();
+    return int(text.size());
 }
 
 UINT GetMenuState(HMENU hMenu, UINT item, UINT flags)

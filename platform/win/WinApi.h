@@ -70,6 +70,9 @@ HMENU GetSubMenu(HMENU hMenu, int nPos);
 // The item's whole text; empty for a separator and when there is no such item. A caller with a byte
 // limit cuts the text itself, on a character boundary.
 std::string GetMenuString(HMENU hMenu, UINT item, UINT flags);
+// The same into a buffer the caller keeps, so that a walk over many items need not allocate; gives the
+// text's length.
+int GetMenuString(HMENU hMenu, UINT item, UINT flags, std::string& text);
 // MF_SEPARATOR, MF_CHECKED, MF_GRAYED and MF_DISABLED as they apply; for an item that opens a submenu
 // also MF_POPUP, with the submenu's item count in bits 8 to 15. kNoMenuItem when there is no such item.
 UINT GetMenuState(HMENU hMenu, UINT item, UINT flags);

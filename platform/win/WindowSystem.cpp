@@ -20,6 +20,25 @@ WindowSystem& builtIn()
 
 WindowSystem::~WindowSystem() = default;
 
+bool WindowSystem::menuItemLinks(HMENU hMenu, UINT position, UINT& id, HMENU& submenu) const
+{
+    std::optional<MenuItem> item = menuItem(hMenu, position);
+    if (!item)
+        return false;
+    id = item->id;
+    submenu = item->submenu;
+    return true;
+}
+
+bool WindowSystem::readMenuItemText(HMENU hMenu, UINT position, std::string& text) const
+{
+    std::optional<MenuItem> item = menuItem(hMenu, position);
+    if (!item)
+        return false;
+    text = std::move(item->text);
+    return true;
+}
+
 WindowSystem& system()
 {
     return current ? *current : builtIn();

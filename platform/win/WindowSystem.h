@@ -58,6 +58,11 @@ public:
     virtual bool destroyMenu(HMENU hMenu) = 0;
     virtual int menuItemCount(HMENU hMenu) const = 0;  // -1 when hMenu is not a menu
     virtual std::optional<MenuItem> menuItem(HMENU hMenu, UINT position) const = 0;
+    // The parts of an item that a walk over a menu reads, without a copy of the whole item: the
+    // identifier and submenu as menuItem gives them, or the text into a buffer the caller keeps. False
+    // (and nothing set) when there is no such item.
+    virtual bool menuItemLinks(HMENU hMenu, UINT position, UINT& id, HMENU& submenu) const;
+    virtual bool readMenuItemText(HMENU hMenu, UINT position, std::string& text) const;
     // Inserts before position; a position at or past the end appends. Fails for a submenu that is not a
     // menu or whose items lead back to hMenu.
     virtual bool insertMenuItem(HMENU hMenu, UINT position, const MenuItem& item) = 0;

@@ -127,6 +127,13 @@ TEST_F(QtTest, TextsCrossTheSystemAnsiCodePage)
     QWidget form;
     auto* label = new QLabel(QString::fromUtf8("A语B"), &form);
     EXPECT_EQ(GetWindowText(ws.handleOf(label)), "A?B");
+
+    // In UTF-8 too: a byte sequence that is no character, and an unpaired surrogate, become "?".
+    ASSERT_TRUE(locale::setSystemAnsiCodePage(locale::kUtf8CodePage));
+    ASSERT_TRUE(SetWindowText(ws.handleOf(label), "A\xFF" "B\xC3"));
+    EXPECT_EQ(label->text(), QString("A?B?"));
+    label->setText(QString("A") + QChar(0xD800) + QString("B"));
+    EXPECT_EQ(GetWindowText(ws.handleOf(label)), "A?B");
 }
 
 TEST_F(QtTest, TextCallsOnHandlesThatAreNotWindowsFail)

@@ -57,8 +57,10 @@ TEST_F(WinTest, CallsOnHandlesThatAreNotWindowsFailQuietly)
 {
     HWND h = ws.createWindow(0, "x");
     HMENU m = CreatePopupMenu();
+    const HWND live = ws.createWindow(0, "live");
     DestroyWindow(h);
-    for (HWND bad : {HWND(0), h, HWND(m), HWND(0x7FFF0001)}) {
+    // A handle that shares the low word of a live window but not the rest is not that window.
+    for (HWND bad : {HWND(0), h, HWND(m), HWND(0x7FFF0001), HWND(live ^ 0x10000)}) {
         EXPECT_FALSE(IsWindow(bad));
         EXPECT_EQ(GetWindowTextLength(bad), 0);
         EXPECT_EQ(GetWindowText(bad), "");
