@@ -94,11 +94,13 @@ void MsgCol::Add(com::Variant& v)
     com::Ref<MsgCol> self(this);
     Entry e;
     e.message = v.deref();
-    if (e.message.isArray() && e.message.array().size() > kSenderIndex) {
-        com::Variant& sender = e.message.array()[kSenderIndex];
+    // The message shares its elements with `v`; only a message from the owner gets an array of its own.
+    const com::Variant& message = e.message;
+    if (message.isArray() && message.array().size() > kSenderIndex) {
+        const com::Variant& sender = message.array()[kSenderIndex];
         const com::Object* own = sender_.peek();
         if (own && sender.isObject() && sender.obj().get() == own) {
-            sender = com::Variant();
+            e.message.setElement(kSenderIndex, com::Variant());
             e.fromOwner = true;
         }
     }
@@ -117,7 +119,7 @@ com::Variant MsgCol::restore(const Entry& e) const
     com::Variant m = e.message;
     if (e.fromOwner) {
         com::Ref<com::Object> sender = sender_.lock();
-        m.array()[kSenderIndex] = com::Variant(sender);
+        m.setElement(kSenderIndex, com::Variant(sender));
     }
     return m;
 }

@@ -4,6 +4,8 @@
 #include "VocarySpy/Clock.h"
 #include "VocarySpy/Module.h"
 
+#include <utility>
+
 namespace VocarySpy {
 
 namespace {
@@ -36,8 +38,8 @@ void SpyObject::RemoteUpdate(com::Variant& upt)
     com::Ref<SpyObject> self(this);
     com::Variant& message = upt.deref();
     // The sender is the object posted to, whatever the host wrote there.
-    if (message.isArray() && message.array().size() > kSenderIndex)
-        message.array()[kSenderIndex] = com::Variant(com::Ref<com::Object>(this));
+    if (message.isArray() && std::as_const(message).array().size() > kSenderIndex)
+        message.setElement(kSenderIndex, com::Variant(com::Ref<com::Object>(this)));
     RemoteUpdateEvent.raise(com::Variant::byRef(&message));
     log_->Add(message);
 }

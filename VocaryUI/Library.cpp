@@ -58,8 +58,8 @@ extern "C" {
 
 com::HRESULT DllRegisterServer()
 {
-    const std::string path = com::modulePathOf(reinterpret_cast<const void*>(&DllRegisterServer));
-    return com::registerLibrary(VocaryUI::tlb::kLibrary, {path}) ? com::S_OK : com::SELFREG_E_CLASS;
+    return com::registerLibrary(VocaryUI::tlb::kLibrary, {com::thisModulePath()}) ? com::S_OK
+                                                                                  : com::SELFREG_E_CLASS;
 }
 
 com::HRESULT DllUnregisterServer()

@@ -73,11 +73,11 @@ std::u16string dateToString(double d)
 
 } // namespace
 
-Variant::Variant(Array v) : type_(VarType::Array), a_(std::make_unique<Array>(std::move(v))) {}
+Variant::Variant(Array v) : type_(VarType::Array), a_(std::make_shared<Array>(std::move(v))) {}
 
 Variant::Variant(const Variant& o)
-    : type_(o.type_), i_(o.i_), d_(o.d_), s_(o.s_), o_(o.o_), a_(o.a_ ? std::make_unique<Array>(*o.a_) : nullptr),
-      ref_(o.ref_)
+    : type_(o.type_), i_(o.i_), d_(o.d_), s_(o.s_), o_(o.o_),
+      a_(o.a_ && o.pinned_ ? std::make_shared<Array>(*o.a_) : o.a_), ref_(o.ref_)
 {
 }
 
@@ -151,7 +151,27 @@ Array& Variant::array()
     Variant& v = deref();
     if (v.type_ != VarType::Array)
         typeMismatch();
+    v.ownArray();
+    v.pinned_ = true;
     return *v.a_;
+}
+
+void Variant::setElement(size_t index, Variant value)
+{
+    Variant& v = deref();
+    if (v.type_ != VarType::Array)
+        typeMismatch();
+    if (index >= v.a_->size())
+        raise(err::SubscriptOutOfRange, u"Subscript out of range");
+    v.ownArray();
+    (*v.a_)[index] = std::move(value);
+}
+
+// Gives this variant an array that no copy shares (the elements' own arrays stay shared).
+void Variant::ownArray()
+{
+    if (a_.use_count() > 1)
+        a_ = std::make_shared<Array>(*a_);
 }
 
 double Variant::numberValue() const

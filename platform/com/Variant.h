@@ -31,6 +31,10 @@ inline constexpr int32_t DISP_E_PARAMNOTFOUND = int32_t(0x80020004);
 class Variant;
 using Array = std::vector<Variant>;
 
+// Copies of an array share its elements until one of them is written, so passing a message along copies
+// no more than a pointer. array() on a non-const variant gives the variant an array of its own and keeps it
+// from sharing that array again, since the reference it hands out may be used to write it at any later time;
+// setElement writes without handing out a reference, so the array stays shareable.
 class Variant {
 public:
     Variant() noexcept = default;
@@ -93,6 +97,8 @@ public:
     const Ref<Object>& obj() const noexcept { return deref().o_; }
     const Array& array() const;
     Array& array();
+    // Writes element `index` of an array (9 "Subscript out of range" beyond its end).
+    void setElement(size_t index, Variant value);
     int32_t errorCode() const noexcept { return i_; }
     double dateValue() const noexcept { return d_; }
 
@@ -101,12 +107,15 @@ public:
 private:
     double numberValue() const;
 
+    void ownArray();
+
     VarType type_ = VarType::Empty;
+    bool pinned_ = false;  // a reference into a_ was handed out: copies get their own array
     int32_t i_ = 0;
     double d_ = 0;
     std::u16string s_;
     Ref<Object> o_;
-    std::unique_ptr<Array> a_;
+    std::shared_ptr<Array> a_;
     Variant* ref_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 using com::Variant;
 
@@ -127,6 +128,46 @@ TEST(Variant, ArraysCopyDeeplyAndByRefWritesBack)
     ref.deref() = Variant(u"written");
     EXPECT_EQ(target.toString(), u"written");
     EXPECT_EQ(ref.toString(), u"written");
+}
+
+// Copies share an array until one is written; no write, by any path, may show through another copy.
+TEST(Variant, ArrayCopiesNeverSeeEachOthersWrites)
+{
+    const auto message = [] {
+        return Variant(com::Array{Variant(int32_t(1)), Variant(com::Array{Variant(u"inner")})});
+    };
+
+    Variant a = message();
+    Variant b = a;
+    b.setElement(0, Variant(int32_t(2)));
+    EXPECT_EQ(std::as_const(a).array()[0].toI4(), 1);
+    EXPECT_EQ(std::as_const(b).array()[0].toI4(), 2);
+
+    Variant c = message();
+    Variant d = c;
+    c.array()[1].array()[0] = Variant(u"written");
+    EXPECT_EQ(std::as_const(d).array()[1].array()[0].toString(), u"inner");
+    EXPECT_EQ(std::as_const(c).array()[1].array()[0].toString(), u"written");
+
+    // A reference handed out earlier may write the array after a copy was made.
+    Variant e = message();
+    com::Array& held = e.array();
+    Variant f = e;
+    held[0] = Variant(int32_t(3));
+    held[1].array()[0] = Variant(u"late");
+    EXPECT_EQ(std::as_const(f).array()[0].toI4(), 1);
+    EXPECT_EQ(std::as_const(f).array()[1].array()[0].toString(), u"inner");
+    EXPECT_EQ(std::as_const(e).array()[0].toI4(), 3);
+
+    // Through a by-reference variant, the target is written.
+    Variant g = message();
+    Variant h = g;
+    Variant::byRef(&g).setElement(0, Variant(u"through"));
+    EXPECT_EQ(std::as_const(g).array()[0].toString(), u"through");
+    EXPECT_EQ(std::as_const(h).array()[0].toI4(), 1);
+
+    EXPECT_EQ(errorOf([&] { g.setElement(2, Variant()); }), com::err::SubscriptOutOfRange);
+    EXPECT_EQ(errorOf([] { Variant(int32_t(1)).setElement(0, Variant()); }), com::err::TypeMismatch);
 }
 
 TEST(Variant, Utf8RoundTrip)
