@@ -32,6 +32,9 @@ public:
         return entries_.set(key, value);
     }
 
+    // Room for this many more keys and bytes of keys and texts (a hint).
+    void reserve(size_t moreEntries, size_t moreBytes) { entries_.reserve(moreEntries, moreBytes); }
+
     // Counts the writes: a reader that remembers it knows whether the table changed since.
     uint64_t version() const noexcept { return version_; }
 
