@@ -118,7 +118,7 @@ void DictionaryParser::entry(std::string_view text, size_t equals, bool maybeBlo
     const std::string_view key = text.substr(0, equals);
     const std::string_view value = text.substr(equals + 1);
     if (!maybeBlock || value.find(kBlockOpen) == std::string_view::npos) {
-        pending_.push_back({key, value});
+        addEntry(key, value);
         return;
     }
     // What follows "=" on the opening line belongs to no value.
@@ -145,8 +145,24 @@ void DictionaryParser::endBlock()
     if (!inBlock_)
         return;
     inBlock_ = false;
-    pending_.push_back({blockKey_, {}, blockValues_.size()});
+    if (blockKey_.size() >= kBlockValue) {
+        storeSection();
+        section_->SetKey(blockKey_, blockValue_);
+        return;
+    }
+    pending_.push_back({blockKey_.data(), uint32_t(blockKey_.size()), kBlockValue});
     blockValues_.push_back(blockValue_);
+}
+
+void DictionaryParser::addEntry(std::string_view key, std::string_view value)
+{
+    // Lines of 4 GB and more are stored as they come.
+    if (key.size() >= kBlockValue || value.size() >= kBlockValue) {
+        storeSection();
+        section_->SetKey(key, value);
+        return;
+    }
+    pending_.push_back({key.data(), uint32_t(key.size()), uint32_t(value.size())});
 }
 
 void DictionaryParser::storeSection()
@@ -157,15 +173,20 @@ void DictionaryParser::storeSection()
     // overwrites keys it has, and grows only where a key is new.
     if (section_->size() == 0) {
         size_t bytes = 0;
-        for (Pending& entry : pending_) {
-            if (entry.block != kNoBlock)
-                entry.value = blockValues_[entry.block];
-            bytes += entry.key.size() + entry.value.size();
-        }
+        size_t block = 0;
+        for (const Pending& entry : pending_)
+            bytes += entry.keySize +
+                     (entry.valueSize == kBlockValue ? blockValues_[block++].size() : entry.valueSize);
         section_->reserve(pending_.size(), bytes);
     }
-    for (const Pending& entry : pending_)
-        section_->SetKey(entry.key, entry.block == kNoBlock ? entry.value : std::string_view(blockValues_[entry.block]));
+    size_t block = 0;
+    for (const Pending& entry : pending_) {
+        const std::string_view key(entry.key, entry.keySize);
+        if (entry.valueSize == kBlockValue)
+            section_->SetKey(key, blockValues_[block++]);
+        else
+            section_->SetKey(key, std::string_view(entry.key + entry.keySize + 1, entry.valueSize));
+    }
     pending_.clear();
     blockValues_.clear();
 }

@@ -14,6 +14,7 @@
 
 #include "VocaryX/SectionTable.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,17 +42,19 @@ public:
     }
 
 private:
-    // An entry of the current section; a block's value is one of blockValues_.
+    // An entry of the current section, kept small as a section may hold many: the key, and the value right
+    // after the key's "=" on its line, or the next of blockValues_ for a block.
     struct Pending {
-        std::string_view key;
-        std::string_view value;
-        size_t block = kNoBlock;
+        const char* key;
+        uint32_t keySize;
+        uint32_t valueSize;  // kBlockValue for a block
     };
-    static constexpr size_t kNoBlock = size_t(-1);
+    static constexpr uint32_t kBlockValue = UINT32_MAX;
 
     // A line whose first "=" is known (npos: none); maybeBlock is false when no "<" follows that "=".
     void scannedLine(std::string_view text, size_t equals, bool maybeBlock);
     void entry(std::string_view text, size_t equals, bool maybeBlock);
+    void addEntry(std::string_view key, std::string_view value);
     void blockLine(std::string_view text);
     void endBlock();
     // Stores the gathered entries in the section's table, in the order they were read.
