@@ -26,12 +26,7 @@ bool readDictionaryText(const std::string& path, std::string& text)
 
 void parseDictionaryText(std::string_view text, const DictionaryParser::SectionOpener& openSection)
 {
-    DictionaryParser parser(openSection);
-    fs::TextLines lines(text);
-    std::string_view line;
-    while (lines.next(line))
-        parser.line(line);
-    parser.finish();
+    DictionaryParser(openSection).text(text);
 }
 
 bool readDictionaryFile(const std::string& path, const DictionaryParser::SectionOpener& openSection)

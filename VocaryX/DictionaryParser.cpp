@@ -2,17 +2,97 @@
 
 #include "VocaryX/Fold.h"
 
+#include <emmintrin.h>
+
 namespace VocaryX {
 
 namespace {
+
 constexpr std::string_view kBlockOpen = "<!--";
 constexpr std::string_view kBlockClose = "-->";
+
+// What one pass over a line finds: where it ends, its first "=" and whether a "<" follows that "=".
+struct LineScan {
+    size_t length = 0;  // up to the LF or the end of the text
+    size_t equals = std::string_view::npos;
+    bool lessThanAfterEquals = false;
+    bool endsWithLF = false;
+};
+
+// The three searches an entry line needs, made sixteen bytes at a time in one pass instead of three.
+LineScan scanLine(const char* p, size_t n) noexcept
+{
+    LineScan scan;
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i equals = _mm_set1_epi8('=');
+    const __m128i lessThan = _mm_set1_epi8('<');
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned lfBits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+        unsigned lessBits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lessThan)));
+        const unsigned inLine = lfBits ? (lfBits & (0u - lfBits)) - 1 : 0xFFFFu;
+        if (scan.equals == std::string_view::npos) {
+            const unsigned equalsBits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, equals))) & inLine;
+            if (equalsBits) {
+                const unsigned at = unsigned(__builtin_ctz(equalsBits));
+                scan.equals = i + at;
+                lessBits &= ~((2u << at) - 1);
+            } else {
+                lessBits = 0;
+            }
+        }
+        if (lessBits & inLine)
+            scan.lessThanAfterEquals = true;
+        if (lfBits) {
+            scan.length = i + unsigned(__builtin_ctz(lfBits));
+            scan.endsWithLF = true;
+            return scan;
+        }
+    }
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (c == '\n') {
+            scan.length = i;
+            scan.endsWithLF = true;
+            return scan;
+        }
+        if (c == '=' && scan.equals == std::string_view::npos)
+            scan.equals = i;
+        else if (c == '<' && scan.equals != std::string_view::npos)
+            scan.lessThanAfterEquals = true;
+    }
+    scan.length = n;
+    return scan;
+}
+
 } // namespace
 
-void DictionaryParser::line(std::string_view text)
+void DictionaryParser::text(std::string_view text)
+{
+    const char* p = text.data();
+    size_t rest = text.size();
+    while (rest > 0) {
+        const LineScan scan = scanLine(p, rest);
+        std::string_view line(p, scan.length);
+        const size_t used = scan.length + (scan.endsWithLF ? 1 : 0);
+        // The CR of a CR LF pair goes with the LF; a CR at the very end stays.
+        if (scan.endsWithLF && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        scannedLine(line, scan.equals, scan.lessThanAfterEquals);
+        p += used;
+        rest -= used;
+    }
+    finish();
+}
+
+void DictionaryParser::line(std::string_view text) { scannedLine(text, text.find('='), true); }
+
+void DictionaryParser::scannedLine(std::string_view text, size_t equals, bool maybeBlock)
 {
     if (isSectionHeader(text)) {
         endBlock();
+        storeSection();
         sectionName_ = folded(text);
         section_ = &openSection_(sectionName_);
         return;
@@ -22,26 +102,29 @@ void DictionaryParser::line(std::string_view text)
     if (inBlock_)
         blockLine(text);
     else
-        entry(text);
+        entry(text, equals, maybeBlock);
 }
 
-void DictionaryParser::finish() { endBlock(); }
-
-void DictionaryParser::entry(std::string_view text)
+void DictionaryParser::finish()
 {
-    const size_t equals = text.find('=');
+    endBlock();
+    storeSection();
+}
+
+void DictionaryParser::entry(std::string_view text, size_t equals, bool maybeBlock)
+{
     if (equals == std::string_view::npos)
         return;
     const std::string_view key = text.substr(0, equals);
     const std::string_view value = text.substr(equals + 1);
-    if (value.find(kBlockOpen) == std::string_view::npos) {
-        section_->SetKey(key, value);
+    if (!maybeBlock || value.find(kBlockOpen) == std::string_view::npos) {
+        addEntry(key, value);
         return;
     }
     // What follows "=" on the opening line belongs to no value.
     inBlock_ = true;
     blockEmpty_ = true;
-    blockKey_.assign(key);
+    blockKey_ = key;
     blockValue_.clear();
 }
 
@@ -62,7 +145,50 @@ void DictionaryParser::endBlock()
     if (!inBlock_)
         return;
     inBlock_ = false;
-    section_->SetKey(blockKey_, blockValue_);
+    if (blockKey_.size() >= kBlockValue) {
+        storeSection();
+        section_->SetKey(blockKey_, blockValue_);
+        return;
+    }
+    pending_.push_back({blockKey_.data(), uint32_t(blockKey_.size()), kBlockValue});
+    blockValues_.push_back(blockValue_);
+}
+
+void DictionaryParser::addEntry(std::string_view key, std::string_view value)
+{
+    // Lines of 4 GB and more are stored as they come.
+    if (key.size() >= kBlockValue || value.size() >= kBlockValue) {
+        storeSection();
+        section_->SetKey(key, value);
+        return;
+    }
+    pending_.push_back({key.data(), uint32_t(key.size()), uint32_t(value.size())});
+}
+
+void DictionaryParser::storeSection()
+{
+    if (pending_.empty())
+        return;
+    // A table read for the first time gets room for the whole section at once; one read again mostly
+    // overwrites keys it has, and grows only where a key is new.
+    if (section_->size() == 0) {
+        size_t bytes = 0;
+        size_t block = 0;
+        for (const Pending& entry : pending_)
+            bytes += entry.keySize +
+                     (entry.valueSize == kBlockValue ? blockValues_[block++].size() : entry.valueSize);
+        section_->reserve(pending_.size(), bytes);
+    }
+    size_t block = 0;
+    for (const Pending& entry : pending_) {
+        const std::string_view key(entry.key, entry.keySize);
+        if (entry.valueSize == kBlockValue)
+            section_->SetKey(key, blockValues_[block++]);
+        else
+            section_->SetKey(key, std::string_view(entry.key + entry.keySize + 1, entry.valueSize));
+    }
+    pending_.clear();
+    blockValues_.clear();
 }
 
 } // namespace VocaryX

@@ -2,6 +2,7 @@
 
 #include "VocaryX/Fold.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <emmintrin.h>
@@ -111,7 +112,7 @@ std::optional<std::string_view> FoldedTextMap::find(FoldedView key) const
 bool FoldedTextMap::set(FoldedView key, std::string_view text)
 {
     if ((entries_.size() + 1) * 4 > slots_.size() * 3)
-        grow();
+        rehash(slots_.empty() ? 16 : slots_.size() * 2);
     Slot& slot = slots_[slotOf(key)];
     if (slot.entry != 0) {
         Entry& entry = entries_[slot.entry - 1];
@@ -139,9 +140,25 @@ bool FoldedTextMap::set(FoldedView key, std::string_view text)
     return false;
 }
 
-void FoldedTextMap::grow()
+void FoldedTextMap::reserve(size_t moreEntries, size_t moreBytes)
 {
-    std::vector<Slot> slots(slots_.empty() ? 16 : slots_.size() * 2);
+    // Reserving is a hint, so repeated small hints still grow the storage geometrically.
+    const size_t entries = entries_.size() + moreEntries;
+    if (entries > entries_.capacity())
+        entries_.reserve(std::max(entries, entries_.capacity() * 2));
+    const size_t bytes = bytes_.size() + moreBytes;
+    if (bytes > bytes_.capacity())
+        bytes_.reserve(std::max(bytes, bytes_.capacity() * 2));
+    size_t slotCount = slots_.empty() ? 16 : slots_.size();
+    while (entries * 4 > slotCount * 3)
+        slotCount *= 2;
+    if (slotCount != slots_.size())
+        rehash(slotCount);
+}
+
+void FoldedTextMap::rehash(size_t slotCount)
+{
+    std::vector<Slot> slots(slotCount);
     const size_t mask = slots.size() - 1;
     for (const Slot& old : slots_) {
         if (old.entry == 0)

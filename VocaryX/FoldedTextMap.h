@@ -55,6 +55,10 @@ public:
     bool set(std::string_view key, std::string_view text) { return set(FoldedKey(key).view(), text); }
     bool set(FoldedView key, std::string_view text);
 
+    // Makes room for this many more new keys and bytes of keys and texts, so that storing them moves
+    // nothing: a section read in one go is stored without growing the map step by step.
+    void reserve(size_t moreEntries, size_t moreBytes);
+
 private:
     // Positions in bytes_ are 32-bit: one section of one language stays far below 4 GB.
     struct Entry {
@@ -75,7 +79,8 @@ private:
 
     // The slot that holds the key, or the empty slot where it would go.
     size_t slotOf(FoldedView key) const noexcept;
-    void grow();
+    // Spreads the entries over a slot array of this size (a power of two).
+    void rehash(size_t slotCount);
 
     std::vector<Entry> entries_;
     std::string bytes_;

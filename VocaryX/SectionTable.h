@@ -36,6 +36,9 @@ public:
         return entries_.set(key, value);
     }
 
+    // Room for this many more keys and bytes of keys and texts (a hint).
+    void reserve(size_t moreEntries, size_t moreBytes) { entries_.reserve(moreEntries, moreBytes); }
+
     // Counts the writes: a reader that remembers it knows whether the table changed since. Each table
     // counts from a start of its own, so that no two tables of the process (those of a store made since
     // included) ever show the same version.

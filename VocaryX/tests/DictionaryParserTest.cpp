@@ -3,6 +3,7 @@
 #include "VocaryX/TextStore.h"
 
 #include "TestSupport.h"
+#include "platform/fs/TextReader.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,61 @@ TEST_P(Grammar, ReadsEntriesAsWritten)
 
 INSTANTIATE_TEST_SUITE_P(DictionaryFile, Grammar, ::testing::ValuesIn(kGrammarCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A whole text is scanned sixteen bytes at a time for the line end, the first "=" and a "<" after it: every
+// position of those, and lines that end in the middle of a block of sixteen, must read as line by line.
+TEST(WholeText, ReadsAsLineByLine)
+{
+    std::string text = "banner=ignored\r\n";
+    std::vector<std::string> sections;
+    auto addSection = [&](const std::string& body) {
+        sections.push_back("{S" + std::to_string(sections.size()) + "}");
+        text += sections.back() + "\r\n" + body;
+    };
+    for (size_t keyLength = 0; keyLength <= 34; ++keyLength) {
+        const std::string key(keyLength, 'k');
+        for (size_t valueLength = 0; valueLength <= 20; ++valueLength) {
+            const std::string value(valueLength, 'v');
+            addSection(key + "=" + value + "\r\n" + "<x=" + value + "<\n" + key + "=" + value + "<b\r\n");
+            addSection(key + "=" + value + "<!--\r\nline\r\n\r\n" + value + "\n-->\r\nafter=1\r\n");
+            addSection("<!--" + key + "=" + value + "\r\n" + key + value + "\r\n");
+        }
+    }
+    text += "last=no line end\r";
+
+    TextStore whole, byLine;
+    auto opener = [](TextStore& store) {
+        return [&store](const std::string& name) -> SectionTable& { return store.GetOrCreateSection(name, 9); };
+    };
+    DictionaryParser(opener(whole)).text(text);
+    DictionaryParser lineParser(opener(byLine));
+    fs::TextLines lines(text);
+    for (std::string_view line; lines.next(line);)
+        lineParser.line(line);
+    lineParser.finish();
+
+    ASSERT_EQ(whole.tableCount(), byLine.tableCount());
+    ASSERT_EQ(whole.tableCount(), sections.size());
+    for (const std::string& name : sections) {
+        const SectionTable* expected = byLine.FindSection(name, 9);
+        const SectionTable* actual = whole.FindSection(name, 9);
+        ASSERT_TRUE(expected && actual) << name;
+        EXPECT_EQ(actual->size(), expected->size()) << name;
+    }
+    // Every key of every section, looked up in both.
+    for (size_t n = 0, keyLength = 0; keyLength <= 34; ++keyLength)
+        for (size_t valueLength = 0; valueLength <= 20; ++valueLength)
+            for (int form = 0; form < 3; ++form, ++n) {
+                const std::string key(keyLength, 'k');
+                const std::string value(valueLength, 'v');
+                for (const std::string& k : {key, std::string("<x"), std::string("after"), "<!--" + key})
+                    EXPECT_EQ(whole.FindSection(sections[n], 9)->FindKey(k),
+                              byLine.FindSection(sections[n], 9)->FindKey(k))
+                        << sections[n] << " [" << k << "]";
+            }
+    EXPECT_EQ(*byLine.FindSection(sections[1], 9)->FindKey(""), "line\r\n\r\n");
+    EXPECT_EQ(*whole.FindSection(sections.back(), 9)->FindKey("LAST"), "no line end\r");
+}
 
 class FileReading : public ComponentTest {};
 
