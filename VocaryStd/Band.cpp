@@ -93,6 +93,10 @@ void Band::makeWidgets(QWidget* host)
             tabs_ = new QTabWidget(dock_);
             tabs_->setObjectName(name_ + QStringLiteral("Tabs"));
             tabs_->setTabPosition(QTabWidget::South);
+            // Every page's tab stays in sight, its text shortened when the band is narrow, rather than some
+            // of them scrolled away behind arrows (longer captions in other languages).
+            tabs_->setUsesScrollButtons(false);
+            tabs_->setElideMode(Qt::ElideRight);
             dock_->setWidget(tabs_);
         } else {
             page_ = new QWidget(dock_);
