@@ -31,8 +31,8 @@ using VocaryStd::StringFrm;
 using VocaryStd::VolumeStringFrm;
 using VocarySrv::TranslateString;
 
-constexpr int32_t kGerman = 7;
-constexpr int32_t kFrench = 12;
+using studiotest::kGerman;
+using studiotest::kFrench;
 
 class StringWindowsTest : public studiotest::StudioTest {
 protected:

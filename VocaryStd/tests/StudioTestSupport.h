@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -26,6 +27,10 @@ class MainFrm;
 }
 
 namespace studiotest {
+
+// Language ids of the project's language catalogue that the studio's tests use.
+inline constexpr int32_t kGerman = 7;
+inline constexpr int32_t kFrench = 12;
 
 class StudioTest : public ::testing::Test {
 protected:

@@ -36,7 +36,7 @@ namespace {
 using studiotest::StudioTest;
 using VocarySrv::Volume;
 
-constexpr int32_t kGerman = 7;
+using studiotest::kGerman;
 
 class ToolsTest : public StudioTest {
 protected:

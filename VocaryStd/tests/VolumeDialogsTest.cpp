@@ -23,8 +23,8 @@ namespace {
 using com::Ref;
 using VocarySrv::Volume;
 
-constexpr int32_t kGerman = 7;
-constexpr int32_t kFrench = 12;
+using studiotest::kGerman;
+using studiotest::kFrench;
 
 class VolumeDialogsTest : public studiotest::StudioTest {
 protected:
