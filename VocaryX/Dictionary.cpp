@@ -90,18 +90,18 @@ bool Dictionary::LoadLanguageFile(uint16_t langID)
         return false;
     const std::string& path = entry->path;
     TextStore& store = ProcessState::instance().textStore();
-    std::string text;
-    if (!readDictionaryText(path, text))
+    const std::shared_ptr<const DictionaryImage> image = readDictionaryImage(path);
+    if (!image)
         return false;
     // The file is read every time; only when it holds the very text read last time, and nobody has
     // written to its tables since, would parsing it again set every key to the text it has already.
     LastRead& last = lastReads_[langID];
-    if (last.unchanged(text)) {
+    if (last.unchanged(*image)) {
         for (const auto& [table, version] : last.tables)
             index_.AddSection(*table);
     } else {
         last.tables.clear();
-        parseDictionaryText(text, [&](const std::string& name) -> SectionTable& {
+        parseDictionaryImage(image, [&](const std::string& name) -> SectionTable& {
             SectionTable& table = store.GetOrCreateSection(name, langID);
             index_.AddSection(table);
             last.tables.emplace_back(&table, 0);
@@ -109,15 +109,15 @@ bool Dictionary::LoadLanguageFile(uint16_t langID)
         });
         for (auto& [table, version] : last.tables)
             version = table->version();
-        last.text = std::move(text);
+        last.image = image;
     }
     SpyLink::post(spy_, debug_, SpyCode::Load, [&] { return com::Variant(widen(path)); });
     return true;
 }
 
-bool Dictionary::LastRead::unchanged(std::string_view newText) const
+bool Dictionary::LastRead::unchanged(const DictionaryImage& read) const
 {
-    if (text != newText)
+    if (!image || image->text() != read.text())
         return false;
     return std::all_of(tables.begin(), tables.end(),
                        [](const auto& table) { return table.first->version() == table.second; });

@@ -3,6 +3,7 @@
 // known to the process's dictionary registry, so that a language switch reloads them all.
 #pragma once
 
+#include "VocaryX/DictionaryImage.h"
 #include "VocaryX/ModuleLock.h"
 #include "VocaryX/PathTemplate.h"
 #include "VocaryX/SpySink.h"
@@ -10,6 +11,7 @@
 #include "platform/com/Dispatch.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,14 +73,14 @@ private:
     void setDictionaryFile(const std::optional<std::u16string>& value);
 
     // What the last read of a language's file set, so that reading the same text again into tables that
-    // nobody has written since can leave them as they are: its text and each table it opened (in the order
+    // nobody has written since can leave them as they are: its image and each table it opened (in the order
     // it opened them) with the table's version after the read. The process store keeps its tables while
     // any dictionary lives.
     struct LastRead {
-        std::string text;
+        std::shared_ptr<const DictionaryImage> image;
         std::vector<std::pair<SectionTable*, uint64_t>> tables;
 
-        bool unchanged(std::string_view newText) const;
+        bool unchanged(const DictionaryImage& read) const;
     };
 
     ModuleReference module_;  // the library stays loaded while this object lives

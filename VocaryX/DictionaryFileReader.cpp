@@ -3,7 +3,6 @@
 #include "VocaryX/Fold.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Path.h"
-#include "platform/fs/TextReader.h"
 
 namespace VocaryX {
 
@@ -19,22 +18,27 @@ std::string resolveFileNameCase(const std::string& path)
     return path;
 }
 
-bool readDictionaryText(const std::string& path, std::string& text)
+std::shared_ptr<const DictionaryImage> readDictionaryImage(const std::string& path)
 {
-    return fs::readText(resolveFileNameCase(path), text);
+    // The name as written is tried first: the folder is searched only when it does not open.
+    if (std::shared_ptr<const DictionaryImage> image = DictionaryImage::read(path))
+        return image;
+    const std::string resolved = resolveFileNameCase(path);
+    return resolved == path ? nullptr : DictionaryImage::read(resolved);
 }
 
-void parseDictionaryText(std::string_view text, const DictionaryParser::SectionOpener& openSection)
+void parseDictionaryImage(const std::shared_ptr<const DictionaryImage>& image,
+                          const DictionaryParser::SectionOpener& openSection)
 {
-    DictionaryParser(openSection).text(text);
+    DictionaryParser(openSection).image(image);
 }
 
 bool readDictionaryFile(const std::string& path, const DictionaryParser::SectionOpener& openSection)
 {
-    std::string text;
-    if (!readDictionaryText(path, text))
+    const std::shared_ptr<const DictionaryImage> image = readDictionaryImage(path);
+    if (!image)
         return false;
-    parseDictionaryText(text, openSection);
+    parseDictionaryImage(image, openSection);
     return true;
 }
 

@@ -3,8 +3,10 @@
 // files written on one system are looked up by templates written on another.
 #pragma once
 
+#include "VocaryX/DictionaryImage.h"
 #include "VocaryX/DictionaryParser.h"
 
+#include <memory>
 #include <string>
 
 namespace VocaryX {
@@ -12,10 +14,10 @@ namespace VocaryX {
 // False when the file cannot be opened; nothing is read then.
 bool readDictionaryFile(const std::string& path, const DictionaryParser::SectionOpener& openSection);
 
-// The two halves of that: the file's text as text mode reads it (false when it cannot be opened), and the
-// parse of such a text.
-bool readDictionaryText(const std::string& path, std::string& text);
-void parseDictionaryText(std::string_view text, const DictionaryParser::SectionOpener& openSection);
+// The two halves of that: the file's image (null when it cannot be opened), and the parse of an image.
+std::shared_ptr<const DictionaryImage> readDictionaryImage(const std::string& path);
+void parseDictionaryImage(const std::shared_ptr<const DictionaryImage>& image,
+                          const DictionaryParser::SectionOpener& openSection);
 
 // The path of the existing file that path names without regard to the letter case of its name; the path
 // itself when that file exists or no other name matches.

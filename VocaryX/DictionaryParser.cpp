@@ -68,10 +68,13 @@ LineScan scanLine(const char* p, size_t n) noexcept
 
 } // namespace
 
-void DictionaryParser::text(std::string_view text)
+void DictionaryParser::image(const std::shared_ptr<const DictionaryImage>& image)
 {
-    const char* p = text.data();
-    size_t rest = text.size();
+    image_ = image;
+    // A line holds at least its LF; most hold far more.
+    pending_.reserve(image->size() / 32);
+    const char* p = image->data();
+    size_t rest = image->size();
     while (rest > 0) {
         const LineScan scan = scanLine(p, rest);
         std::string_view line(p, scan.length);
@@ -84,6 +87,7 @@ void DictionaryParser::text(std::string_view text)
         rest -= used;
     }
     finish();
+    image_.reset();
 }
 
 void DictionaryParser::line(std::string_view text) { scannedLine(text, text.find('='), true); }
@@ -124,8 +128,10 @@ void DictionaryParser::entry(std::string_view text, size_t equals, bool maybeBlo
     // What follows "=" on the opening line belongs to no value.
     inBlock_ = true;
     blockEmpty_ = true;
-    blockKey_ = key;
     blockValue_.clear();
+    blockInImage_ = lineOf(key, blockLine_);
+    if (!blockInImage_)
+        blockKey_.assign(key);
 }
 
 void DictionaryParser::blockLine(std::string_view text)
@@ -140,53 +146,47 @@ void DictionaryParser::blockLine(std::string_view text)
     blockEmpty_ = false;
 }
 
+bool DictionaryParser::lineOf(std::string_view key, ImageLine& line) const noexcept
+{
+    if (!image_)
+        return false;
+    const size_t at = size_t(key.data() - image_->data());
+    if (at > UINT32_MAX || key.size() >= ImageLine::kOwnText)
+        return false;
+    line = {uint32_t(at), uint32_t(key.size())};
+    return true;
+}
+
 void DictionaryParser::endBlock()
 {
     if (!inBlock_)
         return;
     inBlock_ = false;
-    if (blockKey_.size() >= kBlockValue) {
-        storeSection();
-        section_->SetKey(blockKey_, blockValue_);
+    if (blockInImage_) {
+        pending_.push_back({blockLine_.keyAt, blockLine_.keySize | ImageLine::kOwnText});
+        blockValues_.push_back(std::move(blockValue_));
         return;
     }
-    pending_.push_back({blockKey_.data(), uint32_t(blockKey_.size()), kBlockValue});
-    blockValues_.push_back(blockValue_);
+    storeSection();
+    section_->SetKey(blockKey_, blockValue_);
 }
 
 void DictionaryParser::addEntry(std::string_view key, std::string_view value)
 {
-    // Lines of 4 GB and more are stored as they come.
-    if (key.size() >= kBlockValue || value.size() >= kBlockValue) {
-        storeSection();
-        section_->SetKey(key, value);
+    ImageLine line;
+    if (lineOf(key, line)) {
+        pending_.push_back(line);
         return;
     }
-    pending_.push_back({key.data(), uint32_t(key.size()), uint32_t(value.size())});
+    storeSection();
+    section_->SetKey(key, value);
 }
 
 void DictionaryParser::storeSection()
 {
     if (pending_.empty())
         return;
-    // A table read for the first time gets room for the whole section at once; one read again mostly
-    // overwrites keys it has, and grows only where a key is new.
-    if (section_->size() == 0) {
-        size_t bytes = 0;
-        size_t block = 0;
-        for (const Pending& entry : pending_)
-            bytes += entry.keySize +
-                     (entry.valueSize == kBlockValue ? blockValues_[block++].size() : entry.valueSize);
-        section_->reserve(pending_.size(), bytes);
-    }
-    size_t block = 0;
-    for (const Pending& entry : pending_) {
-        const std::string_view key(entry.key, entry.keySize);
-        if (entry.valueSize == kBlockValue)
-            section_->SetKey(key, blockValues_[block++]);
-        else
-            section_->SetKey(key, std::string_view(entry.key + entry.keySize + 1, entry.valueSize));
-    }
+    section_->SetLines(image_, pending_, blockValues_);
     pending_.clear();
     blockValues_.clear();
 }

@@ -7,15 +7,17 @@
 // first line that holds "-->" (that line belongs to no value). A header ends a block. Every other line is
 // skipped. Nothing is trimmed or unescaped.
 //
-// Lines arrive one at a time, so a file is read once. The entries of a section are gathered as views into
-// the lines and stored when the section ends, all at once into a table that has room for them: the lines'
-// bytes must therefore stay valid until the section ends (the next header or finish).
+// A whole file is read from its image: the tables view the keys and texts of its entry lines in place, and
+// a section's entries are gathered (eight bytes each) and stored when the section ends, all at once into a
+// table with room for them. Lines handed over one at a time are copied into the tables as they come.
 #pragma once
 
+#include "VocaryX/DictionaryImage.h"
 #include "VocaryX/SectionTable.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +31,11 @@ public:
 
     explicit DictionaryParser(SectionOpener openSection) : openSection_(std::move(openSection)) {}
 
-    // A whole text as text mode reads it (cut at LF, the CR of a CR LF pair dropped), then finish.
-    void text(std::string_view text);
+    // A whole image, then finish. Its text is cut into lines as text mode reads them: at LF, the CR of a
+    // CR LF pair dropped.
+    void image(const std::shared_ptr<const DictionaryImage>& image);
+    // A whole text, read from an image of its own.
+    void text(std::string_view text) { image(DictionaryImage::copyOf(text)); }
     // One line of the file, without its line end.
     void line(std::string_view text);
     // The end of the file: a block still open takes what it has.
@@ -42,33 +47,30 @@ public:
     }
 
 private:
-    // An entry of the current section, kept small as a section may hold many: the key, and the value right
-    // after the key's "=" on its line, or the next of blockValues_ for a block.
-    struct Pending {
-        const char* key;
-        uint32_t keySize;
-        uint32_t valueSize;  // kBlockValue for a block
-    };
-    static constexpr uint32_t kBlockValue = UINT32_MAX;
-
     // A line whose first "=" is known (npos: none); maybeBlock is false when no "<" follows that "=".
     void scannedLine(std::string_view text, size_t equals, bool maybeBlock);
     void entry(std::string_view text, size_t equals, bool maybeBlock);
     void addEntry(std::string_view key, std::string_view value);
     void blockLine(std::string_view text);
     void endBlock();
+    // Where a key of the image starts, or false when the image's lines cannot say (a key beyond 4 GB or of
+    // 2 GB and more): such an entry is copied.
+    bool lineOf(std::string_view key, ImageLine& line) const noexcept;
     // Stores the gathered entries in the section's table, in the order they were read.
     void storeSection();
 
     SectionOpener openSection_;
+    std::shared_ptr<const DictionaryImage> image_;  // none while lines come one at a time
     std::string sectionName_;
     SectionTable* section_ = nullptr;
     bool inBlock_ = false;
     bool blockEmpty_ = true;
-    std::string_view blockKey_;
+    bool blockInImage_ = false;
+    ImageLine blockLine_;  // where the block's key is in the image, when it is
+    std::string blockKey_;  // or a copy of it
     std::string blockValue_;
-    std::vector<Pending> pending_;
-    std::vector<std::string> blockValues_;
+    std::vector<ImageLine> pending_;
+    std::vector<std::string> blockValues_;  // the texts of the blocks among pending_, in order
 };
 
 } // namespace VocaryX

@@ -54,6 +54,43 @@ __m128i blockAt(const char* p, size_t n) noexcept
     return _mm_set_epi64x(0, int64_t(n == 8 ? wordAt(p) : tailAt(p, n)));
 }
 
+// The letters a to z of a block made upper case. Signed compares: bytes from 0x80 up count as negative and
+// are never letters.
+__m128i foldBlock(__m128i bytes) noexcept
+{
+    const __m128i beforeA = _mm_set1_epi8('a' - 1);
+    const __m128i afterZ = _mm_set1_epi8('z' + 1);
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(bytes, beforeA), _mm_cmplt_epi8(bytes, afterZ));
+    return _mm_xor_si128(bytes, _mm_and_si128(letters, _mm_set1_epi8(0x20)));
+}
+
+// Whether the bytes at raw, folded, are the folded key.
+bool equalsFolded(const char* raw, std::string_view folded) noexcept
+{
+    const size_t n = folded.size();
+    for (size_t i = 0; i < n; i += 16) {
+        const __m128i a = foldBlock(blockAt(raw + i, n - i));
+        const __m128i b = blockAt(folded.data() + i, n - i);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) != 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+// The text from at to the end of its line: up to the next LF, a CR right before it dropped, or to the end.
+std::string_view restOfLine(const char* data, size_t size, size_t at) noexcept
+{
+    const char* start = data + at;
+    const size_t rest = size - at;
+    const void* lf = std::memchr(start, '\n', rest);
+    if (!lf)
+        return {start, rest};
+    size_t n = size_t(static_cast<const char*>(lf) - start);
+    if (n > 0 && start[n - 1] == '\r')
+        --n;
+    return {start, n};
+}
+
 } // namespace
 
 FoldedKey::FoldedKey(std::string_view key)
@@ -67,15 +104,9 @@ FoldedKey::FoldedKey(std::string_view key)
         long_.resize(blocks * 16);
         out = long_.data();
     }
-    const __m128i beforeA = _mm_set1_epi8('a' - 1);
-    const __m128i afterZ = _mm_set1_epi8('z' + 1);
-    const __m128i caseBit = _mm_set1_epi8(0x20);
     uint64_t h = n * 0x9E3779B97F4A7C15ull;
     for (size_t i = 0; i < n; i += 16) {
-        const __m128i bytes = blockAt(key.data() + i, n - i);
-        // Signed compares: bytes from 0x80 up count as negative and are never letters.
-        const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(bytes, beforeA), _mm_cmplt_epi8(bytes, afterZ));
-        const __m128i folded = _mm_xor_si128(bytes, _mm_and_si128(letters, caseBit));
+        const __m128i folded = foldBlock(blockAt(key.data() + i, n - i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), folded);
         const uint64_t low = uint64_t(_mm_cvtsi128_si64(folded));
         const uint64_t high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(folded, folded)));
@@ -86,49 +117,57 @@ FoldedKey::FoldedKey(std::string_view key)
     hash_ = h ^ (h >> 29);
 }
 
+bool FoldedTextMap::holds(Slot slot, FoldedView key) const noexcept
+{
+    if (slot.ref & kOwnEntry)
+        return sameBytes(keyOf(entries_[slot.ref & ~kOwnEntry]), key.folded);
+    const size_t at = slot.ref - 1;
+    const size_t n = key.folded.size();
+    if (n >= imageSize_ - at || imageData_[at + n] != '=' || !equalsFolded(imageData_ + at, key.folded))
+        return false;
+    // A line's key ends at its first "=": a key that holds one is never a line's.
+    return std::memchr(key.folded.data(), '=', n) == nullptr;
+}
+
+std::string_view FoldedTextMap::keyAt(Slot slot) const noexcept
+{
+    if (slot.ref & kOwnEntry)
+        return keyOf(entries_[slot.ref & ~kOwnEntry]);
+    const size_t at = slot.ref - 1;
+    const char* key = imageData_ + at;
+    return {key, size_t(static_cast<const char*>(std::memchr(key, '=', imageSize_ - at)) - key)};
+}
+
+std::string_view FoldedTextMap::textAt(Slot slot, size_t keySize) const noexcept
+{
+    if (slot.ref & kOwnEntry)
+        return textOf(entries_[slot.ref & ~kOwnEntry]);
+    return restOfLine(imageData_, imageSize_, slot.ref - 1 + keySize + 1);
+}
+
 size_t FoldedTextMap::slotOf(FoldedView key) const noexcept
 {
-    const size_t mask = slots_.size() - 1;
     const uint32_t tag = uint32_t(key.hash >> 32);
-    for (size_t i = size_t(key.hash) & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (slot.entry == 0)
-            return i;
-        if (slot.hash == tag && sameBytes(keyOf(entries_[slot.entry - 1]), key.folded))
+    for (size_t i = firstSlot(key.hash);; i = nextSlot(i)) {
+        const Slot slot = slots_[i];
+        if (slot.ref == 0 || (slot.hash == tag && holds(slot, key)))
             return i;
     }
 }
 
 std::optional<std::string_view> FoldedTextMap::find(FoldedView key) const
 {
-    if (entries_.empty())
+    if (count_ == 0)
         return std::nullopt;
-    const Slot& slot = slots_[slotOf(key)];
-    if (slot.entry == 0)
+    const Slot slot = slots_[slotOf(key)];
+    if (slot.ref == 0)
         return std::nullopt;
-    return textOf(entries_[slot.entry - 1]);
+    return textAt(slot, key.folded.size());
 }
 
-bool FoldedTextMap::set(FoldedView key, std::string_view text)
+void FoldedTextMap::store(Slot& slot, FoldedView key, std::string_view text)
 {
-    if ((entries_.size() + 1) * 4 > slots_.size() * 3)
-        rehash(slots_.empty() ? 16 : slots_.size() * 2);
-    Slot& slot = slots_[slotOf(key)];
-    if (slot.entry != 0) {
-        Entry& entry = entries_[slot.entry - 1];
-        if (text.size() > entry.textRoom) {
-            entry.text = uint32_t(bytes_.size());
-            entry.textRoom = uint32_t(text.size());
-            bytes_.append(text);
-        } else {
-            if (!text.empty())
-                std::memcpy(bytes_.data() + entry.text, text.data(), text.size());
-        }
-        entry.textSize = uint32_t(text.size());
-        return true;
-    }
     Entry entry;
-    entry.hashLow = uint32_t(key.hash);
     entry.key = uint32_t(bytes_.size());
     entry.keySize = uint32_t(key.folded.size());
     bytes_.append(key.folded);
@@ -136,40 +175,120 @@ bool FoldedTextMap::set(FoldedView key, std::string_view text)
     entry.textSize = entry.textRoom = uint32_t(text.size());
     bytes_.append(text);
     entries_.push_back(entry);
-    slot = {uint32_t(key.hash >> 32), uint32_t(entries_.size())};
-    return false;
+    slot = {uint32_t(key.hash >> 32), kOwnEntry | uint32_t(entries_.size() - 1)};
+}
+
+bool FoldedTextMap::set(FoldedView key, std::string_view text)
+{
+    makeRoom();
+    Slot& slot = slots_[slotOf(key)];
+    if (slot.ref == 0) {
+        ++count_;
+        store(slot, key, text);
+        return false;
+    }
+    if (!(slot.ref & kOwnEntry)) {
+        // A line of the image: the key's new text is the map's own.
+        store(slot, key, text);
+        return true;
+    }
+    Entry& entry = entries_[slot.ref & ~kOwnEntry];
+    if (text.size() > entry.textRoom) {
+        entry.text = uint32_t(bytes_.size());
+        entry.textRoom = uint32_t(text.size());
+        bytes_.append(text);
+    } else if (!text.empty()) {
+        std::memcpy(bytes_.data() + entry.text, text.data(), text.size());
+    }
+    entry.textSize = uint32_t(text.size());
+    return true;
+}
+
+void FoldedTextMap::setLines(const std::shared_ptr<const DictionaryImage>& image, std::span<const ImageLine> lines,
+                             std::span<const std::string> texts)
+{
+    const char* data = image->data();
+    const size_t size = image->size();
+    const bool views = std::any_of(lines.begin(), lines.end(), [](const ImageLine& line) {
+        return !(line.keySize & ImageLine::kOwnText) && line.keyAt <= kLastLineAt;
+    });
+    if (views && image != image_ && count_ > 0) {
+        // Moving on to another image: its lines first, then whatever they leave of what was here.
+        FoldedTextMap earlier = std::move(*this);
+        *this = FoldedTextMap();
+        setLines(image, lines, texts);
+        for (const Slot& old : earlier.slots_) {
+            if (old.ref == 0)
+                continue;
+            const std::string_view oldKey = earlier.keyAt(old);
+            const FoldedKey key(oldKey);
+            makeRoom();
+            Slot& slot = slots_[slotOf(key)];
+            if (slot.ref != 0)
+                continue;
+            ++count_;
+            store(slot, key, earlier.textAt(old, oldKey.size()));
+        }
+        return;
+    }
+    if (views) {
+        image_ = image;
+        imageData_ = data;
+        imageSize_ = size;
+        reserve(lines.size(), 0);
+    }
+    size_t nextText = 0;
+    for (const ImageLine& line : lines) {
+        const std::string_view rawKey(data + line.keyAt, line.keySize & ~ImageLine::kOwnText);
+        const FoldedKey key(rawKey);
+        if (line.keySize & ImageLine::kOwnText) {
+            set(key, texts[nextText++]);
+        } else if (line.keyAt > kLastLineAt) {
+            set(key, restOfLine(data, size, line.keyAt + rawKey.size() + 1));
+        } else {
+            makeRoom();
+            Slot& slot = slots_[slotOf(key)];
+            if (slot.ref == 0)
+                ++count_;
+            slot = {uint32_t(key.hash() >> 32), uint32_t(line.keyAt + 1)};
+        }
+    }
+}
+
+void FoldedTextMap::makeRoom()
+{
+    if ((count_ + 1) * 4 > slots_.size() * 3)
+        rehash(slots_.empty() ? 16 : slots_.size() * 2);
 }
 
 void FoldedTextMap::reserve(size_t moreEntries, size_t moreBytes)
 {
     // Reserving is a hint, so repeated small hints still grow the storage geometrically.
-    const size_t entries = entries_.size() + moreEntries;
-    if (entries > entries_.capacity())
-        entries_.reserve(std::max(entries, entries_.capacity() * 2));
     const size_t bytes = bytes_.size() + moreBytes;
     if (bytes > bytes_.capacity())
         bytes_.reserve(std::max(bytes, bytes_.capacity() * 2));
-    size_t slotCount = slots_.empty() ? 16 : slots_.size();
-    while (entries * 4 > slotCount * 3)
-        slotCount *= 2;
-    if (slotCount != slots_.size())
-        rehash(slotCount);
+    const size_t entries = count_ + moreEntries;
+    if (entries * 4 <= slots_.size() * 3)
+        return;
+    // Three quarters full at most.
+    size_t slotCount = std::max<size_t>(16, entries + entries / 3 + 1);
+    if (!slots_.empty())
+        slotCount = std::max(slotCount, slots_.size() * 2);
+    rehash(slotCount);
 }
 
 void FoldedTextMap::rehash(size_t slotCount)
 {
-    std::vector<Slot> slots(slotCount);
-    const size_t mask = slots.size() - 1;
-    for (const Slot& old : slots_) {
-        if (old.entry == 0)
+    std::vector<Slot> earlier(slotCount);
+    slots_.swap(earlier);
+    for (const Slot& old : earlier) {
+        if (old.ref == 0)
             continue;
-        const uint64_t hash = uint64_t(old.hash) << 32 | entries_[old.entry - 1].hashLow;
-        size_t i = size_t(hash) & mask;
-        while (slots[i].entry != 0)
-            i = (i + 1) & mask;
-        slots[i] = old;
+        size_t i = firstSlot(FoldedKey(keyAt(old)).hash());
+        while (slots_[i].ref != 0)
+            i = nextSlot(i);
+        slots_[i] = old;
     }
-    slots_.swap(slots);
 }
 
 } // namespace VocaryX

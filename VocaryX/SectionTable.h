@@ -36,6 +36,15 @@ public:
         return entries_.set(key, value);
     }
 
+    // The entry lines of a dictionary image, stored in order as SetKey would store them; the table views
+    // their keys and texts in the image, and keeps it while it does.
+    void SetLines(const std::shared_ptr<const DictionaryImage>& image, std::span<const ImageLine> lines,
+                  std::span<const std::string> texts)
+    {
+        version_ += lines.size();
+        entries_.setLines(image, lines, texts);
+    }
+
     // Room for this many more keys and bytes of keys and texts (a hint).
     void reserve(size_t moreEntries, size_t moreBytes) { entries_.reserve(moreEntries, moreBytes); }
 

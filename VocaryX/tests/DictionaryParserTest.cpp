@@ -20,6 +20,7 @@ struct GrammarCase {
     const char* name;
     std::vector<std::string> lines;
     std::vector<Entry> expected;  // every entry the store must hold, and nothing else
+    std::vector<Entry> absent = {};  // keys that are found in no section
 };
 
 void PrintTo(const GrammarCase& c, std::ostream* out) { *out << c.name; }
@@ -27,7 +28,7 @@ void PrintTo(const GrammarCase& c, std::ostream* out) { *out << c.name; }
 const GrammarCase kGrammarCases[] = {
     {"PlainEntry", {"{FORM1}", "Caption=Open"}, {{"{FORM1}", "CAPTION", "Open"}}},
     {"BlanksAreKept", {"{F}", "Caption = Open"}, {{"{F}", "CAPTION ", " Open"}}},
-    {"FirstEqualsSplits", {"{F}", "A=B=C"}, {{"{F}", "A", "B=C"}}},
+    {"FirstEqualsSplits", {"{F}", "A=B=C"}, {{"{F}", "A", "B=C"}}, {{"{F}", "A=B", ""}, {"{F}", "A=", ""}}},
     {"EmptyKey", {"{F}", "=X"}, {{"{F}", "", "X"}}},
     {"EmptyValue", {"{F}", "key="}, {{"{F}", "KEY", ""}}},
     {"LinesWithoutEqualsAndEmptyLinesAreSkipped",
@@ -39,7 +40,8 @@ const GrammarCase kGrammarCases[] = {
     {"EntriesBeforeTheFirstHeaderAreIgnored", {"X=1", "Y=<!--", "{S}", "Z=2"}, {{"{S}", "Z", "2"}}},
     {"KeysFoldAtoZOnly",
      {"{F}", "open=1", "OPEN=2", "Open=3", "\xC3\xA9t\xC3\xA9=small", "\xC3\x89t\xC3\xA9=capital"},
-     {{"{F}", "OPEN", "3"}, {"{F}", "\xC3\xA9T\xC3\xA9", "small"}, {"{F}", "\xC3\x89T\xC3\xA9", "capital"}}},
+     {{"{F}", "OPEN", "3"}, {"{F}", "\xC3\xA9T\xC3\xA9", "small"}, {"{F}", "\xC3\x89T\xC3\xA9", "capital"}},
+     {{"{F}", "OPE", ""}, {"{F}", "OPENX", ""}}},
     {"SectionNamesFoldAtoZ", {"{form1}", "K=1"}, {{"{FORM1}", "K", "1"}}},
     {"SameSectionTwiceLaterWins", {"{S}", "K=1", "J=1", "{s}", "K=2"}, {{"{S}", "K", "2"}, {"{S}", "J", "1"}}},
     {"HeaderNeedsBothBracesAndNoTrailingBlank",
@@ -54,6 +56,9 @@ const GrammarCase kGrammarCases[] = {
      {"{F}", "K=abc<!--", "A=1", "B=2", "-->"},
      {{"{F}", "K", "A=1\r\nB=2"}}},
     {"BlockWithoutCloseTakesTheRestOfTheSection", {"{F}", "K=<!--", "x", "", "y"}, {{"{F}", "K", "x\r\n\r\ny"}}},
+    {"BlockOverwritesALineAndALineABlock",
+     {"{F}", "K=line", "K=<!--", "block", "-->", "J=<!--", "block", "-->", "J=line"},
+     {{"{F}", "K", "block"}, {"{F}", "J", "line"}}},
     {"HeaderInsideBlockEndsItAndOpensASection",
      {"{F}", "K=<!--", "a", "{OTHER}", "B=2", "-->"},
      {{"{F}", "K", "a"}, {"{OTHER}", "B", "2"}}},
@@ -62,29 +67,46 @@ const GrammarCase kGrammarCases[] = {
 
 class Grammar : public ::testing::TestWithParam<GrammarCase> {};
 
+// Read both ways: line by line, each entry copied into its table, and as one image whose lines the tables
+// view in place.
 TEST_P(Grammar, ReadsEntriesAsWritten)
 {
     const GrammarCase& c = GetParam();
-    TextStore store;
-    DictionaryParser parser([&](const std::string& name) -> SectionTable& {
-        return store.GetOrCreateSection(name, 1033);
-    });
-    for (const std::string& line : c.lines)
-        parser.line(line);
-    parser.finish();
+    for (const bool wholeImage : {false, true}) {
+        SCOPED_TRACE(wholeImage ? "image" : "line by line");
+        TextStore store;
+        DictionaryParser parser([&](const std::string& name) -> SectionTable& {
+            return store.GetOrCreateSection(name, 1033);
+        });
+        if (wholeImage) {
+            std::string text;
+            for (const std::string& line : c.lines)
+                text += line + "\r\n";
+            parser.text(text);
+        } else {
+            for (const std::string& line : c.lines)
+                parser.line(line);
+            parser.finish();
+        }
 
-    size_t total = 0;
-    for (const Entry& e : c.expected) {
-        const SectionTable* table = store.FindSection(e.section, 1033);
-        ASSERT_NE(table, nullptr) << e.section;
-        const std::optional<std::string_view> value = table->FindKey(e.key);
-        ASSERT_TRUE(value.has_value()) << "[" << e.key << "]";
-        EXPECT_EQ(*value, e.value) << "[" << e.key << "]";
+        size_t total = 0;
+        for (const Entry& e : c.expected) {
+            const SectionTable* table = store.FindSection(e.section, 1033);
+            ASSERT_NE(table, nullptr) << e.section;
+            const std::optional<std::string_view> value = table->FindKey(e.key);
+            ASSERT_TRUE(value.has_value()) << "[" << e.key << "]";
+            EXPECT_EQ(*value, e.value) << "[" << e.key << "]";
+        }
+        for (const Entry& e : c.absent) {
+            if (const SectionTable* table = store.FindSection(e.section, 1033)) {
+                EXPECT_FALSE(table->FindKey(e.key)) << "[" << e.key << "]";
+            }
+        }
+        for (const char* section : {"{F}", "{S}", "{FORM1}", "{OTHER}", "{}", "{T}"})
+            if (const SectionTable* table = store.FindSection(section, 1033))
+                total += table->size();
+        EXPECT_EQ(total, c.expected.size());
     }
-    for (const char* section : {"{F}", "{S}", "{FORM1}", "{OTHER}", "{}", "{T}"})
-        if (const SectionTable* table = store.FindSection(section, 1033))
-            total += table->size();
-    EXPECT_EQ(total, c.expected.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(DictionaryFile, Grammar, ::testing::ValuesIn(kGrammarCases),
@@ -162,6 +184,39 @@ TEST_F(FileReading, ReadsInTextMode)
     EXPECT_EQ(*table->FindKey("Z"), "1");
     EXPECT_FALSE(table->FindKey("Q"));
     EXPECT_EQ(table->size(), 3u);
+}
+
+// Files from 64 KB on are copied into memory of their own, and the memory of an image no longer in use is
+// filled again by a later read: each read gives exactly its own file's text, and an image in use keeps its
+// text whatever is read after it.
+TEST_F(FileReading, EveryReadGivesItsOwnTextWhateverWasReadBefore)
+{
+    struct Read {
+        const char* name;
+        size_t size;
+        bool kept;  // still in use when the later files are read
+    };
+    const Read reads[] = {{"a", 100 * 1024, false}, {"b", 70 * 1024, true},       {"c", 300 * 1024, false},
+                          {"d", 100 * 1024 + 1, false}, {"e", 0, false},         {"f", 64 * 1024, true},
+                          {"g", 5, false},               {"h", 120 * 1024, false}};
+    std::vector<std::pair<std::shared_ptr<const DictionaryImage>, std::string>> kept;
+    for (const Read& r : reads) {
+        std::string bytes(r.size, ' ');
+        for (size_t i = 0; i < r.size; ++i)
+            bytes[i] = i % 50 == 49 ? '\n' : char('a' + (i * 7 + size_t(r.name[0])) % 26);
+        folder.write(r.name, bytes);
+        const std::shared_ptr<const DictionaryImage> image = readDictionaryImage(folder.file(r.name));
+        ASSERT_TRUE(image) << r.name;
+        EXPECT_TRUE(image->text() == bytes) << r.name;
+        if (r.kept)
+            kept.emplace_back(image, bytes);
+    }
+    for (const auto& [image, bytes] : kept)
+        EXPECT_TRUE(image->text() == bytes);
+
+    // Text mode holds for large files too.
+    folder.write("z", std::string(80 * 1024, 'x') + "\x1A" + std::string(80 * 1024, 'y'));
+    EXPECT_TRUE(readDictionaryImage(folder.file("z"))->text() == std::string(80 * 1024, 'x'));
 }
 
 TEST_F(FileReading, MissingFileReadsNothing)

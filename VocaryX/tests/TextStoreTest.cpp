@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace VocaryX {
 namespace {
 
@@ -122,6 +125,86 @@ TEST(FoldedTextMap, FoldsExactlyAtoZAtEveryPositionAndGrows)
     }
     EXPECT_FALSE(map.find(std::string(21, 'k') + "x"));
     EXPECT_FALSE(map.find("k\xE1"  "x"));
+}
+
+// The entry lines of an image, each as where its key starts and the key's size.
+std::vector<ImageLine> linesOf(std::string_view text)
+{
+    std::vector<ImageLine> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back({uint32_t(at), uint32_t(text.find('=', at) - at)});
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string otherCase(std::string text)
+{
+    for (char& c : text)
+        c = (c >= 'A' && c <= 'Z') ? char(c + 32) : (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+    return text;
+}
+
+// Keys viewed in an image are folded as they are compared: the fold must hold at every position, for every
+// byte a key can hold.
+TEST(FoldedTextMap, ViewsTheLinesOfAnImageAndFoldsTheirKeys)
+{
+    std::vector<std::string> keys;
+    std::string text;
+    for (int length = 0; length <= 20; ++length)
+        for (int byte = 0; byte < 256; ++byte)
+            if (byte != '\n' && byte != '=') {
+                keys.push_back(std::string(size_t(length), 'k') + char(byte));
+                text += keys.back() + "=" + std::to_string(keys.size() - 1) + "\r\n";
+            }
+    FoldedTextMap map;
+    map.setLines(DictionaryImage::copyOf(text), linesOf(text), {});
+    EXPECT_EQ(map.size(), keys.size() - 21 * 26);
+    for (size_t n = 0; n < keys.size(); ++n) {
+        const std::optional<std::string_view> found = map.find(otherCase(keys[n]));
+        ASSERT_TRUE(found) << n;
+        const unsigned char last = static_cast<unsigned char>(keys[n].back());
+        // A small letter's line comes 32 lines after its capital's, and overwrites it.
+        const size_t winner = (last >= 'A' && last <= 'Z') ? n + 32 : n;
+        EXPECT_EQ(*found, std::to_string(winner)) << n;
+    }
+    EXPECT_FALSE(map.find(std::string(21, 'k') + "x"));
+    EXPECT_FALSE(map.find("k=1"));  // the line "k=1..." has the key "k"
+}
+
+// A map views one image at a time: moving on to the next, it keeps what the new lines do not overwrite
+// (texts set by key included) and lets the earlier image go.
+TEST(FoldedTextMap, MovesOnToAnotherImageKeepingWhatItDoesNotOverwrite)
+{
+    const std::string firstText = "K=1\r\nOld=old\r\nSame=x\r\n";
+    std::shared_ptr<const DictionaryImage> first = DictionaryImage::copyOf(firstText);
+    const std::weak_ptr<const DictionaryImage> firstGone = first;
+    FoldedTextMap map;
+    map.setLines(first, linesOf(firstText), {});
+    EXPECT_FALSE(map.set("Put", "put"));
+    EXPECT_TRUE(map.set("Same", "set"));
+    // Lines of the same image again (a section read twice in one file) overwrite in place.
+    const ImageLine again = linesOf(firstText).front();
+    map.setLines(first, {&again, 1}, {});
+    first.reset();
+    EXPECT_FALSE(firstGone.expired());
+    EXPECT_EQ(*map.find("same"), "set");
+
+    const std::string secondText = "k=2\r\nsame=y\r\nBlock=ignored\r\n";
+    std::vector<ImageLine> lines = linesOf(secondText);
+    lines.back().keySize |= ImageLine::kOwnText;
+    const std::vector<std::string> texts = {"line 1\r\nline 2"};
+    map.setLines(DictionaryImage::copyOf(secondText), lines, texts);
+    EXPECT_TRUE(firstGone.expired());
+    EXPECT_EQ(*map.find("K"), "2");
+    EXPECT_EQ(*map.find("OLD"), "old");
+    EXPECT_EQ(*map.find("SAME"), "y");
+    EXPECT_EQ(*map.find("PUT"), "put");
+    EXPECT_EQ(*map.find("BLOCK"), "line 1\r\nline 2");
+    EXPECT_EQ(map.size(), 5u);
+    EXPECT_TRUE(map.set("k", "3"));
+    EXPECT_EQ(*map.find("K"), "3");
 }
 
 TEST(FoldedTextMap, OverwritesTheTextOfAKey)

@@ -1,0 +1,248 @@
+#include "VocaryX/DictionaryImage.h"
+
+#include "platform/fs/Path.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace VocaryX {
+
+namespace {
+
+constexpr char kEndOfText = 0x1A;
+// Smaller files are read onto the heap, whose memory is mostly in use already.
+constexpr off_t kMappedFrom = 64 * 1024;
+constexpr size_t kFirstHeldSize = 64 * 1024;
+
+// Spare mappings kept at most, and the largest kept.
+constexpr size_t kSpareMappings = 4;
+constexpr size_t kLargestSpare = 64 * 1024 * 1024;
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
+// The mappings of images no longer in use, each made of an anonymous memory file.
+class SpareMappings {
+public:
+    SpareMappings() = default;
+    SpareMappings(const SpareMappings&) = delete;
+    SpareMappings& operator=(const SpareMappings&) = delete;
+    ~SpareMappings();
+
+    // The smallest spare of at least this size, or none.
+    ImageMapping take(size_t size);
+    void give(ImageMapping mapping);
+
+private:
+    std::mutex mutex_;
+    std::vector<ImageMapping> spares_;
+};
+
+// Images may outlive the spares at the library's unload: their mappings then go at once.
+bool sparesGone = false;
+
+SpareMappings& spareMappings()
+{
+    static SpareMappings spares;
+    return spares;
+}
+
+SpareMappings::~SpareMappings()
+{
+    const std::lock_guard lock(mutex_);
+    for (const ImageMapping& spare : spares_)
+        ::munmap(spare.address, spare.size);
+    spares_.clear();
+    sparesGone = true;
+}
+
+ImageMapping SpareMappings::take(size_t size)
+{
+    const std::lock_guard lock(mutex_);
+    auto best = spares_.end();
+    for (auto it = spares_.begin(); it != spares_.end(); ++it)
+        if (it->size >= size && (best == spares_.end() || it->size < best->size))
+            best = it;
+    if (best == spares_.end())
+        return {};
+    const ImageMapping taken = *best;
+    spares_.erase(best);
+    return taken;
+}
+
+void SpareMappings::give(ImageMapping mapping)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (mapping.size <= kLargestSpare && spares_.size() < kSpareMappings) {
+            spares_.push_back(mapping);
+            return;
+        }
+    }
+    ::munmap(mapping.address, mapping.size);
+}
+
+void release(ImageMapping mapping)
+{
+    if (sparesGone)
+        ::munmap(mapping.address, mapping.size);
+    else
+        spareMappings().give(mapping);
+}
+
+// Reads the rest of the file into the mapping; false when it does not fit.
+bool readInto(int fd, ImageMapping mapping, size_t& size)
+{
+    char* bytes = static_cast<char*>(mapping.address);
+    size = 0;
+    for (;;) {
+        char probe;
+        const bool full = size == mapping.size;
+        const ssize_t n = full ? ::read(fd, &probe, 1) : ::read(fd, bytes + size, mapping.size - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return true;  // the end, or an error: what was read stands
+        if (full)
+            return false;
+        size += size_t(n);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const DictionaryImage> DictionaryImage::read(const std::string& path)
+{
+    if (path.empty())
+        return nullptr;
+    const int fd = ::open(fs::nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    const FileCloser closer{fd};
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
+        return nullptr;
+    std::shared_ptr<DictionaryImage> image;
+    // The size is a first guess only: the file may grow or shrink while it is read.
+    if (S_ISREG(info.st_mode) && info.st_size >= kMappedFrom) {
+        image = readMapped(fd, size_t(info.st_size));
+        if (!image && ::lseek(fd, 0, SEEK_SET) != 0)
+            return nullptr;
+    }
+    if (!image)
+        image = readHeld(fd, info.st_size > 0 ? size_t(info.st_size) + 1 : kFirstHeldSize);
+    image->endAtEndOfText();
+    return image;
+}
+
+std::shared_ptr<const DictionaryImage> DictionaryImage::copyOf(std::string_view text)
+{
+    std::shared_ptr<DictionaryImage> image(new DictionaryImage);
+    if (text.empty())
+        return image;
+    image->held_.reset(new char[text.size()]);
+    std::memcpy(image->held_.get(), text.data(), text.size());
+    image->data_ = image->held_.get();
+    image->size_ = text.size();
+    return image;
+}
+
+DictionaryImage::~DictionaryImage()
+{
+    if (mapped_.address)
+        release(mapped_);
+}
+
+std::shared_ptr<DictionaryImage> DictionaryImage::readHeld(int fd, size_t sizeHint)
+{
+    std::shared_ptr<DictionaryImage> image(new DictionaryImage);
+    size_t capacity = std::max<size_t>(sizeHint, 1);
+    std::unique_ptr<char[]> bytes(new char[capacity]);
+    size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            std::unique_ptr<char[]> larger(new char[capacity * 2]);
+            std::memcpy(larger.get(), bytes.get(), size);
+            bytes = std::move(larger);
+            capacity *= 2;
+        }
+        const ssize_t n = ::read(fd, bytes.get() + size, capacity - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;  // the end, or an error: what was read stands
+        size += size_t(n);
+    }
+    image->held_ = std::move(bytes);
+    image->data_ = image->held_.get();
+    image->size_ = size;
+    return image;
+}
+
+std::shared_ptr<DictionaryImage> DictionaryImage::readMapped(int fd, size_t sizeHint)
+{
+    std::shared_ptr<DictionaryImage> image(new DictionaryImage);
+    if (const ImageMapping spare = spareMappings().take(sizeHint); spare.address) {
+        // Made writable once, as it stays: each change of protection would cost a fault per page written.
+        ImageMapping mapping = spare;
+        if (!mapping.writable)
+            mapping.writable = ::mprotect(mapping.address, mapping.size, PROT_READ | PROT_WRITE) == 0;
+        size_t size = 0;
+        const bool fits = mapping.writable && readInto(fd, mapping, size);
+        image->mapped_ = mapping;
+        if (fits) {
+            image->data_ = static_cast<const char*>(spare.address);
+            image->size_ = size;
+            return image;
+        }
+        // The file grew beyond its size meanwhile: read it again into a mapping of its own.
+        image.reset(new DictionaryImage);
+        if (::lseek(fd, 0, SEEK_SET) != 0)
+            return nullptr;
+    }
+    const int copy = ::memfd_create("vocary-dictionary", MFD_CLOEXEC);
+    if (copy < 0)
+        return nullptr;
+    const FileCloser closer{copy};
+    size_t size = 0;
+    for (;;) {
+        const ssize_t n = ::sendfile(copy, fd, nullptr, size_t(1) << 30);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return nullptr;
+        if (n == 0)
+            break;
+        size += size_t(n);
+    }
+    if (size == 0)
+        return image;
+    // Shared, so that a later read can fill the same pages again once the image is no longer in use; the
+    // memory file goes with the mapping. Read-only until then, which costs less to set up.
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, copy, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    image->mapped_ = {mapped, size, false};
+    image->data_ = static_cast<const char*>(mapped);
+    image->size_ = size;
+    return image;
+}
+
+void DictionaryImage::endAtEndOfText() noexcept
+{
+    if (const void* end = std::memchr(data_, kEndOfText, size_))
+        size_ = size_t(static_cast<const char*>(end) - data_);
+}
+
+} // namespace VocaryX
