@@ -165,12 +165,12 @@ size_t TranslationEntry::count(uint16_t id, std::string_view shown) const
 
 std::string_view TranslationEntry::menuKey(std::string_view text)
 {
-    return locale::cutToBytes(text, kMenuTextLimit);
+    return text.size() <= kMenuTextLimit ? text : locale::cutToBytes(text, kMenuTextLimit);
 }
 
 void TranslationEntry::rekey(size_t index, std::string_view result, size_t keyLimit)
 {
-    store(records_[index].shown, keyLimit == kNoLimit ? result : locale::cutToBytes(result, keyLimit));
+    store(records_[index].shown, result.size() <= keyLimit ? result : locale::cutToBytes(result, keyLimit));
 }
 
 // ---- windows ----

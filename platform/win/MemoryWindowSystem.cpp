@@ -122,6 +122,9 @@ void MemoryWindowSystem::collectDescendants(HWND hWnd, std::vector<HWND>& out) c
 std::vector<HWND> MemoryWindowSystem::descendants(HWND hWnd) const
 {
     std::vector<HWND> out;
+    if (!findWindow(hWnd))
+        return out;
+    out.reserve(windows_.size() - 1);
     collectDescendants(hWnd, out);
     return out;
 }
