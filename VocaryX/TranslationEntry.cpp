@@ -1,43 +1,88 @@
 #include "VocaryX/TranslationEntry.h"
 
 #include "platform/locale/AnsiText.h"
-#include "platform/win/WinApi.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace VocaryX {
 
 namespace {
 
-constexpr size_t kNoLimit = std::string::npos;
-
-std::string_view cut(std::string_view text, size_t limit)
-{
-    return limit == kNoLimit ? text : locale::cutToBytes(text, limit);
-}
-
-// The text of a menu item as far as it is recorded and compared.
-void readMenuText(win::HMENU menu, int pos, std::string& text)
-{
-    win::GetMenuString(menu, win::UINT(pos), win::MF_BYPOSITION, text);
-    text.resize(cut(text, TranslationEntry::kMenuTextLimit).size());
-}
-
-} // namespace
-
-TranslationEntry::Record::Record(uint16_t recordId, std::string shownText, std::string capturedText)
-    : shown(std::move(shownText)), id(recordId), captured(std::move(capturedText))
-{
-    const FoldedKey key(captured);
-    folded.assign(key.folded());
-    hash = key.hash();
-}
-
-namespace {
+// Room is kept in steps of eight bytes, so that a text that grows a little mostly stays where it is.
+uint32_t roomFor(size_t size) { return uint32_t((size + 7) & ~size_t(7)); }
 
 size_t slotOfId(uint16_t id, size_t mask) { return (size_t(id) * 0x9E3779B1u >> 8) & mask; }
 
+// Texts compared eight bytes at a time, without a call: every window and item of a form is compared once
+// per switch, and its text is short.
+bool sameText(std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    const size_t n = a.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 } // namespace
+
+// ---- remembered lookups ----
+
+void LookupMemo::remember(uint64_t version, std::string_view text)
+{
+    TranslationEntry::Record& record = entry_.records_[record_];
+    std::swap(record.memo[0], record.memo[1]);
+    record.memo[0].version = version;
+    entry_.store(record.memo[0].text, text);
+}
+
+// ---- texts ----
+
+void TranslationEntry::store(Place& place, std::string_view text)
+{
+    if (text.size() > place.room) {
+        unused_ += place.room;
+        place.room = roomFor(text.size());
+        place.at = uint32_t(texts_.size());
+        texts_.resize(texts_.size() + place.room);
+    }
+    if (!text.empty())
+        std::memcpy(texts_.data() + place.at, text.data(), text.size());
+    place.size = uint32_t(text.size());
+    if (unused_ > 4096 && unused_ > texts_.size() / 2)
+        compact();
+}
+
+void TranslationEntry::compact()
+{
+    std::string texts;
+    texts.reserve(texts_.size() - unused_);
+    const auto move = [&](Place& place) {
+        const uint32_t at = uint32_t(texts.size());
+        texts.append(texts_, place.at, place.room);
+        place.at = at;
+    };
+    for (Record& record : records_) {
+        move(record.shown);
+        move(record.memo[0].text);
+        move(record.memo[1].text);
+    }
+    texts_.swap(texts);
+    unused_ = 0;
+}
+
+// ---- the index by identifier ----
 
 uint32_t TranslationEntry::first(uint16_t id) const noexcept
 {
@@ -51,17 +96,36 @@ uint32_t TranslationEntry::first(uint16_t id) const noexcept
     }
 }
 
-size_t TranslationEntry::findRecord(uint16_t id, std::string_view shown) const noexcept
+size_t TranslationEntry::findRecord(uint16_t id, std::string_view shown) noexcept
 {
-    for (uint32_t at = first(id); at != 0; at = records_[at - 1].next)
-        if (records_[at - 1].shown == shown)
+    // The record a walk expects next is the first of (id, shown) when it leads its identifier.
+    if (cursor_ < records_.size()) {
+        const Record& expected = records_[cursor_];
+        if (expected.id == id && expected.leads && sameText(textAt(expected.shown), shown))
+            return cursor_++;
+    }
+    for (uint32_t at = first(id); at != 0; at = records_[at - 1].next) {
+        if (sameText(textAt(records_[at - 1].shown), shown)) {
+            cursor_ = at;
             return at - 1;
+        }
+    }
     return std::string::npos;
 }
 
-void TranslationEntry::add(uint16_t id, std::string shown, std::string captured)
+void TranslationEntry::add(uint16_t id, std::string_view text)
 {
-    records_.emplace_back(id, std::move(shown), std::move(captured));
+    Record record;
+    record.id = id;
+    record.captured = uint32_t(keys_.size());
+    record.capturedSize = uint32_t(text.size());
+    const FoldedKey key(text);
+    keys_.append(text);
+    keys_.append(key.folded());
+    record.hash = key.hash();
+    records_.push_back(record);
+    store(records_.back().shown, text);
+
     const uint32_t added = uint32_t(records_.size());
     if (uint32_t at = first(id)) {
         while (records_[at - 1].next != 0)
@@ -69,16 +133,12 @@ void TranslationEntry::add(uint16_t id, std::string shown, std::string captured)
         records_[at - 1].next = added;
         return;
     }
+    records_.back().leads = true;
     if (firsts_.size() < 2 * records_.size()) {
-        // The first record of every identifier (the one no other record chains to) into a table twice
-        // the size.
+        // The first record of every identifier into a table twice the size.
         firsts_.assign(std::max<size_t>(16, firsts_.size() * 2), First{});
-        std::vector<bool> chained(records_.size(), false);
-        for (const Record& r : records_)
-            if (r.next != 0)
-                chained[r.next - 1] = true;
         for (uint32_t at = 1; at <= added; ++at)
-            if (!chained[at - 1])
+            if (records_[at - 1].leads)
                 placeFirst(at);
         return;
     }
@@ -99,106 +159,50 @@ size_t TranslationEntry::count(uint16_t id, std::string_view shown) const
 {
     size_t n = 0;
     for (uint32_t at = first(id); at != 0; at = records_[at - 1].next)
-        n += records_[at - 1].shown == shown;
+        n += textAt(records_[at - 1].shown) == shown;
     return n;
 }
 
-template <class Show>
-void TranslationEntry::retranslate(uint16_t id, std::string_view shown, size_t keyLimit, const Lookup& lookup,
-                                   Show&& show)
+std::string_view TranslationEntry::menuKey(std::string_view text)
 {
-    // The first record under the key, so that items sharing a key are served in turn: once translated, a
-    // record is keyed by its new text and the next one is found.
-    const size_t index = findRecord(id, shown);
-    if (index == std::string::npos)
-        return;
-    // An empty text is never looked up: an empty key in a dictionary would otherwise fill every blank
-    // text box and untitled frame with its text.
-    if (records_[index].captured.empty())
-        return;
+    return text.size() <= kMenuTextLimit ? text : locale::cutToBytes(text, kMenuTextLimit);
+}
 
-    // The lookup may report to the spy server and the text may be shown through host code; whatever runs
-    // there may translate again, so the buffer is lent out and the record found again by its place.
-    std::string result = std::move(scratch_);
-    result.clear();
-    Record& record = records_[index];
-    lookup(record.captured, FoldedView{record.folded, record.hash}, record.memo, result);
-    if (!result.empty()) {
-        records_[index].shown.assign(cut(result, keyLimit));
-        show(result);
-    }
-    scratch_ = std::move(result);
+void TranslationEntry::rekey(size_t index, std::string_view result, size_t keyLimit)
+{
+    store(records_[index].shown, result.size() <= keyLimit ? result : locale::cutToBytes(result, keyLimit));
 }
 
 // ---- windows ----
 
-void TranslationEntry::captureWindowText(win::HWND hWnd)
-{
-    std::string text = win::GetWindowText(hWnd);
-    if (findRecord(uint16_t(hWnd), text) != std::string::npos)
-        return;
-    add(uint16_t(hWnd), text, text);
-}
-
 void TranslationEntry::CaptureWindowTree(win::HWND root)
 {
-    captureWindowText(root);
-    win::EnumChildWindows(root, [this](win::HWND child) {
-        captureWindowText(child);
-        return true;
-    });
-}
-
-void TranslationEntry::translateWindowText(win::HWND hWnd, const Lookup& lookup)
-{
-    // Lent out like the lookups' buffer: a translation may run another one meanwhile.
-    std::string shown = std::move(shownBuffer_);
-    win::GetWindowText(hWnd, shown);
-    retranslate(uint16_t(hWnd), shown, kNoLimit, lookup,
-                [hWnd](const std::string& text) { win::SetWindowText(hWnd, text); });
-    shownBuffer_ = std::move(shown);
-}
-
-void TranslationEntry::TranslateWindowTree(win::HWND root, const Lookup& lookup)
-{
-    translateWindowText(root, lookup);
-    win::EnumChildWindows(root, [&](win::HWND child) {
-        translateWindowText(child, lookup);
-        return true;
-    });
+    std::string buffer = std::move(shownBuffer_);
+    win::WindowTextWalk walk(root);
+    win::HWND hWnd = 0;
+    std::string_view text;
+    while (walk.next(hWnd, buffer, text))
+        if (findRecord(uint16_t(hWnd), text) == std::string::npos)
+            add(uint16_t(hWnd), text);
+    shownBuffer_ = std::move(buffer);
 }
 
 // ---- menus ----
 
 void TranslationEntry::CaptureMenuTexts(win::HMENU menu)
 {
-    const int count = win::GetMenuItemCount(menu);
-    for (int pos = 0; pos < count; ++pos) {
+    std::string buffer = std::move(shownBuffer_);
+    win::MenuItemView item;
+    for (int pos = 0; win::ViewMenuItem(menu, pos, buffer, item); ++pos) {
         // Every item is recorded, also one that repeats an identifier and text already seen.
-        std::string text;
-        readMenuText(menu, pos, text);
-        add(uint16_t(win::GetMenuItemID(menu, pos)), text, text);
-        if (win::HMENU submenu = win::GetSubMenu(menu, pos))
-            CaptureMenuTexts(submenu);
+        add(uint16_t(item.id), menuKey(item.text));
+        if (item.submenu != 0) {
+            shownBuffer_ = std::move(buffer);
+            CaptureMenuTexts(item.submenu);
+            buffer = std::move(shownBuffer_);
+        }
     }
-}
-
-void TranslationEntry::TranslateMenuItems(win::HMENU menu, const Lookup& lookup)
-{
-    // The count is read afresh each time: what runs during a lookup may change the menu.
-    for (int pos = 0; pos < win::GetMenuItemCount(menu); ++pos) {
-        const uint16_t id = uint16_t(win::GetMenuItemID(menu, pos));
-        if (id == 0)
-            continue;  // a separator, with whatever it might open
-        std::string shown = std::move(shownBuffer_);
-        readMenuText(menu, pos, shown);
-        retranslate(id, shown, kMenuTextLimit, lookup, [menu, pos](const std::string& text) {
-            win::SetMenuItemText(menu, win::UINT(pos), win::MF_BYPOSITION, text);
-        });
-        shownBuffer_ = std::move(shown);
-        if (win::HMENU submenu = win::GetSubMenu(menu, pos))
-            TranslateMenuItems(submenu, lookup);
-    }
+    shownBuffer_ = std::move(buffer);
 }
 
 } // namespace VocaryX

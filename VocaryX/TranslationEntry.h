@@ -9,57 +9,56 @@
 //
 // Several menu items may share a key (submenus all carry 0xFFFF; a menu may repeat an item), so each item
 // keeps a record of its own, and translating one of them leaves the others to be found under the key.
+//
+// A language switch walks every record of a form, so the records are small and hold no text of their own:
+// the texts sit in two blocks of the entry, in the order the records were made, and the records point into
+// them. The captured texts never change after registration; the shown texts and the remembered lookups
+// change with every switch and are written in place wherever the new text fits.
 #pragma once
 
 #include "VocaryX/FoldedTextMap.h"
 #include "platform/win/Types.h"
+#include "platform/win/WinApi.h"
+#include "platform/win/WindowTextWalk.h"
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace VocaryX {
 
+class TranslationEntry;
+
 // What a recorded text remembers of its lookups: the text a table gave it, good while that table is
 // unchanged, i.e. while its version is the one remembered (versions are unique to a table). The two
-// tables asked last are kept, as a user switches between two languages most often.
+// tables asked last are kept, as a user switches between two languages most often. A memo is handed to
+// the lookup of one record and speaks for that record.
 class LookupMemo {
 public:
-    // The text remembered for the table at version, or null.
-    const std::string* find(uint64_t version) const noexcept
-    {
-        for (const Slot& slot : slots_)
-            if (slot.version == version && version != 0)
-                return &slot.text;
-        return nullptr;
-    }
-    void remember(uint64_t version, std::string_view text)
-    {
-        std::swap(slots_[0], slots_[1]);
-        slots_[0].version = version;
-        slots_[0].text.assign(text);
-    }
+    friend class Translator;
+    // The text remembered for the table at version, or nothing. The view lasts until the entry's texts
+    // are next written.
+    std::optional<std::string_view> find(uint64_t version) const noexcept;
+    // text must not be a view into the entry.
+    void remember(uint64_t version, std::string_view text);
 
 private:
-    struct Slot {
-        uint64_t version = 0;
-        std::string text;
-    };
-    Slot slots_[2];
+    friend class TranslationEntry;
+    LookupMemo(TranslationEntry& entry, uint32_t record) noexcept : entry_(entry), record_(record) {}
+
+    TranslationEntry& entry_;
+    uint32_t record_;
 };
 
 class TranslationEntry {
 public:
-    // Gives the translation of a captured text (also given folded for the text store) in result (an
-    // emptied buffer, reused between calls); memo is the captured text's own, for the lookup to use.
-    using Lookup =
-        std::function<void(std::string_view captured, FoldedView folded, LookupMemo& memo, std::string& result)>;
-
+    friend class Translator;
     // Menu items are recorded and compared by their first bytes only, as far as a 255-character buffer
     // holds them; the cut never splits a character.
     static constexpr size_t kMenuTextLimit = 254;
+    static constexpr size_t kNoLimit = std::string::npos;
 
     // owner: the window whose menu bar is redrawn after a menu entry is translated; 0 for none and for
     // window entries.
@@ -67,34 +66,51 @@ public:
 
     win::HWND owner() const noexcept { return owner_; }
 
+    // The translations below take a lookup called as lookup(captured, folded, memo, result): it gives
+    // the translation of a captured text (also given folded for the text store) in result (an emptied
+    // buffer, reused between calls); memo is the captured text's own, for the lookup to use. It is called
+    // once per recorded text met, where it can be inlined: a switch runs it for every item of a form.
+
     // Records the text of root and of every descendant.
     void CaptureWindowTree(win::HWND root);
     // Replaces the text of root and of every recorded descendant by the translation of its captured text.
-    void TranslateWindowTree(win::HWND root, const Lookup& lookup);
+    template <class Lookup>
+    void TranslateWindowTree(win::HWND root, Lookup&& lookup);
 
     // Records the text of every item of menu and of its submenus, separators included.
     void CaptureMenuTexts(win::HMENU menu);
     // Replaces the text of every recorded item of menu and of its submenus; separators are left alone.
-    void TranslateMenuItems(win::HMENU menu, const Lookup& lookup);
+    template <class Lookup>
+    void TranslateMenuItems(win::HMENU menu, Lookup&& lookup);
 
     size_t size() const noexcept { return records_.size(); }
     // The captured texts recorded under (id, shown text), for tests: one per item that showed it.
     size_t count(uint16_t id, std::string_view shown) const;
 
 private:
-    // One window or menu item as recorded: the text it shows now (the key) and the text captured, with
-    // the captured text folded once for every lookup to come.
-    // What every translation reads comes first, so that it shares the fewest cache lines.
-    struct Record {
-        Record(uint16_t id, std::string shownText, std::string capturedText);
+    friend class LookupMemo;
 
-        std::string shown;
-        LookupMemo memo;
-        uint32_t next = 0;  // the next record of the same identifier: its position + 1, 0 for none
-        uint16_t id;
-        std::string captured;
-        std::string folded;
-        uint64_t hash = 0;
+    // Where a text of a record lies in texts_: its size and the room kept for it there.
+    struct Place {
+        uint32_t at = 0;
+        uint32_t size = 0;
+        uint32_t room = 0;
+    };
+    struct Memo {
+        uint64_t version = 0;  // 0: nothing remembered
+        Place text;
+    };
+    // One window or menu item as recorded: the text it shows now (the key), what the last two tables gave
+    // it, and the text captured, which keys_ holds followed by its fold.
+    struct Record {
+        uint32_t next = 0;     // the next record of the same identifier: its position + 1, 0 for none
+        uint16_t id = 0;
+        bool leads = false;    // the first record of its identifier
+        Place shown;
+        Memo memo[2];          // the table asked last first
+        uint32_t captured = 0; // where the captured text starts in keys_
+        uint32_t capturedSize = 0;
+        uint64_t hash = 0;     // of the folded captured text
     };
     // A slot of the index by identifier: the identifier and the position + 1 of its first record; 0 for
     // an empty slot.
@@ -103,30 +119,135 @@ private:
         uint32_t at = 0;
     };
 
-    void captureWindowText(win::HWND hWnd);
-    void translateWindowText(win::HWND hWnd, const Lookup& lookup);
     // Translates the captured text recorded under (id, shown), re-keys the record under the result (cut to
-    // keyLimit bytes) and hands the result to show. Nothing happens when there is no such record, when its
+    // keyLimit bytes) and hands the result to show. shown is not read once the lookup has begun. Nothing happens when there is no such record, when its
     // captured text is empty or when the translation is.
-    template <class Show>
-    void retranslate(uint16_t id, std::string_view shown, size_t keyLimit, const Lookup& lookup, Show&& show);
+    template <class Lookup, class Show>
+    void retranslate(uint16_t id, std::string_view shown, size_t keyLimit, Lookup& lookup, Show&& show);
+    // A menu item's text as far as it is recorded and compared.
+    static std::string_view menuKey(std::string_view text);
+    // Keys the record at index by result, cut to keyLimit bytes.
+    void rekey(size_t index, std::string_view result, size_t keyLimit);
     // The position + 1 of the first record of the identifier, 0 for none.
     uint32_t first(uint16_t id) const noexcept;
-    // The position of the first record of (id, shown), or npos.
-    size_t findRecord(uint16_t id, std::string_view shown) const noexcept;
-    void add(uint16_t id, std::string shown, std::string captured);
+    // The position of the first record of (id, shown), or npos. A walk meets the records in the order it
+    // made them, so the record after the last one found is tried first.
+    size_t findRecord(uint16_t id, std::string_view shown) noexcept;
+    void add(uint16_t id, std::string_view text);
     // Puts the record at position + 1 at into firsts_ as its identifier's first.
     void placeFirst(uint32_t at);
+
+    std::string_view textAt(const Place& place) const noexcept
+    {
+        return std::string_view(texts_.data() + place.at, place.size);
+    }
+    std::string_view capturedOf(const Record& r) const noexcept
+    {
+        return std::string_view(keys_.data() + r.captured, r.capturedSize);
+    }
+    FoldedView foldedOf(const Record& r) const noexcept
+    {
+        return {std::string_view(keys_.data() + r.captured + r.capturedSize, r.capturedSize), r.hash};
+    }
+    // Writes text (never a view into texts_) into the place, where it fits, else into new room at the
+    // end of texts_.
+    void store(Place& place, std::string_view text);
+    // Lays the texts out afresh, each record's together, once the room left behind by grown texts
+    // outweighs the texts in use.
+    void compact();
 
     win::HWND owner_;
     // In the order recorded, those of one identifier chained from the first. Records are only added, and
     // only while the entry is captured, so a record stays at its position while host code runs during a
-    // translation.
+    // translation; so do the captured texts in keys_.
     std::vector<Record> records_;
+    std::string keys_;
+    // The shown and remembered texts. Written while translating: no view into it is kept across a call
+    // that may run host code.
+    std::string texts_;
+    size_t unused_ = 0;  // bytes of texts_ that no place holds any more
     // Open addressing by identifier, a power of two in size, at most half full.
     std::vector<First> firsts_;
-    std::string scratch_;      // the buffer of the lookups, lent out while one runs
-    std::string shownBuffer_;  // the buffer of the window texts read, lent out the same way
+    size_t cursor_ = 0;          // where findRecord looks first
+    std::string scratch_;        // the buffer of the lookups, lent out while one runs
+    std::string shownBuffer_;    // the buffer of the texts read, lent out the same way
 };
+
+inline std::optional<std::string_view> LookupMemo::find(uint64_t version) const noexcept
+{
+    if (version == 0)
+        return std::nullopt;
+    for (const TranslationEntry::Memo& memo : entry_.records_[record_].memo)
+        if (memo.version == version)
+            return entry_.textAt(memo.text);
+    return std::nullopt;
+}
+
+template <class Lookup, class Show>
+void TranslationEntry::retranslate(uint16_t id, std::string_view shown, size_t keyLimit, Lookup& lookup,
+                                   Show&& show)
+{
+    // The first record under the key, so that items sharing a key are served in turn: once translated, a
+    // record is keyed by its new text and the next one is found.
+    const size_t index = findRecord(id, shown);
+    if (index == std::string::npos)
+        return;
+    // An empty text is never looked up: an empty key in a dictionary would otherwise fill every blank
+    // text box and untitled frame with its text.
+    if (records_[index].capturedSize == 0)
+        return;
+
+    // The lookup may report to the spy server and the text may be shown through host code; whatever runs
+    // there may translate again, so the buffer is lent out and the record found again by its place.
+    std::string result = std::move(scratch_);
+    result.clear();
+    {
+        const Record& record = records_[index];
+        LookupMemo memo(*this, uint32_t(index));
+        lookup(capturedOf(record), foldedOf(record), memo, result);
+    }
+    if (!result.empty()) {
+        rekey(index, result, keyLimit);
+        show(result);
+    }
+    scratch_ = std::move(result);
+}
+
+template <class Lookup>
+void TranslationEntry::TranslateWindowTree(win::HWND root, Lookup&& lookup)
+{
+    // Lent out like the lookups' buffer: a translation may run another one meanwhile.
+    std::string buffer = std::move(shownBuffer_);
+    win::WindowTextWalk walk(root);
+    win::HWND hWnd = 0;
+    std::string_view shown;
+    while (walk.next(hWnd, buffer, shown))
+        retranslate(uint16_t(hWnd), shown, kNoLimit, lookup,
+                    [hWnd](const std::string& text) { win::SetWindowText(hWnd, text); });
+    shownBuffer_ = std::move(buffer);
+}
+
+template <class Lookup>
+void TranslationEntry::TranslateMenuItems(win::HMENU menu, Lookup&& lookup)
+{
+    // Each item is read when its turn comes, the submenu it opens after its translation: what runs
+    // during a lookup may change the menu.
+    std::string buffer = std::move(shownBuffer_);
+    win::MenuItemView item;
+    for (int pos = 0; win::ViewMenuItem(menu, pos, buffer, item); ++pos) {
+        if (uint16_t(item.id) == 0)
+            continue;  // a separator, with whatever it might open
+        retranslate(uint16_t(item.id), menuKey(item.text), kMenuTextLimit, lookup,
+                    [menu, pos](const std::string& text) {
+                        win::SetMenuItemText(menu, win::UINT(pos), win::MF_BYPOSITION, text);
+                    });
+        if (win::HMENU submenu = win::GetSubMenu(menu, pos)) {
+            shownBuffer_ = std::move(buffer);
+            TranslateMenuItems(submenu, lookup);
+            buffer = std::move(shownBuffer_);
+        }
+    }
+    shownBuffer_ = std::move(buffer);
+}
 
 } // namespace VocaryX

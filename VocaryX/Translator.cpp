@@ -144,7 +144,7 @@ Translator::Hit Translator::find(std::string_view key, FoldedView folded, std::s
 {
     if (table_) {
         if (memo) {
-            if (const std::string* known = memo->find(table_->version())) {
+            if (std::optional<std::string_view> known = memo->find(table_->version())) {
                 text = *known;
                 return Hit::Bound;
             }
@@ -210,9 +210,17 @@ bool Translator::Find(const std::u16string& key, std::u16string& value) { return
 
 // ---- windows and menus ----
 
-TranslationEntry::Lookup Translator::entryLookup()
+auto Translator::entryLookup()
 {
     return [this](std::string_view captured, FoldedView folded, LookupMemo& memo, std::string& result) {
+        // What the bound table gave this text last time stands for the lookup while the table is
+        // unchanged, unless every lookup must be reported.
+        if (table_ && !(debug_ && spy_)) {
+            if (std::optional<std::string_view> known = memo.find(table_->version())) {
+                result.assign(*known);
+                return;
+            }
+        }
         lookupAnsi(captured, folded, result, &memo);
     };
 }
@@ -345,7 +353,7 @@ void Translator::TranslateAllWindow()
 {
     com::Ref<Translator> self(this);
     CommandGate::Hold hold(SpyLink::processGate());
-    const TranslationEntry::Lookup lookup = entryLookup();
+    const auto lookup = entryLookup();
     for (const auto& [handle, entry] : snapshot(windows_))
         if (stillRegistered(windows_, handle, entry))
             entry->TranslateWindowTree(handle, lookup);

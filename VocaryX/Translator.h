@@ -98,7 +98,8 @@ private:
     Hit find(std::string_view key, FoldedView folded, std::string_view& text, std::string& buffer,
              LookupMemo* memo = nullptr) const;
     bool lookup(const std::u16string& key, std::u16string& result);
-    TranslationEntry::Lookup entryLookup();
+    // What the translations of windows and menus look their recorded texts up with.
+    auto entryLookup();
     void translateMenuEntry(win::HMENU hMenu, const std::shared_ptr<TranslationEntry>& entry);
     void BindVolume(const std::u16string& value);
     void ChooseLanguageTable(int32_t langID);

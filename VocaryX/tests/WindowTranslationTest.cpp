@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace VocaryX::test {
 namespace {
@@ -140,6 +143,53 @@ TEST_F(WindowTranslation, TextsWrittenSinceTheLastTranslationAreShown)
     text("{FORM2}", 7, "Open", "Auf");
     translator->put_VolumeGUID(u"{FORM2}");
     EXPECT_EQ(switchTo(7), "Auf");
+}
+
+// Texts that outgrow the room they had, one language after the other, in a form of many windows: every
+// window shows what the tables give it now, whether the translation was remembered, looked up again or
+// moved meanwhile.
+TEST_F(WindowTranslation, TextsThatKeepGrowingAcrossSwitchesStayRight)
+{
+    constexpr int kWindows = 300;
+    const auto key = [](int i) { return "Control " + std::to_string(i); };
+    std::map<uint16_t, int> generation{{7, 0}, {12, 0}};
+    const auto translation = [&](int i, uint16_t langID) {
+        return std::string(size_t(generation[langID]) * 24, langID == 7 ? 'd' : 'f') + " " + std::to_string(i);
+    };
+    const auto write = [&](uint16_t langID) {
+        for (int i = 0; i < kWindows; ++i)
+            text("{FORM1}", langID, key(i), translation(i, langID));
+    };
+    write(7);
+    write(12);
+    const HWND form = windows.createWindow(0, "Form");
+    std::vector<HWND> controls;
+    for (int i = 0; i < kWindows; ++i)
+        controls.push_back(windows.createWindow(form, key(i), "Static"));
+    com::Ref<Translator> translator = translatorIn(7);
+    ASSERT_TRUE(translator->RegisterWindow(h(form), false));
+
+    for (int round = 0; round < 8; ++round) {
+        // One language grows while what the other gave is still remembered.
+        if (round > 0) {
+            const uint16_t grown = round % 2 ? 7 : 12;
+            ++generation[grown];
+            write(grown);
+        }
+        for (uint16_t langID : {7, 12, 7, 12}) {
+            translator->put_LangID(langID);
+            translator->TranslateAllWindow();
+            for (int i = 0; i < kWindows; ++i)
+                ASSERT_EQ(win::GetWindowText(controls[i]), translation(i, langID))
+                    << "round " << round << ", language " << langID << ", window " << i;
+        }
+    }
+    // A language without the keys brings the captured texts back.
+    translator->put_VolumeGUID(u"");
+    translator->put_LangID(1033);
+    translator->TranslateAllWindow();
+    EXPECT_EQ(win::GetWindowText(controls[0]), key(0));
+    EXPECT_EQ(win::GetWindowText(controls[kWindows - 1]), key(kWindows - 1));
 }
 
 // ---- registration results, the same for windows and menus ----

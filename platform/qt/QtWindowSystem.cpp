@@ -186,6 +186,18 @@ void QtWindowSystem::readWindowText(HWND hWnd, std::string& text) const
     toAnsi(widgetText(widget(hWnd)), text);
 }
 
+bool QtWindowSystem::viewWindowText(HWND hWnd, std::string& buffer, std::string_view& text) const
+{
+    QWidget* target = widget(hWnd);
+    if (!target) {
+        text = {};
+        return false;
+    }
+    toAnsi(widgetText(target), buffer);
+    text = buffer;
+    return true;
+}
+
 bool QtWindowSystem::setWindowText(HWND hWnd, std::string_view text)
 {
     QWidget* target = widget(hWnd);
@@ -435,6 +447,25 @@ bool QtWindowSystem::readMenuItemText(HMENU hMenu, UINT position, std::string& t
         text.clear();
     else
         toAnsi(action->text(), text);
+    return true;
+}
+
+bool QtWindowSystem::viewMenuItem(HMENU hMenu, UINT position, std::string& buffer, MenuItemView& view) const
+{
+    QAction* action = actionAt(hMenu, position);
+    if (!action)
+        return false;
+    if (action->isSeparator()) {
+        view.id = commandId(action).value_or(0);
+        view.submenu = 0;
+        buffer.clear();
+    } else {
+        view.id = commandIdOf(action);
+        QMenu* opens = submenuOf(action);
+        view.submenu = opens ? handleOf(opens) : 0;
+        toAnsi(action->text(), buffer);
+    }
+    view.text = buffer;
     return true;
 }
 

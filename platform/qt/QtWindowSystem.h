@@ -53,6 +53,7 @@ public:
     bool isWindow(win::HWND hWnd) const override;
     std::string windowText(win::HWND hWnd) const override;
     void readWindowText(win::HWND hWnd, std::string& text) const override;
+    bool viewWindowText(win::HWND hWnd, std::string& buffer, std::string_view& text) const override;
     bool setWindowText(win::HWND hWnd, std::string_view text) override;
     std::vector<win::HWND> descendants(win::HWND hWnd) const override;
     bool destroyWindow(win::HWND hWnd) override;
@@ -69,6 +70,8 @@ public:
     std::optional<win::MenuItem> menuItem(win::HMENU hMenu, win::UINT position) const override;
     bool menuItemLinks(win::HMENU hMenu, win::UINT position, win::UINT& id, win::HMENU& submenu) const override;
     bool readMenuItemText(win::HMENU hMenu, win::UINT position, std::string& text) const override;
+    bool viewMenuItem(win::HMENU hMenu, win::UINT position, std::string& buffer,
+                      win::MenuItemView& view) const override;
     bool insertMenuItem(win::HMENU hMenu, win::UINT position, const win::MenuItem& item) override;
     bool removeMenuItem(win::HMENU hMenu, win::UINT position, bool destroySubmenu) override;
     bool setMenuItemText(win::HMENU hMenu, win::UINT position, std::string_view text) override;

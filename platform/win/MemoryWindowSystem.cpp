@@ -29,26 +29,6 @@ const std::vector<MenuItem>& MemoryWindowSystem::standardSystemMenu()
 
 // ---- lookup ----
 
-MemoryWindowSystem::Window* MemoryWindowSystem::findWindow(HWND hWnd)
-{
-    return windows_.find(hWnd);
-}
-
-const MemoryWindowSystem::Window* MemoryWindowSystem::findWindow(HWND hWnd) const
-{
-    return windows_.find(hWnd);
-}
-
-MemoryWindowSystem::Menu* MemoryWindowSystem::findMenu(HMENU hMenu)
-{
-    return menus_.find(hMenu);
-}
-
-const MemoryWindowSystem::Menu* MemoryWindowSystem::findMenu(HMENU hMenu) const
-{
-    return menus_.find(hMenu);
-}
-
 MenuItem* MemoryWindowSystem::findItem(HMENU hMenu, UINT position)
 {
     Menu* menu = findMenu(hMenu);
@@ -112,6 +92,13 @@ void MemoryWindowSystem::readWindowText(HWND hWnd, std::string& text) const
         text.clear();
 }
 
+bool MemoryWindowSystem::viewWindowText(HWND hWnd, std::string&, std::string_view& text) const
+{
+    const Window* w = findWindow(hWnd);
+    text = w ? std::string_view(w->text) : std::string_view();
+    return w != nullptr;
+}
+
 bool MemoryWindowSystem::setWindowText(HWND hWnd, std::string_view text)
 {
     Window* w = findWindow(hWnd);
@@ -135,6 +122,9 @@ void MemoryWindowSystem::collectDescendants(HWND hWnd, std::vector<HWND>& out) c
 std::vector<HWND> MemoryWindowSystem::descendants(HWND hWnd) const
 {
     std::vector<HWND> out;
+    if (!findWindow(hWnd))
+        return out;
+    out.reserve(windows_.size() - 1);
     collectDescendants(hWnd, out);
     return out;
 }
@@ -311,6 +301,18 @@ bool MemoryWindowSystem::readMenuItemText(HMENU hMenu, UINT position, std::strin
     if (!menu || position >= menu->items.size())
         return false;
     text.assign(menu->items[position].text);
+    return true;
+}
+
+bool MemoryWindowSystem::viewMenuItem(HMENU hMenu, UINT position, std::string&, MenuItemView& view) const
+{
+    const Menu* menu = findMenu(hMenu);
+    if (!menu || position >= menu->items.size())
+        return false;
+    const MenuItem& item = menu->items[position];
+    view.id = item.id;
+    view.submenu = item.submenu;
+    view.text = item.text;
     return true;
 }
 

@@ -52,6 +52,7 @@ public:
     bool isWindow(HWND hWnd) const override;
     std::string windowText(HWND hWnd) const override;
     void readWindowText(HWND hWnd, std::string& text) const override;
+    bool viewWindowText(HWND hWnd, std::string& buffer, std::string_view& text) const override;
     bool setWindowText(HWND hWnd, std::string_view text) override;
     std::vector<HWND> descendants(HWND hWnd) const override;
     bool destroyWindow(HWND hWnd) override;
@@ -68,6 +69,7 @@ public:
     std::optional<MenuItem> menuItem(HMENU hMenu, UINT position) const override;
     bool menuItemLinks(HMENU hMenu, UINT position, UINT& id, HMENU& submenu) const override;
     bool readMenuItemText(HMENU hMenu, UINT position, std::string& text) const override;
+    bool viewMenuItem(HMENU hMenu, UINT position, std::string& buffer, MenuItemView& view) const override;
     bool insertMenuItem(HMENU hMenu, UINT position, const MenuItem& item) override;
     bool removeMenuItem(HMENU hMenu, UINT position, bool destroySubmenu) override;
     bool setMenuItemText(HMENU hMenu, UINT position, std::string_view text) override;
@@ -137,10 +139,10 @@ private:
         size_t size_ = 0;
     };
 
-    Window* findWindow(HWND hWnd);
-    const Window* findWindow(HWND hWnd) const;
-    Menu* findMenu(HMENU hMenu);
-    const Menu* findMenu(HMENU hMenu) const;
+    Window* findWindow(HWND hWnd) { return windows_.find(hWnd); }
+    const Window* findWindow(HWND hWnd) const { return windows_.find(hWnd); }
+    Menu* findMenu(HMENU hMenu) { return menus_.find(hMenu); }
+    const Menu* findMenu(HMENU hMenu) const { return menus_.find(hMenu); }
     MenuItem* findItem(HMENU hMenu, UINT position);
     HMENU newMenu();
     // True when target is root or is reached from root's items at any depth.

@@ -4,6 +4,7 @@
 #include "platform/win/Types.h"
 
 #include <string>
+#include <string_view>
 
 namespace win {
 
@@ -15,6 +16,14 @@ struct MenuItem {
 
     bool isSeparator() const noexcept { return (flags & MF_SEPARATOR) != 0; }
     bool opensSubmenu() const noexcept { return submenu != 0; }
+};
+
+// What a walk over a menu reads of one item: its identifier, the menu it opens (0 for none) and its text,
+// which views the window system's own or a buffer of the reader's.
+struct MenuItemView {
+    UINT id = 0;
+    HMENU submenu = 0;
+    std::string_view text;
 };
 
 } // namespace win

@@ -4,6 +4,7 @@
 // a live window or menu fails quietly (false, 0, an empty text or kNoMenuItem).
 #pragma once
 
+#include "platform/win/MenuItem.h"
 #include "platform/win/Types.h"
 #include "platform/win/WndProc.h"
 
@@ -67,6 +68,11 @@ int GetMenuItemCount(HMENU hMenu);
 UINT GetMenuItemID(HMENU hMenu, int nPos);
 // The menu that the item at nPos opens, 0 for none.
 HMENU GetSubMenu(HMENU hMenu, int nPos);
+// The identifier (as GetMenuItemID gives it), the menu it opens (0 for none, also when that menu is gone)
+// and the whole text of the item at nPos, read in one go for a walk over many items. The text views the
+// window system's own, or buffer (the caller's), and lasts until the next call of these services. False
+// when there is no such item.
+bool ViewMenuItem(HMENU hMenu, int nPos, std::string& buffer, MenuItemView& view);
 // The item's whole text; empty for a separator and when there is no such item. A caller with a byte
 // limit cuts the text itself, on a character boundary.
 std::string GetMenuString(HMENU hMenu, UINT item, UINT flags);

@@ -20,6 +20,17 @@ WindowSystem& builtIn()
 
 WindowSystem::~WindowSystem() = default;
 
+bool WindowSystem::viewWindowText(HWND hWnd, std::string& buffer, std::string_view& text) const
+{
+    if (!isWindow(hWnd)) {
+        text = {};
+        return false;
+    }
+    readWindowText(hWnd, buffer);
+    text = buffer;
+    return true;
+}
+
 bool WindowSystem::menuItemLinks(HMENU hMenu, UINT position, UINT& id, HMENU& submenu) const
 {
     std::optional<MenuItem> item = menuItem(hMenu, position);
@@ -36,6 +47,14 @@ bool WindowSystem::readMenuItemText(HMENU hMenu, UINT position, std::string& tex
     if (!item)
         return false;
     text = std::move(item->text);
+    return true;
+}
+
+bool WindowSystem::viewMenuItem(HMENU hMenu, UINT position, std::string& buffer, MenuItemView& view) const
+{
+    if (!menuItemLinks(hMenu, position, view.id, view.submenu) || !readMenuItemText(hMenu, position, buffer))
+        return false;
+    view.text = buffer;
     return true;
 }
 

@@ -32,6 +32,10 @@ public:
     virtual std::string windowText(HWND hWnd) const = 0;  // empty when hWnd is not a window
     // The same into a buffer the caller keeps, so that a walk over many windows need not allocate.
     virtual void readWindowText(HWND hWnd, std::string& text) const { text = windowText(hWnd); }
+    // The same without a copy where the backend holds the text as it is: text then views the backend's
+    // own, until the next call on the window system; otherwise the text is read into buffer (the caller's)
+    // and text views that. False, with an empty text, when hWnd is not a window.
+    virtual bool viewWindowText(HWND hWnd, std::string& buffer, std::string_view& text) const;
     virtual bool setWindowText(HWND hWnd, std::string_view text) = 0;
     // Every descendant of hWnd, depth first: a child, then that child's descendants, then the next child.
     virtual std::vector<HWND> descendants(HWND hWnd) const = 0;
@@ -63,6 +67,9 @@ public:
     // (and nothing set) when there is no such item.
     virtual bool menuItemLinks(HMENU hMenu, UINT position, UINT& id, HMENU& submenu) const;
     virtual bool readMenuItemText(HMENU hMenu, UINT position, std::string& text) const;
+    // All three in one call, the text without a copy where the backend holds it as it is (it then lasts
+    // until the next call on the window system), else read into buffer (the caller's).
+    virtual bool viewMenuItem(HMENU hMenu, UINT position, std::string& buffer, MenuItemView& view) const;
     // Inserts before position; a position at or past the end appends. Fails for a submenu that is not a
     // menu or whose items lead back to hMenu.
     virtual bool insertMenuItem(HMENU hMenu, UINT position, const MenuItem& item) = 0;

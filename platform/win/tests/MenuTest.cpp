@@ -163,6 +163,33 @@ TEST_F(WinTest, SubmenuItemsSeparatorsAndCommandsReportAsWindowsDoes)
     EXPECT_EQ(GetMenuString(menu, 11, MF_BYCOMMAND), "Inner2");
 }
 
+// The one call of a walk over a menu reads what the single calls read.
+TEST_F(WinTest, ViewMenuItemReadsWhatTheSingleCallsRead)
+{
+    HMENU menu = CreatePopupMenu();
+    HMENU sub = CreatePopupMenu();
+    HMENU gone = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenu(sub, MF_STRING, 10, "Inner"));
+    ASSERT_TRUE(AppendMenu(menu, MF_STRING | MF_GRAYED, 0x18001, "Big id"));
+    ASSERT_TRUE(AppendMenu(menu, MF_SEPARATOR, 0, "ignored"));
+    ASSERT_TRUE(AppendMenu(menu, MF_POPUP, sub, "&View"));
+    ASSERT_TRUE(AppendMenu(menu, MF_POPUP, gone, "&Gone"));
+    ASSERT_TRUE(DestroyMenu(gone));
+
+    std::string buffer;
+    MenuItemView view;
+    for (int pos = 0; pos < GetMenuItemCount(menu); ++pos) {
+        ASSERT_TRUE(ViewMenuItem(menu, pos, buffer, view)) << pos;
+        EXPECT_EQ(view.id, GetMenuItemID(menu, pos)) << pos;
+        EXPECT_EQ(view.submenu, GetSubMenu(menu, pos)) << pos;
+        EXPECT_EQ(view.text, GetMenuString(menu, UINT(pos), MF_BYPOSITION)) << pos;
+    }
+    EXPECT_EQ(view.id, kNoMenuItem) << "an item whose submenu went still reports as a submenu item";
+    EXPECT_FALSE(ViewMenuItem(menu, GetMenuItemCount(menu), buffer, view));
+    EXPECT_FALSE(ViewMenuItem(menu, -1, buffer, view));
+    EXPECT_FALSE(ViewMenuItem(gone, 0, buffer, view));
+}
+
 TEST_F(WinTest, LongMenuTextsAreKeptWhole)
 {
     HMENU menu = CreatePopupMenu();

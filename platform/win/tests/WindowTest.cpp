@@ -1,5 +1,7 @@
 #include "WinTestSupport.h"
 
+#include "platform/win/WindowTextWalk.h"
+
 #include <map>
 #include <string>
 
@@ -131,6 +133,41 @@ TEST_F(Descendants, WindowsDestroyedDuringTheWalkAreSkippedAndNewOnesNotVisited)
         return true;
     });
     EXPECT_EQ(names, (std::vector<std::string>{"Frame1", "Option1", "Option2", "Command1", "Label1"}));
+}
+
+// A walk that reads the texts as it goes meets the root first, then what EnumChildWindows meets, under the
+// same rules for windows destroyed or made on the way.
+TEST_F(Descendants, TextWalkMeetsTheRootThenTheDescendantsWithTheirTexts)
+{
+    const auto textWalk = [&](HWND root, const std::function<void(HWND)>& also = {}) {
+        std::vector<std::string> seen;
+        WindowTextWalk walk(root);
+        std::string buffer;
+        std::string_view text;
+        HWND h = 0;
+        while (walk.next(h, buffer, text)) {
+            EXPECT_EQ(text, GetWindowText(h));
+            seen.emplace_back(text);
+            if (also)
+                also(h);
+        }
+        return seen;
+    };
+    EXPECT_EQ(textWalk(byName["Picture1"]), (std::vector<std::string>{"Picture1", "Inner", "Deep"}));
+    EXPECT_EQ(textWalk(byName["Deep"]), std::vector<std::string>{"Deep"});
+    EXPECT_EQ(textWalk(0x7FFF1234), std::vector<std::string>{}) << "not a window";
+
+    // What the root's turn does to the tree counts; later changes skip the destroyed and not the new.
+    EXPECT_EQ(textWalk(byName["Form1"],
+                       [&](HWND h) {
+                           if (h == byName["Form1"])
+                               ws.createWindow(h, "Early");
+                           if (h == byName["Frame1"]) {
+                               DestroyWindow(byName["Picture1"]);
+                               ws.createWindow(byName["Form1"], "Late");
+                           }
+                       }),
+              (std::vector<std::string>{"Form1", "Frame1", "Option1", "Option2", "Command1", "Label1", "Early"}));
 }
 
 // ---- destruction ----
