@@ -75,8 +75,9 @@ bool nestingWithinLimit(xml::ElementView rootElement)
     return true;
 }
 
-// Reads a profile into its root. The profile names every item by its key, so the reader keeps one buffer
-// for the keys rather than a text per element.
+// Reads a profile into its root. Most elements of a profile are items, whose keys are looked up among the
+// root's thousands of children: the reader takes them in runs, and while it folds the keys of a run it asks
+// for the memory that their look-ups will read, so that the waits for it overlap rather than add up.
 class ProfileReader {
 public:
     explicit ProfileReader(SetFolder& root) : root_(root) {}
@@ -85,43 +86,107 @@ public:
     // the attribute it needs; the reading then stops where it is.
     bool readInto(SetFolder& folder, xml::ElementView element)
     {
-        if (!textOf(element, "Name"))
+        const std::optional<std::string_view> name = element.attribute("Name");
+        if (!name)
             return false;
+        text_.clear();
+        com::appendFromUtf8(text_, *name);
         folder.put_Name(text_);
+        // The folder learns how many children come, so that it makes room for them once.
+        size_t coming = 0;
+        for (xml::ElementView child = element.firstChildElement(); child; child = child.nextSiblingElement())
+            ++coming;
+        folder.reserve(coming);
         const com::Ref<SetFolder> target(&folder);
-        for (xml::ElementView child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
+        xml::ElementView child = element.firstChildElement();
+        while (child) {
             const std::string_view tag = child.tagName();
             if (tag == kItemUtf8) {
-                if (!textOf(child, "Key"))
+                if (!readItems(child, target))
                     return false;
-                // Only items still at the root are placed; one below the root element is there already.
-                SetNode* node = root_.findNode(text_);
-                if (node && !node->isFolder() && node->parentFolder() == &root_)
-                    static_cast<SetItem*>(node)->MoveTo(target);
-            } else if (tag == kFolderUtf8) {
+                continue;
+            }
+            if (tag == kFolderUtf8) {
                 com::Ref<SetFolder> sub = com::make<SetFolder>();
                 folder.Add(sub);
                 if (!readInto(*sub, child))
                     return false;
             }
+            child = child.nextSiblingElement();
         }
         return true;
     }
 
 private:
-    // Puts the value of the attribute into the buffer; false when the element has no such attribute.
-    bool textOf(xml::ElementView element, const char* name)
+    static constexpr size_t kRun = 16;
+
+    struct Key {
+        std::u16string folded;
+        size_t hash = 0;
+        bool given = false;  // the element has its "Key"
+    };
+
+    // Places the items of the run of "Item" elements that starts at element (at most kRun of them) into
+    // target, and moves element past them. False when one of them has no key: the items before it are
+    // placed and the reading stops there.
+    bool readItems(xml::ElementView& element, const com::Ref<SetFolder>& target)
     {
-        const std::optional<std::string_view> value = element.attribute(name);
-        if (!value)
-            return false;
-        text_.clear();
-        com::appendFromUtf8(text_, *value);
+        size_t count = 0;
+        xml::ElementView next = element;
+        while (next && count < kRun && next.tagName() == kItemUtf8) {
+            Key& key = run_[count++];
+            const std::optional<std::string_view> text = next.attribute("Key");
+            next = next.nextSiblingElement();
+            key.given = text.has_value();
+            if (!key.given)
+                break;
+            foldKey(*text, key.folded);
+            key.hash = SetNode::hashOf(key.folded);
+            root_.prefetchBucket(key.hash);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (run_[i].given)
+                root_.prefetchChild(run_[i].hash);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const Key& key = run_[i];
+            if (!key.given)
+                return false;
+            // Only items still at the root are placed; one below the root element is there already.
+            SetNode* node = root_.findFolded(key.folded, key.hash);
+            if (node && !node->isFolder() && node->parentFolder() == &root_)
+                static_cast<SetItem*>(node)->MoveTo(target);
+        }
+        element = next;
         return true;
+    }
+
+    // Puts the key, as folders compare ids, into folded: plain ASCII is folded here as it is widened, anything
+    // else is decoded first and folded as ids are.
+    void foldKey(std::string_view key, std::u16string& folded)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+        const size_t size = key.size();
+        unsigned char seen = 0;
+        for (size_t i = 0; i < size; ++i)
+            seen |= bytes[i];
+        if (seen >= 0x80) {
+            text_.clear();
+            com::appendFromUtf8(text_, key);
+            folded = SetNode::fold(text_);
+            return;
+        }
+        folded.resize(size);
+        char16_t* out = folded.data();
+        for (size_t i = 0; i < size; ++i) {
+            const unsigned c = bytes[i];
+            out[i] = char16_t(c - (c - 'a' < 26u ? 'a' - 'A' : 0));
+        }
     }
 
     SetFolder& root_;
     std::u16string text_;
+    Key run_[kRun];
 };
 
 } // namespace
