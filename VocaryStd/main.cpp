@@ -5,6 +5,8 @@
 #include "KelbVocary/ThreadState.h"
 #include "VocaryStd/AboutFrm.h"
 #include "VocaryStd/MainFrm.h"
+#include "VocaryStd/NewProjFrm.h"
+#include "VocaryStd/NewVolFrm.h"
 #include "VocaryStd/ProjectsFrm.h"
 #include "VocaryStd/RestoreFrm.h"
 #include "VocaryStd/ScreenshotData.h"
@@ -16,7 +18,9 @@
 #include "VocaryStd/TipFrm.h"
 #include "VocaryStd/VolumeStringFrm.h"
 #include "VocaryStd/VolumesFrm.h"
+#include "VocarySrv/Project.h"
 #include "VocarySrv/VocarySrvHelper.h"
+#include "VocarySrv/Volume.h"
 #include "VocarySrv/Volumes.h"
 #include "VocaryUI/TransTable.h"
 #include "VocaryUI/ProjectsView.h"
@@ -217,6 +221,13 @@ int takeScreenshots(const QString& folder)
         failed += !saveDialog(tip, into, stem + QStringLiteral("-TipFrm"));
         VocaryStd::AboutFrm about(&form);
         failed += !saveDialog(about, into, stem + QStringLiteral("-AboutFrm"));
+        VocaryStd::NewVolFrm newVolume(&form);
+        newVolume.putref_Volume(com::make<VocarySrv::Volume>());
+        failed += !saveDialog(newVolume, into, stem + QStringLiteral("-NewVolFrm"));
+        VocaryStd::NewProjFrm newProject(&form);
+        newProject.putref_Project(com::make<VocarySrv::Project>());
+        newProject.showModal();  // answered by the script: the dialog loads its project
+        failed += !saveDialog(newProject, into, stem + QStringLiteral("-NewProjFrm"));
     }
     form.languages().put_UserLanguage(1033);
     settle();

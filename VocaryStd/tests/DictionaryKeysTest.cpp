@@ -17,7 +17,13 @@
 #include "VocaryStd/TipFrm.h"
 #include "VocaryStd/VolumeFrm.h"
 #include "VocaryStd/VolumeStringFrm.h"
+#include "VocarySrv/Package.h"
+#include "VocarySrv/Project.h"
+#include "VocarySrv/Volume.h"
+#include "VocaryUI/DictFileEdit.h"
 #include "common/VocaryXWrapper/VocaryXWrapper.h"
+
+#include <QLabel>
 
 #include <fstream>
 #include <set>
@@ -93,6 +99,51 @@ TEST_F(DictionaryKeysTest, EveryLanguageTranslatesTheSameKeys)
     ASSERT_GT(english.size(), 50u);
     for (int langID : {1031, 2052})
         EXPECT_EQ(keysOf(shipped(langID)), english) << langID;
+}
+
+// A label's key is its name alone, and the control library's editors name their labels as the backup dialog
+// does: each shared key needs a text that reads right in every window that asks for it.
+TEST_F(DictionaryKeysTest, LabelsSharingAKeyReadTheSameInEveryWindow)
+{
+    struct Expected {
+        int langID;
+        const char* name;
+        const char* path;
+        const char* description;
+    };
+    auto main = openStudio();
+    ASSERT_TRUE(main);
+    for (const Expected& e : {Expected{1033, "Name", "Path", "Description"},
+                              Expected{1031, "Name", "Pfad", "Beschreibung"}}) {
+        SCOPED_TRACE(e.langID);
+        main->languages().put_UserLanguage(e.langID);
+        settle();
+        VocaryStd::NewVolFrm newVolume(main.get());
+        newVolume.putref_Volume(com::make<VocarySrv::Volume>());
+        newVolume.showModal();
+        VocaryStd::NewProjFrm newProject(main.get());
+        newProject.putref_Project(com::make<VocarySrv::Project>());
+        newProject.showModal();
+        VocaryStd::BackupInfoFrm backupInfo(main.get());
+        VocaryUI::DictFileEdit package;
+        com::ByteStream none;
+        static_cast<com::Control&>(package).Load(none);
+        package.putref_Package(com::make<VocarySrv::Package>());
+
+        const std::vector<const QWidget*> windows{&newVolume, &newProject, &backupInfo, &package};
+        for (const auto& [label, text] : {std::pair{"lblName", e.name}, std::pair{"lblPath", e.path},
+                                          std::pair{"lblDescription", e.description}}) {
+            int seen = 0;
+            for (const QWidget* window : windows) {
+                const auto* shown = window->findChild<QLabel*>(QString::fromLatin1(label));
+                if (!shown)
+                    continue;
+                ++seen;
+                EXPECT_EQ(shown->text().toStdString(), text) << label << " in " << window->metaObject()->className();
+            }
+            EXPECT_GE(seen, 2) << label;
+        }
+    }
 }
 
 } // namespace
