@@ -7,6 +7,7 @@
 #include "platform/com/Utf8.h"
 #include "platform/xml/Document.h"
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -56,109 +57,168 @@ bool treeWithinLimit(const SetFolder& root)
     return true;
 }
 
-// True when no "Folder" element lies more than kMaxDepth folders below the root element. Walked with a
-// list of its own, so that a hostile nesting cannot exhaust the stack here either.
-bool nestingWithinLimit(xml::ElementView rootElement)
-{
-    std::vector<std::pair<xml::ElementView, int>> pending{{rootElement, 0}};
-    while (!pending.empty()) {
-        auto [element, depth] = pending.back();
-        pending.pop_back();
+// What reading a profile does, step by step, planned from the document in one walk before anything changes.
+// The walk checks the nesting too, and the steps then run in the order of the elements without another look at
+// the document's nodes.
+class ProfilePlan {
+public:
+    enum class Kind : uint8_t {
+        Name,    // the folder being read takes text as its name
+        Folder,  // a new folder joins the folder being read, takes text as its name and is read next
+        Item,    // the item whose key is text moves into the folder being read
+        End,     // the folder being read is done; its parent is read on
+        Stop,    // an element lacks its attribute: the reading ends here
+    };
+    struct Step {
+        Kind kind = Kind::Stop;
+        bool hasText = false;
+        uint32_t children = 0;  // of a new folder: how many elements it holds
+        std::string_view text = {};  // in the document, which outlives the plan
+    };
+
+    // Plans the reading of the root element. False when folders nest deeper than the profile allows.
+    bool make(xml::ElementView rootElement)
+    {
+        note(Kind::Name, rootElement.attribute("Name"));
+        uint32_t children = 0;
+        return planChildren(rootElement, 0, children);
+    }
+
+    const std::vector<Step>& steps() const { return steps_; }
+
+private:
+    // Notes a step that needs the text of an attribute. A missing attribute stops the reading there; a folder
+    // without a name joins all the same, and the reading stops in it.
+    void note(Kind kind, const std::optional<std::string_view>& text)
+    {
+        if (stopped_)
+            return;
+        if (text || kind == Kind::Folder)
+            steps_.push_back(Step{kind, text.has_value(), 0, text.value_or(std::string_view())});
+        if (text)
+            return;
+        steps_.push_back(Step{Kind::Stop});
+        stopped_ = true;
+    }
+
+    // Plans the children of element, a folder depth folders below the root, and counts them. The nesting is
+    // checked through the whole document, also past a step that stops the reading, so that a profile
+    // nested too deep anywhere is refused whole.
+    bool planChildren(xml::ElementView element, int depth, uint32_t& children)
+    {
         for (xml::ElementView child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
-            if (child.tagName() != kFolderUtf8)
+            ++children;
+            const std::string_view tag = child.tagName();
+            if (tag == kItemUtf8) {
+                note(Kind::Item, child.attribute("Key"));
+                continue;
+            }
+            if (tag != kFolderUtf8)
                 continue;
             if (depth + 1 > FolderProfile::kMaxDepth)
                 return false;
-            pending.emplace_back(child, depth + 1);
+            const bool read = !stopped_;
+            const size_t step = steps_.size();
+            note(Kind::Folder, child.attribute("Name"));
+            uint32_t count = 0;
+            if (!planChildren(child, depth + 1, count))
+                return false;
+            if (!read)
+                continue;
+            steps_[step].children = count;
+            if (!stopped_)
+                steps_.push_back(Step{Kind::End});
         }
+        return true;
     }
-    return true;
-}
 
-// Reads a profile into its root. Most elements of a profile are items, whose keys are looked up among the
-// root's thousands of children: the reader takes them in runs, and while it folds the keys of a run it asks
-// for the memory that their look-ups will read, so that the waits for it overlap rather than add up.
+    std::vector<Step> steps_;
+    bool stopped_ = false;
+};
+
+// Runs a plan on its root. Most steps are items, whose keys are looked up among the root's thousands of
+// children: the reader folds the keys some steps ahead and asks for the memory that their look-ups will read,
+// so that the waits for it overlap rather than add up.
 class ProfileReader {
 public:
-    explicit ProfileReader(SetFolder& root) : root_(root) {}
+    ProfileReader(SetFolder& root, const std::vector<ProfilePlan::Step>& steps) : root_(root), steps_(steps) {}
 
-    // Reads element into folder: its name, then each child element in order. False when an element lacks
-    // the attribute it needs; the reading then stops where it is.
-    bool readInto(SetFolder& folder, xml::ElementView element)
+    // False when a step stops the reading; what was read before it stays.
+    bool run()
     {
-        const std::optional<std::string_view> name = element.attribute("Name");
-        if (!name)
-            return false;
-        text_.clear();
-        com::appendFromUtf8(text_, *name);
-        folder.put_Name(text_);
-        // The folder learns how many children come, so that it makes room for them once.
-        size_t coming = 0;
-        for (xml::ElementView child = element.firstChildElement(); child; child = child.nextSiblingElement())
-            ++coming;
-        folder.reserve(coming);
-        const com::Ref<SetFolder> target(&folder);
-        xml::ElementView child = element.firstChildElement();
-        while (child) {
-            const std::string_view tag = child.tagName();
-            if (tag == kItemUtf8) {
-                if (!readItems(child, target))
-                    return false;
-                continue;
-            }
-            if (tag == kFolderUtf8) {
+        std::vector<com::Ref<SetFolder>> open{com::Ref<SetFolder>(&root_)};
+        for (const ProfilePlan::Step& step : steps_) {
+            switch (step.kind) {
+            case ProfilePlan::Kind::Name:
+                open.back()->put_Name(decode(step.text));
+                break;
+            case ProfilePlan::Kind::Folder: {
                 com::Ref<SetFolder> sub = com::make<SetFolder>();
-                folder.Add(sub);
-                if (!readInto(*sub, child))
-                    return false;
+                open.back()->Add(sub);
+                if (step.hasText)
+                    sub->put_Name(decode(step.text));
+                // The folder makes room once for the children that come.
+                sub->reserve(step.children);
+                open.push_back(std::move(sub));
+                break;
             }
-            child = child.nextSiblingElement();
+            case ProfilePlan::Kind::Item:
+                placeItem(open.back());
+                break;
+            case ProfilePlan::Kind::End:
+                open.pop_back();
+                break;
+            case ProfilePlan::Kind::Stop:
+                return false;
+            }
         }
         return true;
     }
 
 private:
-    static constexpr size_t kRun = 16;
+    // How many items ahead the reader asks for the index bucket of a key, and for the item it names.
+    static constexpr size_t kAhead = 16;
+    static constexpr size_t kChildAhead = kAhead / 2;
 
     struct Key {
         std::u16string folded;
         size_t hash = 0;
-        bool given = false;  // the element has its "Key"
     };
 
-    // Places the items of the run of "Item" elements that starts at element (at most kRun of them) into
-    // target, and moves element past them. False when one of them has no key: the items before it are
-    // placed and the reading stops there.
-    bool readItems(xml::ElementView& element, const com::Ref<SetFolder>& target)
+    // Moves the next item of the plan into target when the root holds it directly; one below the root
+    // element is there already.
+    void placeItem(const com::Ref<SetFolder>& target)
     {
-        size_t count = 0;
-        xml::ElementView next = element;
-        while (next && count < kRun && next.tagName() == kItemUtf8) {
-            Key& key = run_[count++];
-            const std::optional<std::string_view> text = next.attribute("Key");
-            next = next.nextSiblingElement();
-            key.given = text.has_value();
-            if (!key.given)
-                break;
-            foldKey(*text, key.folded);
+        prepareKeys();
+        const Key& key = keys_[used_ % kAhead];
+        ++used_;
+        if (used_ + kChildAhead < prepared_)
+            root_.prefetchChild(keys_[(used_ + kChildAhead) % kAhead].hash);
+        SetNode* node = root_.findFolded(key.folded, key.hash);
+        if (node && !node->isFolder() && node->parentFolder() == &root_)
+            static_cast<SetItem*>(node)->MoveTo(target);
+    }
+
+    // Folds the keys of the items up to kAhead items ahead, and asks for their buckets.
+    void prepareKeys()
+    {
+        for (; prepared_ < used_ + kAhead && next_ < steps_.size(); ++next_) {
+            const ProfilePlan::Step& step = steps_[next_];
+            if (step.kind != ProfilePlan::Kind::Item)
+                continue;
+            Key& key = keys_[prepared_ % kAhead];
+            foldKey(step.text, key.folded);
             key.hash = SetNode::hashOf(key.folded);
             root_.prefetchBucket(key.hash);
+            ++prepared_;
         }
-        for (size_t i = 0; i < count; ++i) {
-            if (run_[i].given)
-                root_.prefetchChild(run_[i].hash);
-        }
-        for (size_t i = 0; i < count; ++i) {
-            const Key& key = run_[i];
-            if (!key.given)
-                return false;
-            // Only items still at the root are placed; one below the root element is there already.
-            SetNode* node = root_.findFolded(key.folded, key.hash);
-            if (node && !node->isFolder() && node->parentFolder() == &root_)
-                static_cast<SetItem*>(node)->MoveTo(target);
-        }
-        element = next;
-        return true;
+    }
+
+    const std::u16string& decode(std::string_view text)
+    {
+        text_.clear();
+        com::appendFromUtf8(text_, text);
+        return text_;
     }
 
     // Puts the key, as folders compare ids, into folded: plain ASCII is folded here as it is widened, anything
@@ -171,9 +231,7 @@ private:
         for (size_t i = 0; i < size; ++i)
             seen |= bytes[i];
         if (seen >= 0x80) {
-            text_.clear();
-            com::appendFromUtf8(text_, key);
-            folded = SetNode::fold(text_);
+            folded = SetNode::fold(decode(key));
             return;
         }
         folded.resize(size);
@@ -185,8 +243,12 @@ private:
     }
 
     SetFolder& root_;
+    const std::vector<ProfilePlan::Step>& steps_;
     std::u16string text_;
-    Key run_[kRun];
+    Key keys_[kAhead];
+    size_t next_ = 0;      // the next step to look at for a key
+    size_t prepared_ = 0;  // items whose keys are folded
+    size_t used_ = 0;      // items placed
 };
 
 } // namespace
@@ -209,11 +271,12 @@ bool FolderProfile::load(SetFolder& root, std::u16string_view path)
     if (!document.load(path))
         return false;
     xml::Element rootElement = document.get_documentElement();
-    if (!nestingWithinLimit(rootElement.view()))
+    ProfilePlan plan;
+    if (!plan.make(rootElement.view()))
         return false;
     com::Ref<SetFolder> keep(&root);
     try {
-        return ProfileReader(root).readInto(root, rootElement.view());
+        return ProfileReader(root, plan.steps()).run();
     } catch (const std::exception&) {
         // A profile is read as far as it goes; what was read stays.
         return false;

@@ -862,13 +862,17 @@ TEST(FolderProfile, NestingBeyondTheLimitIsRefusedWhole)
         writeFile(temp.file("deep.cfg"), nestedProfile(64));
         writeFile(temp.file("deeper.cfg"), nestedProfile(65));
         writeFile(temp.file("hostile.cfg"), nestedProfile(100000));
+        // Also where the reading would have stopped at a fault before the deep folders.
+        const size_t top = std::string("<SetFolder Name=\"P\">").size();
+        writeFile(temp.file("keyless-then-deeper.cfg"), nestedProfile(65).insert(top, "<Item/>"));
+        writeFile(temp.file("nameless-then-deeper.cfg"), nestedProfile(65).insert(top, "<Folder/>"));
 
         Ref<SetFolder> root = folderNamed(u"R");
         root->Load(wide(temp.file("deep.cfg")));
         EXPECT_EQ(root->get_Name(), u"P");
         EXPECT_EQ(depthOf(root), 64);
 
-        for (const char* file : {"deeper.cfg", "hostile.cfg"}) {
+        for (const char* file : {"deeper.cfg", "hostile.cfg", "keyless-then-deeper.cfg", "nameless-then-deeper.cfg"}) {
             Ref<SetFolder> refused = folderNamed(u"R");
             refused->Load(wide(temp.file(file)));
             EXPECT_EQ(shapeOf(refused), "R") << file;
