@@ -86,30 +86,59 @@ private:
 };
 
 // An entry's text lies at the end of a chain of objects (the string, its text, the text's language set,
-// the set's members, their texts), each allocated on its own, so a plain walk waits for memory at every
-// link of every string. Before string i is read, each link is asked for of a string a little further ahead
-// the earlier the link (once the link before it has arrived), so that the waits of many strings overlap.
-class StringPrefetcher {
+// the set's members, their texts), each allocated on its own, so a walk that follows one string's chain to
+// its end before it starts the next waits for memory at every link. The strings are therefore taken a
+// block at a time and the block is walked link by link: the loads of one link are independent of each
+// other, so their waits overlap, and each step asks early for what the next one will read.
+class StringBlock {
 public:
-    explicit StringPrefetcher(const std::vector<com::Ref<TranslateString>>& strings) : strings_(strings)
-    {
-        for (size_t i = 0; i < kLinks * kStep; ++i)
-            advance(i);
-    }
+    static constexpr size_t kSize = 64;
 
-    void advance(size_t i) const
+    explicit StringBlock(size_t languages) : members_(kSize * languages), languages_(languages) {}
+
+    // Finds, for strings [first, first + count), each file's member (null when the string's text lacks that
+    // language); the entries' keys and texts are on their way to the cache when it returns.
+    void gather(const std::vector<com::Ref<TranslateString>>& strings, size_t first, size_t count,
+                std::vector<MemberFinder>& finders)
     {
-        for (size_t link = 0; link < kLinks; ++link) {
-            const size_t ahead = i + (kLinks - link) * kStep;
-            if (ahead < strings_.size())
-                fetchLink(*strings_[ahead], link);
+        count_ = count;
+        for (size_t i = 0; i < count; ++i) {
+            strings_[i] = strings[first + i].get();
+            fetchObject(*strings_[i]);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            texts_[i] = &strings_[i]->text();
+            fetchObject(*texts_[i]);
+            __builtin_prefetch(strings_[i]->nativeString().data());
+        }
+        for (size_t i = 0; i < count; ++i) {
+            sets_[i] = &texts_[i]->languages();
+            fetchField(sets_[i]->inOrder());
+        }
+        for (size_t i = 0; i < count; ++i)
+            __builtin_prefetch(sets_[i]->inOrder().data());
+        for (size_t i = 0; i < count; ++i) {
+            for (const com::Ref<KelbVocary::Language>& member : sets_[i]->inOrder()) {
+                fetchField(member->GetStub());
+                fetchField(member->GetData());
+            }
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const Members& members = sets_[i]->inOrder();
+            for (size_t f = 0; f < languages_; ++f) {
+                const KelbVocary::Language* member = finders[f].find(members);
+                members_[i * languages_ + f] = member;
+                if (member && member->GetData().isString())
+                    __builtin_prefetch(member->GetData().str().data());
+            }
         }
     }
 
-private:
-    static constexpr size_t kLinks = 5;
-    static constexpr size_t kStep = 2;
+    size_t count() const { return count_; }
+    const TranslateString& string(size_t i) const { return *strings_[i]; }
+    const KelbVocary::Language* member(size_t i, size_t file) const { return members_[i * languages_ + file]; }
 
+private:
     template <class T>
     static void fetchObject(const T& object)
     {
@@ -118,32 +147,21 @@ private:
             __builtin_prefetch(bytes + at);
     }
 
-    // Link n of a string whose earlier links are in the cache by now.
-    static void fetchLink(const TranslateString& s, size_t link)
+    // Only the lines that hold one member of an object.
+    template <class T>
+    static void fetchField(const T& field)
     {
-        if (link == 0) {
-            fetchObject(s);
-            return;
-        }
-        if (link == 1) {
-            __builtin_prefetch(s.nativeString().data());
-            fetchObject(s.text());
-            return;
-        }
-        const KelbVocary::Languages& set = s.text().languages();
-        if (link == 2) {
-            fetchObject(set);
-            return;
-        }
-        if (link == 3) {
-            __builtin_prefetch(set.inOrder().data());
-            return;
-        }
-        for (const com::Ref<KelbVocary::Language>& member : set.inOrder())
-            fetchObject(*member);
+        const char* bytes = reinterpret_cast<const char*>(&field);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + sizeof(T) - 1);
     }
 
-    const std::vector<com::Ref<TranslateString>>& strings_;
+    const TranslateString* strings_[kSize];
+    const KelbVocary::VocaryText* texts_[kSize];
+    const KelbVocary::Languages* sets_[kSize];
+    std::vector<const KelbVocary::Language*> members_;
+    size_t languages_;
+    size_t count_ = 0;
 };
 
 void addEntry(dictfile::DictionaryWriter& writer, std::u16string_view key, const KelbVocary::Language* member)
@@ -160,29 +178,34 @@ void addEntry(dictfile::DictionaryWriter& writer, std::u16string_view key, const
     writer.addEntry(key, KelbVocary::VocaryText::TextOfMember(*member));
 }
 
-// The bytes of one volume's section (its banner and its entries) in each language, in one walk over its
-// strings. Reads the project's objects and changes none of them.
-std::vector<std::string> volumeSections(const PublishedVolume& volume, const std::vector<int32_t>& langIDs,
-                                        uint32_t codePage)
+// The bytes of one section as the writer hands them over, piece by piece: pieces are kept as they come,
+// never joined, and go to the file together.
+using Section = std::vector<std::string>;
+
+// The sections of one volume (its banner and its entries) in each language, in one walk over its strings.
+// Reads the project's objects and changes none of them.
+std::vector<Section> volumeSections(const PublishedVolume& volume, const std::vector<int32_t>& langIDs,
+                                    uint32_t codePage)
 {
-    std::vector<std::string> sections(langIDs.size());
+    std::vector<Section> sections(langIDs.size());
     std::vector<std::unique_ptr<dictfile::DictionaryWriter>> writers;
     std::vector<MemberFinder> finders;
     for (size_t f = 0; f < langIDs.size(); ++f) {
-        std::string& section = sections[f];
+        Section& section = sections[f];
         writers.push_back(std::make_unique<dictfile::DictionaryWriter>(
-            [&section](std::string_view bytes) { section.append(bytes); }, codePage));
+            [&section](std::string_view bytes) { section.emplace_back(bytes); }, codePage));
         writers.back()->beginVolume(volume.name, volume.guid);
         finders.emplace_back(langIDs[f]);
     }
     const std::vector<com::Ref<TranslateString>>& strings = volume.table->inOrder();
-    const StringPrefetcher prefetcher(strings);
-    for (size_t i = 0; i < strings.size(); ++i) {
-        prefetcher.advance(i);
-        const TranslateString& s = *strings[i];
-        const Members& members = s.text().languages().inOrder();
-        for (size_t f = 0; f < langIDs.size(); ++f)
-            addEntry(*writers[f], s.nativeString(), finders[f].find(members));
+    StringBlock block(langIDs.size());
+    for (size_t first = 0; first < strings.size(); first += StringBlock::kSize) {
+        block.gather(strings, first, std::min(StringBlock::kSize, strings.size() - first), finders);
+        for (size_t i = 0; i < block.count(); ++i) {
+            const std::u16string& key = block.string(i).nativeString();
+            for (size_t f = 0; f < langIDs.size(); ++f)
+                addEntry(*writers[f], key, block.member(i, f));
+        }
     }
     for (const auto& writer : writers)
         writer->finish();
@@ -225,7 +248,7 @@ public:
 
     // The sections of volume k, each language's in the order of the language ids; volumes are taken in
     // order. An error in making them (out of memory) reaches the caller here.
-    std::vector<std::string> take(size_t k)
+    std::vector<Section> take(size_t k)
     {
         std::unique_lock lock(mutex_);
         while (!slots_[k].made) {
@@ -252,7 +275,7 @@ private:
 
     struct Slot {
         bool made = false;
-        std::vector<std::string> sections;
+        std::vector<Section> sections;
         std::exception_ptr failure;
     };
 
@@ -302,7 +325,10 @@ private:
     std::vector<std::jthread> helpers_;
 };
 
-// One file being written, through a replacement beside it.
+// One file being written, through a replacement beside it. Sections gather until there are enough bytes
+// for one large write: the system takes a file in a few large writes at a fraction of the cost of many
+// small ones, also when several files grow side by side. Each write is sent on to the disk at once, so
+// that little is left for the commit, where the rename over the old file would otherwise write it all.
 class LanguageFile {
 public:
     explicit LanguageFile(const DictionaryTarget& target) : file_(locale::toAnsi(target.path)), langID_(target.langID)
@@ -317,16 +343,41 @@ public:
 
     void writeBanner(std::u16string_view projectName, std::u16string_view projectGUID, uint32_t codePage)
     {
-        dictfile::DictionaryWriter writer([this](std::string_view bytes) { file_.write(bytes); }, codePage);
+        dictfile::DictionaryWriter writer([this](std::string_view bytes) { pending_.emplace_back(bytes); }, codePage);
         writer.beginFile(projectName, projectGUID, langID_);
         writer.finish();
     }
-    void write(std::string_view bytes) { file_.write(bytes); }
-    bool commit() { return file_.commit(); }
+    void write(Section section)
+    {
+        for (std::string& piece : section) {
+            pendingBytes_ += piece.size();
+            pending_.push_back(std::move(piece));
+        }
+        if (pendingBytes_ >= kWriteBytes)
+            flush();
+    }
+    bool commit()
+    {
+        flush();
+        return file_.commit();
+    }
 
 private:
+    static constexpr size_t kWriteBytes = 256 * 1024;
+
+    void flush()
+    {
+        std::vector<std::string_view> pieces(pending_.begin(), pending_.end());
+        file_.write(pieces);
+        file_.startWriteback();
+        pending_.clear();
+        pendingBytes_ = 0;
+    }
+
     dictfile::FileReplacement file_;
     int32_t langID_;
+    std::vector<std::string> pending_;
+    size_t pendingBytes_ = 0;
 };
 
 } // namespace
@@ -371,9 +422,9 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
     for (const auto& file : files)
         file->writeBanner(projectName, projectGUID, codePage);
     for (size_t k = 0; k < volumes.size(); ++k) {
-        const std::vector<std::string> bytes = sections.take(k);
+        std::vector<Section> bytes = sections.take(k);
         for (size_t f = 0; f < files.size(); ++f)
-            files[f]->write(bytes[f]);
+            files[f]->write(std::move(bytes[f]));
     }
 
     size_t written = 0;

@@ -8,7 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include <algorithm>
+#include <vector>
+
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/uio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +32,36 @@ bool writeAll(int fd, std::string_view bytes, int& error) {
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Writes the pieces with as few writev calls as the system's limit on pieces per call allows, going on
+// after a short write from where it stopped.
+bool writeAll(int fd, std::span<const std::string_view> pieces, int& error) {
+  std::vector<iovec> vectors;
+  vectors.reserve(std::min<std::size_t>(pieces.size(), IOV_MAX));
+  while (!pieces.empty()) {
+    vectors.clear();
+    for (std::string_view piece : pieces.first(std::min<std::size_t>(pieces.size(), IOV_MAX)))
+      vectors.push_back({const_cast<char*>(piece.data()), piece.size()});
+    ssize_t written = ::writev(fd, vectors.data(), static_cast<int>(vectors.size()));
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      error = errno;
+      return false;
+    }
+    // Drop what went out; a piece cut by a short write goes on alone.
+    while (!pieces.empty() && static_cast<std::size_t>(written) >= pieces.front().size()) {
+      written -= static_cast<ssize_t>(pieces.front().size());
+      pieces = pieces.subspan(1);
+    }
+    if (written > 0) {
+      if (!writeAll(fd, pieces.front().substr(static_cast<std::size_t>(written)), error))
+        return false;
+      pieces = pieces.subspan(1);
+    }
   }
   return true;
 }
@@ -101,6 +136,19 @@ void FileReplacement::write(std::string_view bytes) {
     return;
   if (!writeAll(fd_, bytes, error))
     fail(error);
+}
+
+void FileReplacement::write(std::span<const std::string_view> pieces) {
+  int error = 0;
+  if (fd_ < 0 || !error_.empty())
+    return;
+  if (!writeAll(fd_, pieces, error))
+    fail(error);
+}
+
+void FileReplacement::startWriteback() {
+  if (fd_ >= 0 && error_.empty())
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool FileReplacement::commit() {
