@@ -7,6 +7,7 @@
 #include "platform/com/Utf8.h"
 #include "platform/xml/Document.h"
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -56,72 +57,198 @@ bool treeWithinLimit(const SetFolder& root)
     return true;
 }
 
-// True when no "Folder" element lies more than kMaxDepth folders below the root element. Walked with a
-// list of its own, so that a hostile nesting cannot exhaust the stack here either.
-bool nestingWithinLimit(xml::ElementView rootElement)
-{
-    std::vector<std::pair<xml::ElementView, int>> pending{{rootElement, 0}};
-    while (!pending.empty()) {
-        auto [element, depth] = pending.back();
-        pending.pop_back();
+// What reading a profile does, step by step, planned from the document in one walk before anything changes.
+// The walk checks the nesting too, and the steps then run in the order of the elements without another look at
+// the document's nodes.
+class ProfilePlan {
+public:
+    enum class Kind : uint8_t {
+        Name,    // the folder being read takes text as its name
+        Folder,  // a new folder joins the folder being read, takes text as its name and is read next
+        Item,    // the item whose key is text moves into the folder being read
+        End,     // the folder being read is done; its parent is read on
+        Stop,    // an element lacks its attribute: the reading ends here
+    };
+    struct Step {
+        Kind kind = Kind::Stop;
+        bool hasText = false;
+        uint32_t children = 0;  // of a new folder: how many elements it holds
+        std::string_view text = {};  // in the document, which outlives the plan
+    };
+
+    // Plans the reading of the root element. False when folders nest deeper than the profile allows.
+    bool make(xml::ElementView rootElement)
+    {
+        note(Kind::Name, rootElement.attribute("Name"));
+        uint32_t children = 0;
+        return planChildren(rootElement, 0, children);
+    }
+
+    const std::vector<Step>& steps() const { return steps_; }
+
+private:
+    // Notes a step that needs the text of an attribute. A missing attribute stops the reading there; a folder
+    // without a name joins all the same, and the reading stops in it.
+    void note(Kind kind, const std::optional<std::string_view>& text)
+    {
+        if (stopped_)
+            return;
+        if (text || kind == Kind::Folder)
+            steps_.push_back(Step{kind, text.has_value(), 0, text.value_or(std::string_view())});
+        if (text)
+            return;
+        steps_.push_back(Step{Kind::Stop});
+        stopped_ = true;
+    }
+
+    // Plans the children of element, a folder depth folders below the root, and counts them. The nesting is
+    // checked through the whole document, also past a step that stops the reading, so that a profile
+    // nested too deep anywhere is refused whole.
+    bool planChildren(xml::ElementView element, int depth, uint32_t& children)
+    {
         for (xml::ElementView child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
-            if (child.tagName() != kFolderUtf8)
+            ++children;
+            const std::string_view tag = child.tagName();
+            if (tag == kItemUtf8) {
+                note(Kind::Item, child.attribute("Key"));
+                continue;
+            }
+            if (tag != kFolderUtf8)
                 continue;
             if (depth + 1 > FolderProfile::kMaxDepth)
                 return false;
-            pending.emplace_back(child, depth + 1);
+            const bool read = !stopped_;
+            const size_t step = steps_.size();
+            note(Kind::Folder, child.attribute("Name"));
+            uint32_t count = 0;
+            if (!planChildren(child, depth + 1, count))
+                return false;
+            if (!read)
+                continue;
+            steps_[step].children = count;
+            if (!stopped_)
+                steps_.push_back(Step{Kind::End});
         }
+        return true;
     }
-    return true;
-}
 
-// Reads a profile into its root. The profile names every item by its key, so the reader keeps one buffer
-// for the keys rather than a text per element.
+    std::vector<Step> steps_;
+    bool stopped_ = false;
+};
+
+// Runs a plan on its root. Most steps are items, whose keys are looked up among the root's thousands of
+// children: the reader folds the keys some steps ahead and asks for the memory that their look-ups will read,
+// so that the waits for it overlap rather than add up.
 class ProfileReader {
 public:
-    explicit ProfileReader(SetFolder& root) : root_(root) {}
+    ProfileReader(SetFolder& root, const std::vector<ProfilePlan::Step>& steps) : root_(root), steps_(steps) {}
 
-    // Reads element into folder: its name, then each child element in order. False when an element lacks
-    // the attribute it needs; the reading then stops where it is.
-    bool readInto(SetFolder& folder, xml::ElementView element)
+    // False when a step stops the reading; what was read before it stays.
+    bool run()
     {
-        if (!textOf(element, "Name"))
-            return false;
-        folder.put_Name(text_);
-        const com::Ref<SetFolder> target(&folder);
-        for (xml::ElementView child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
-            const std::string_view tag = child.tagName();
-            if (tag == kItemUtf8) {
-                if (!textOf(child, "Key"))
-                    return false;
-                // Only items still at the root are placed; one below the root element is there already.
-                SetNode* node = root_.findNode(text_);
-                if (node && !node->isFolder() && node->parentFolder() == &root_)
-                    static_cast<SetItem*>(node)->MoveTo(target);
-            } else if (tag == kFolderUtf8) {
+        std::vector<com::Ref<SetFolder>> open{com::Ref<SetFolder>(&root_)};
+        for (const ProfilePlan::Step& step : steps_) {
+            switch (step.kind) {
+            case ProfilePlan::Kind::Name:
+                open.back()->put_Name(decode(step.text));
+                break;
+            case ProfilePlan::Kind::Folder: {
                 com::Ref<SetFolder> sub = com::make<SetFolder>();
-                folder.Add(sub);
-                if (!readInto(*sub, child))
-                    return false;
+                open.back()->Add(sub);
+                if (step.hasText)
+                    sub->put_Name(decode(step.text));
+                // The folder makes room once for the children that come.
+                sub->reserve(step.children);
+                open.push_back(std::move(sub));
+                break;
+            }
+            case ProfilePlan::Kind::Item:
+                placeItem(open.back());
+                break;
+            case ProfilePlan::Kind::End:
+                open.pop_back();
+                break;
+            case ProfilePlan::Kind::Stop:
+                return false;
             }
         }
         return true;
     }
 
 private:
-    // Puts the value of the attribute into the buffer; false when the element has no such attribute.
-    bool textOf(xml::ElementView element, const char* name)
+    // How many items ahead the reader asks for the index bucket of a key, and for the item it names.
+    static constexpr size_t kAhead = 16;
+    static constexpr size_t kChildAhead = kAhead / 2;
+
+    struct Key {
+        std::u16string folded;
+        size_t hash = 0;
+    };
+
+    // Moves the next item of the plan into target when the root holds it directly; one below the root
+    // element is there already.
+    void placeItem(const com::Ref<SetFolder>& target)
     {
-        const std::optional<std::string_view> value = element.attribute(name);
-        if (!value)
-            return false;
+        prepareKeys();
+        const Key& key = keys_[used_ % kAhead];
+        ++used_;
+        if (used_ + kChildAhead < prepared_)
+            root_.prefetchChild(keys_[(used_ + kChildAhead) % kAhead].hash);
+        SetNode* node = root_.findFolded(key.folded, key.hash);
+        if (node && !node->isFolder() && node->parentFolder() == &root_)
+            static_cast<SetItem*>(node)->MoveTo(target);
+    }
+
+    // Folds the keys of the items up to kAhead items ahead, and asks for their buckets.
+    void prepareKeys()
+    {
+        for (; prepared_ < used_ + kAhead && next_ < steps_.size(); ++next_) {
+            const ProfilePlan::Step& step = steps_[next_];
+            if (step.kind != ProfilePlan::Kind::Item)
+                continue;
+            Key& key = keys_[prepared_ % kAhead];
+            foldKey(step.text, key.folded);
+            key.hash = SetNode::hashOf(key.folded);
+            root_.prefetchBucket(key.hash);
+            ++prepared_;
+        }
+    }
+
+    const std::u16string& decode(std::string_view text)
+    {
         text_.clear();
-        com::appendFromUtf8(text_, *value);
-        return true;
+        com::appendFromUtf8(text_, text);
+        return text_;
+    }
+
+    // Puts the key, as folders compare ids, into folded: plain ASCII is folded here as it is widened, anything
+    // else is decoded first and folded as ids are.
+    void foldKey(std::string_view key, std::u16string& folded)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+        const size_t size = key.size();
+        unsigned char seen = 0;
+        for (size_t i = 0; i < size; ++i)
+            seen |= bytes[i];
+        if (seen >= 0x80) {
+            folded = SetNode::fold(decode(key));
+            return;
+        }
+        folded.resize(size);
+        char16_t* out = folded.data();
+        for (size_t i = 0; i < size; ++i) {
+            const unsigned c = bytes[i];
+            out[i] = char16_t(c - (c - 'a' < 26u ? 'a' - 'A' : 0));
+        }
     }
 
     SetFolder& root_;
+    const std::vector<ProfilePlan::Step>& steps_;
     std::u16string text_;
+    Key keys_[kAhead];
+    size_t next_ = 0;      // the next step to look at for a key
+    size_t prepared_ = 0;  // items whose keys are folded
+    size_t used_ = 0;      // items placed
 };
 
 } // namespace
@@ -144,11 +271,12 @@ bool FolderProfile::load(SetFolder& root, std::u16string_view path)
     if (!document.load(path))
         return false;
     xml::Element rootElement = document.get_documentElement();
-    if (!nestingWithinLimit(rootElement.view()))
+    ProfilePlan plan;
+    if (!plan.make(rootElement.view()))
         return false;
     com::Ref<SetFolder> keep(&root);
     try {
-        return ProfileReader(root).readInto(root, rootElement.view());
+        return ProfileReader(root, plan.steps()).run();
     } catch (const std::exception&) {
         // A profile is read as far as it goes; what was read stays.
         return false;

@@ -48,89 +48,101 @@ SetFolder::~SetFolder()
 {
     // Children that outlive their folder become roots (folders) or leave the tree (items). Each is let go
     // as it is unlinked, so that a large folder is walked once.
-    for (Child& child : children_) {
-        if (!child.node)
+    for (com::Ref<SetNode>& child : children_) {
+        if (!child)
             continue;
-        child.node->parent_ = nullptr;
-        child.node.reset();
+        child->parent_ = nullptr;
+        child->held_ = false;
+        child.reset();
     }
 }
 
 // ---- the index of the children -------------------------------------------------------------------------
 
-size_t SetFolder::placeOf(std::u16string_view folded, size_t hash) const
+size_t SetFolder::bucketOf(std::u16string_view folded, size_t hash) const
 {
     if (buckets_.empty())
         return kNoPlace;
     const size_t mask = buckets_.size() - 1;
-    for (size_t b = hash & mask; buckets_[b] != 0; b = (b + 1) & mask) {
-        const size_t place = buckets_[b] - 1;
-        const Child& child = children_[place];
-        if (child.hash == hash && child.key() == folded)
-            return place;
+    const auto tag = uint32_t(hash);
+    for (size_t b = hash & mask; buckets_[b].node; b = (b + 1) & mask) {
+        const Bucket& bucket = buckets_[b];
+        if (bucket.hash == tag && bucket.node->keyInFolder() == folded)
+            return b;
     }
     return kNoPlace;
 }
 
-void SetFolder::indexPlace(size_t place)
+size_t SetFolder::bucketOfChild(const SetNode& node) const
 {
-    const size_t held = children_.size() - emptyPlaces_;
-    if (2 * held > buckets_.size()) {
-        rebuildPlaceIndex();
-        return;
-    }
     const size_t mask = buckets_.size() - 1;
-    size_t b = children_[place].hash & mask;
-    while (buckets_[b] != 0)
+    size_t b = node.hashInFolder() & mask;
+    while (buckets_[b].node != &node)
         b = (b + 1) & mask;
-    buckets_[b] = uint32_t(place + 1);
+    return b;
 }
 
-void SetFolder::unindexPlace(size_t place)
+void SetFolder::indexChild(SetNode& node, size_t hash, uint32_t place)
+{
+    const size_t held = children_.size() - emptyPlaces_;
+    if (3 * held > 2 * buckets_.size())
+        resizeIndex(held);
+    const size_t mask = buckets_.size() - 1;
+    size_t b = hash & mask;
+    while (buckets_[b].node)
+        b = (b + 1) & mask;
+    buckets_[b] = Bucket{&node, uint32_t(hash), place};
+}
+
+void SetFolder::unindexBucket(size_t b)
 {
     const size_t mask = buckets_.size() - 1;
-    size_t b = children_[place].hash & mask;
-    while (buckets_[b] != place + 1)
-        b = (b + 1) & mask;
     // Closes the gap: later entries of the run move up unless that would put them before their home bucket.
-    for (size_t next = (b + 1) & mask; buckets_[next] != 0; next = (next + 1) & mask) {
-        const size_t home = children_[buckets_[next] - 1].hash & mask;
+    for (size_t next = (b + 1) & mask; buckets_[next].node; next = (next + 1) & mask) {
+        const size_t home = buckets_[next].hash & mask;
         const bool between = b <= next ? (b < home && home <= next) : (b < home || home <= next);
         if (between)
             continue;
         buckets_[b] = buckets_[next];
         b = next;
     }
-    buckets_[b] = 0;
+    buckets_[b] = Bucket{};
 }
 
-void SetFolder::rebuildPlaceIndex()
+void SetFolder::resizeIndex(size_t children)
 {
-    const size_t held = children_.size() - emptyPlaces_;
     size_t size = 16;
-    while (size < 2 * held + 2)
+    while (2 * size < 3 * (children + 1))
         size *= 2;
-    buckets_.assign(size, 0);
+    std::vector<Bucket> old(size);
+    old.swap(buckets_);
     const size_t mask = size - 1;
-    for (size_t place = 0; place < children_.size(); ++place) {
-        if (!children_[place].node)
+    for (const Bucket& bucket : old) {
+        if (!bucket.node)
             continue;
-        size_t b = children_[place].hash & mask;
-        while (buckets_[b] != 0)
+        size_t b = bucket.hash & mask;
+        while (buckets_[b].node)
             b = (b + 1) & mask;
-        buckets_[b] = uint32_t(place + 1);
+        buckets_[b] = bucket;
     }
+}
+
+void SetFolder::reserve(size_t children)
+{
+    if (children == 0)
+        return;
+    const size_t held = children_.size() - emptyPlaces_;
+    children_.reserve(children_.size() + children);
+    if (2 * buckets_.size() < 3 * (held + children + 1))
+        resizeIndex(held + children);
 }
 
 void SetFolder::keepKey(SetNode& node)
 {
     // A node on its way out (its folder announces it) is no longer held here.
-    if (node.slot_ >= children_.size() || children_[node.slot_].node.get() != &node)
+    if (!node.held_ || node.parent_ != this || node.keyKept_)
         return;
-    Child& child = children_[node.slot_];
-    if (child.ownKey)
-        return;
-    child.ownKey = std::make_unique<std::u16string>(node.foldedID());
+    node.keepKey(node.foldedID(), node.foldedHash());
     ++renamedChildren_;
 }
 
@@ -143,13 +155,13 @@ std::vector<SetItem*> SetFolder::itemsBelow() const
     while (!pending.empty()) {
         const SetFolder* folder = pending.back();
         pending.pop_back();
-        for (const Child& child : folder->children_) {
-            if (!child.node)
+        for (const com::Ref<SetNode>& child : folder->children_) {
+            if (!child)
                 continue;
-            if (child.node->isFolder())
-                pending.push_back(static_cast<const SetFolder*>(child.node.get()));
+            if (child->isFolder())
+                pending.push_back(static_cast<const SetFolder*>(child.get()));
             else
-                items.push_back(static_cast<SetItem*>(child.node.get()));
+                items.push_back(static_cast<SetItem*>(child.get()));
         }
     }
     return items;
@@ -253,17 +265,17 @@ bool SetFolder::isWithin(const SetFolder& folder) const
 
 bool SetFolder::holds(const SetNode& node) const
 {
-    // A child that its folder is announcing leaving still names the folder, but has lost its place.
-    return node.parent_ == this && node.slot_ < children_.size() && children_[node.slot_].node.get() == &node;
+    // A child that its folder is announcing leaving still names the folder, but is no longer held.
+    return node.parent_ == this && node.held_;
 }
 
 std::vector<com::Ref<SetNode>> SetFolder::snapshot() const
 {
     std::vector<com::Ref<SetNode>> nodes;
     nodes.reserve(children_.size() - emptyPlaces_);
-    for (const Child& child : children_) {
-        if (child.node)
-            nodes.push_back(child.node);
+    for (const com::Ref<SetNode>& child : children_) {
+        if (child)
+            nodes.push_back(child);
     }
     return nodes;
 }
@@ -276,8 +288,13 @@ com::Ref<SetNode> SetFolder::find(std::u16string_view key) const
 SetNode* SetFolder::findNode(std::u16string_view key) const
 {
     const FoldedText folded(key);
-    const size_t place = placeOf(folded.view(), folded.hash());
-    return place == kNoPlace ? nullptr : children_[place].node.get();
+    return findFolded(folded.view(), folded.hash());
+}
+
+SetNode* SetFolder::findFolded(std::u16string_view folded, size_t hash) const
+{
+    const size_t b = bucketOf(folded, hash);
+    return b == kNoPlace ? nullptr : buckets_[b].node;
 }
 
 std::vector<SetNode*> SetFolder::childrenNamed(std::u16string_view folded, size_t hash) const
@@ -285,14 +302,14 @@ std::vector<SetNode*> SetFolder::childrenNamed(std::u16string_view folded, size_
     std::vector<SetNode*> named;
     // While every child has the id it came in with, the index names the one child that can match.
     if (renamedChildren_ == 0) {
-        const size_t place = placeOf(folded, hash);
-        if (place != kNoPlace)
-            named.push_back(children_[place].node.get());
+        const size_t b = bucketOf(folded, hash);
+        if (b != kNoPlace)
+            named.push_back(buckets_[b].node);
         return named;
     }
-    for (const Child& child : children_) {
-        if (child.node && child.node->foldedHash() == hash && child.node->foldedID() == folded)
-            named.push_back(child.node.get());
+    for (const com::Ref<SetNode>& child : children_) {
+        if (child && child->foldedHash() == hash && child->foldedID() == folded)
+            named.push_back(child.get());
     }
     return named;
 }
@@ -326,20 +343,18 @@ void SetFolder::putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t
                       bool staysInTree)
 {
     SetNode& n = *node;
-    Child child;
-    child.hash = hash;
     // A node that took another id on its way here comes in under the one it had.
     if (folded.data() != n.foldedID().data() && folded != n.foldedID()) {
-        child.ownKey = std::make_unique<std::u16string>(folded);
+        n.keepKey(folded, hash);
         ++renamedChildren_;
     }
-    child.node = std::move(node);
-    n.slot_ = children_.size();
+    const auto place = uint32_t(children_.size());
     if (children_.empty())
         children_.reserve(8);
-    children_.push_back(std::move(child));
-    indexPlace(n.slot_);
+    children_.push_back(std::move(node));
+    indexChild(n, hash, place);
     n.parent_ = this;
+    n.held_ = true;
     if (!staysInTree)
         indexJoining(n, top);
     if (top.heard())
@@ -351,13 +366,16 @@ com::Ref<SetNode> SetFolder::takeOut(SetNode& node, bool staysInTree)
     SetFolder& top = *rootFolder();
     if (!staysInTree)
         indexLeaving(node, top);
-    unindexPlace(node.slot_);
-    Child& child = children_[node.slot_];
-    if (child.ownKey)
+    const size_t b = bucketOfChild(node);
+    const uint32_t place = buckets_[b].place;
+    unindexBucket(b);
+    if (node.keyKept_) {
+        node.dropKeptKey();
         --renamedChildren_;
+    }
+    node.held_ = false;
     // The node is held here until it is announced and unlinked, whatever the handlers do.
-    com::Ref<SetNode> held = std::move(child.node);
-    child = Child{};
+    com::Ref<SetNode> held = std::move(children_[place]);
     ++emptyPlaces_;
     if (emptyPlaces_ * 2 > children_.size())
         compact();
@@ -372,11 +390,49 @@ com::Ref<SetNode> SetFolder::takeOut(SetNode& node, bool staysInTree)
 
 void SetFolder::compact()
 {
-    std::erase_if(children_, [](const Child& child) { return !child.node; });
-    for (size_t i = 0; i < children_.size(); ++i)
-        children_[i].node->slot_ = i;
+    // The places move up past the empty ones; the index learns each child's new place from a table of them.
+    std::vector<uint32_t> moved(children_.size());
+    uint32_t next = 0;
+    for (size_t place = 0; place < children_.size(); ++place) {
+        if (!children_[place])
+            continue;
+        moved[place] = next;
+        if (next != place)
+            children_[next] = std::move(children_[place]);
+        ++next;
+    }
+    children_.resize(next);
     emptyPlaces_ = 0;
-    rebuildPlaceIndex();
+    for (Bucket& bucket : buckets_) {
+        if (bucket.node)
+            bucket.place = moved[bucket.place];
+    }
+    // An index that has become far too large for the children left is made anew, so that a folder that
+    // empties (the root, as a profile places its items) walks an index of its own size each time.
+    if (buckets_.size() > 64 && 12 * (next + 1) < buckets_.size())
+        resizeIndex(next);
+}
+
+void SetFolder::prefetchBucket(size_t hash) const
+{
+    if (!buckets_.empty())
+        __builtin_prefetch(&buckets_[hash & (buckets_.size() - 1)]);
+}
+
+void SetFolder::prefetchChild(size_t hash) const
+{
+    if (buckets_.empty())
+        return;
+    const Bucket& bucket = buckets_[hash & (buckets_.size() - 1)];
+    if (!bucket.node || bucket.hash != uint32_t(hash))
+        return;
+    // The node's id and its place among the children, which a look-up and a move read.
+    const char* node = reinterpret_cast<const char*>(bucket.node);
+    __builtin_prefetch(node);
+    __builtin_prefetch(node + 64);
+    __builtin_prefetch(node + 127);
+    if (bucket.place < children_.size())
+        __builtin_prefetch(&children_[bucket.place]);
 }
 
 bool SetFolder::moveIn(SetNode& node)
@@ -387,7 +443,7 @@ bool SetFolder::moveIn(SetNode& node)
     // Checked before the node leaves its folder, so that a clash of ids never loses it.
     const std::u16string_view folded = node.foldedID();
     const size_t hash = node.foldedHash();
-    if (placeOf(folded, hash) != kNoPlace)
+    if (bucketOf(folded, hash) != kNoPlace)
         return false;
     SetFolder* top = rootFolder();
     // A move within one tree leaves the tree's index as it is.
@@ -419,7 +475,7 @@ bool SetFolder::Add(const com::Ref<com::Object>& obj)
             return false;
         if (node->isFolder() ? isWithin(static_cast<SetFolder&>(*node)) : !get_IsRoot())
             return false;
-        if (placeOf(node->foldedID(), node->foldedHash()) != kNoPlace)
+        if (bucketOf(node->foldedID(), node->foldedHash()) != kNoPlace)
             return false;
         putIn(com::Ref<SetNode>(node), node->foldedID(), node->foldedHash(), *rootFolder());
         return true;
@@ -453,10 +509,10 @@ com::Ref<SetNode> SetFolder::get_Item(const com::Variant& vI) const
         if (position < 1 || size_t(position) > children_.size() - emptyPlaces_)
             return {};
         if (emptyPlaces_ == 0)
-            return children_[size_t(position - 1)].node;
-        for (const Child& child : children_) {
-            if (child.node && --position == 0)
-                return child.node;
+            return children_[size_t(position - 1)];
+        for (const com::Ref<SetNode>& child : children_) {
+            if (child && --position == 0)
+                return child;
         }
         return {};
     } catch (const std::exception&) {
@@ -467,9 +523,9 @@ com::Ref<SetNode> SetFolder::get_Item(const com::Variant& vI) const
 com::Ref<com::Enumerator> SetFolder::get_NewEnum() const
 {
     com::Array items;
-    for (const Child& child : children_) {
-        if (child.node)
-            items.emplace_back(child.node);
+    for (const com::Ref<SetNode>& child : children_) {
+        if (child)
+            items.emplace_back(child);
     }
     return com::make<com::Enumerator>(std::move(items));
 }

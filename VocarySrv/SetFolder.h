@@ -78,9 +78,17 @@ public:
     com::Ref<SetNode> find(std::u16string_view key) const;
     // The same without a reference: valid while this folder holds the child.
     SetNode* findNode(std::u16string_view key) const;
+    // The same for a key folded already (fold), with its hash (hashOf).
+    SetNode* findFolded(std::u16string_view folded, size_t hash) const;
     // Moves node (a child of some folder) into this folder: false, and nothing changes, when this folder
     // holds a child under the node's id already, or when the node's folder is announcing it leaving.
     bool moveIn(SetNode& node);
+    // Hints that a child will soon be looked up under a folded key of this hash: the index's bucket for it
+    // first, then (once that has come in) the child it names. Neither changes anything.
+    void prefetchBucket(size_t hash) const;
+    void prefetchChild(size_t hash) const;
+    // Makes room for as many more children, which are about to come.
+    void reserve(size_t children);
     // True when this folder is folder or lies inside its subtree.
     bool isWithin(const SetFolder& folder) const;
 
@@ -101,17 +109,19 @@ public:
     void raiseCheck(const com::Ref<com::Object>& obj, bool checked);
 
 private:
-    struct Child {
-        com::Ref<SetNode> node;  // null once the child was taken out
-        size_t hash = 0;         // of the folded id it came in under
-        // The folded id it came in under, when the node's id has changed since.
-        std::unique_ptr<std::u16string> ownKey;
-
-        std::u16string_view key() const { return ownKey ? std::u16string_view(*ownKey) : node->foldedID(); }
+    // One bucket of the index of the children: the child, the low half of the hash of the folded id it came
+    // in under (most probes that miss stop at it without reading the child), and its place among the
+    // children.
+    struct Bucket {
+        SetNode* node = nullptr;  // null for a free bucket
+        uint32_t hash = 0;
+        uint32_t place = 0;
     };
 
-    // The place of the child held under the folded key (with its hash); npos when there is none.
-    size_t placeOf(std::u16string_view folded, size_t hash) const;
+    // The bucket of the child held under the folded key (with its hash); npos when there is none.
+    size_t bucketOf(std::u16string_view folded, size_t hash) const;
+    // The bucket of node, a child of this folder.
+    size_t bucketOfChild(const SetNode& node) const;
     // Puts node in under the folded id, which no child has (checked by the caller); top is the root of this
     // folder's tree. A node that stays in its tree is in the tree's index already.
     void putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t hash, SetFolder& top, bool staysInTree = false);
@@ -121,11 +131,11 @@ private:
     std::vector<SetNode*> childrenNamed(std::u16string_view folded, size_t hash) const;
     void markItems(const std::u16string& s, bool checked);
     void walkMarkingItems(const std::u16string& s, bool checked);
-    // The index of the children's places by folded id: open addressing over a power-of-two table, 0 for a
-    // free bucket, else the place plus one.
-    void indexPlace(size_t place);
-    void unindexPlace(size_t place);
-    void rebuildPlaceIndex();
+    // The index of the children by folded id: open addressing with linear probing over a power-of-two
+    // table, grown to keep it at most two thirds full.
+    void indexChild(SetNode& node, size_t hash, uint32_t place);
+    void unindexBucket(size_t bucket);
+    void resizeIndex(size_t children);
     // Keeps the tree index of top, this folder's root, as node joins or leaves this folder.
     void indexJoining(SetNode& node, SetFolder& top);
     void indexLeaving(SetNode& node, SetFolder& top);
@@ -136,19 +146,18 @@ private:
     std::vector<SetItem*> itemsBelow() const;
     // Whether an announcement of this root reaches anyone.
     bool heard() const;
-
-    std::u16string name_;
     // Drops the places of the children taken out, renumbering the rest.
     void compact();
 
+    std::u16string name_;
     // The children in order, with an index by folded id, so that finding, adding and taking out a child take
-    // the same time however many children the folder has. A child taken out leaves an empty place (its
-    // node knows its place), and the places are closed up once they are as many as the children.
-    std::vector<Child> children_;
+    // the same time however many children the folder has. A child taken out leaves an empty place, and the
+    // places are closed up once they are as many as the children.
+    std::vector<com::Ref<SetNode>> children_;
     size_t emptyPlaces_ = 0;
     // How many children have changed their id since they came in (they keep the id they came in with).
     size_t renamedChildren_ = 0;
-    std::vector<uint32_t> buckets_;
+    std::vector<Bucket> buckets_;
     // While this folder is a root whose items have been looked up by id (CheckObject, UncheckObject):
     // every item of its tree under its id as it is now (letter case counting), so that checking an item by
     // id looks it up rather than walking the tree. Made on the first such lookup and kept from then on;

@@ -33,6 +33,37 @@ void SetItem::put_UniqueID(const std::u16string& id)
         top->itemRenamed(*this);
 }
 
+com::Variant SetItem::get_Tag() const
+{
+    if (tagValue_)
+        return *tagValue_;
+    if (tagIsObject_)
+        return com::Variant(tagObject_);
+    return {};
+}
+
+void SetItem::put_Tag(const com::Variant& tag)
+{
+    const com::Variant& value = tag.deref();
+    if (value.isObject()) {
+        putref_Tag(value.obj());
+        return;
+    }
+    // Copied before the old value goes: the value given may be held by the tag itself.
+    std::unique_ptr<com::Variant> copy = value.isEmpty() ? nullptr : std::make_unique<com::Variant>(value);
+    tagValue_ = std::move(copy);
+    tagObject_.reset();
+    tagIsObject_ = false;
+}
+
+void SetItem::putref_Tag(const com::Ref<com::Object>& tag)
+{
+    com::Ref<com::Object> object = tag;
+    tagValue_.reset();
+    tagObject_ = std::move(object);
+    tagIsObject_ = true;
+}
+
 void SetItem::put_Checked(bool checked)
 {
     if (checked == checked_)

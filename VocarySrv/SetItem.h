@@ -8,6 +8,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/Variant.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,9 @@ public:
     // Stores the id; an item that is in a folder already stays there under the id it came in with.
     std::u16string get_UniqueID() const override { return std::u16string(idView()); }
     void put_UniqueID(const std::u16string& id);
-    com::Variant get_Tag() const { return tag_; }
-    void put_Tag(const com::Variant& tag) { tag_ = tag.deref(); }
-    void putref_Tag(const com::Ref<com::Object>& tag) { tag_ = com::Variant(tag); }
+    com::Variant get_Tag() const;
+    void put_Tag(const com::Variant& tag);
+    void putref_Tag(const com::Ref<com::Object>& tag);
     // Moves the item into sf, any folder of any tree. False, and nothing changes, when sf is the item's
     // folder or holds a child under the item's id; an item outside any tree raises 91.
     bool MoveTo(const com::Ref<SetFolder>& sf);
@@ -33,7 +34,11 @@ public:
     const com::MemberTable* members() const override;
 
 private:
-    com::Variant tag_;
+    // The tag: an object (a volume or a project, in the studio) in tagObject_, any other value but Empty in
+    // tagValue_, so that the item stays small.
+    com::Ref<com::Object> tagObject_;
+    std::unique_ptr<com::Variant> tagValue_;
+    bool tagIsObject_ = false;
 };
 
 } // namespace VocarySrv

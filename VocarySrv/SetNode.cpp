@@ -4,10 +4,105 @@
 #include "platform/locale/CaseMapping.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
+#include <new>
 
 namespace VocarySrv {
+
+// ---- memory --------------------------------------------------------------------------------------------
+
+namespace {
+
+// Blocks start on a cache line, so that the fields a look-up reads share as few lines as they can.
+constexpr size_t kBlockAlign = 64;
+constexpr size_t kSizeClasses = 16;  // blocks up to 1 KiB are kept
+// A thread keeps this many blocks of one size at most: enough for the trees of a large project database;
+// beyond it, blocks go back to the heap.
+constexpr uint32_t kKeptPerClass = 1u << 15;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every node has its own allocation, so that a use after its end is reported.
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// The blocks a thread keeps, one list per size. Plain data, so that it is there for the thread's whole life,
+// also while the thread's other objects end (the service root's trees among them).
+struct FreeLists {
+    FreeBlock* head[kSizeClasses];
+    uint32_t count[kSizeClasses];
+    bool open;    // the thread will hand its blocks back to the heap when it ends
+    bool closed;  // the thread is ending: blocks go straight back to the heap
+};
+thread_local FreeLists tFree;
+
+void freeBlock(void* block, size_t rounded) noexcept
+{
+    ::operator delete(block, rounded, std::align_val_t(kBlockAlign));
+}
+
+// Hands every kept block back to the heap as the thread ends.
+struct ListCloser {
+    ~ListCloser()
+    {
+        tFree.closed = true;
+        for (size_t c = 0; c < kSizeClasses; ++c) {
+            while (FreeBlock* block = tFree.head[c]) {
+                tFree.head[c] = block->next;
+                freeBlock(block, (c + 1) * kBlockAlign);
+            }
+            tFree.count[c] = 0;
+        }
+    }
+    void arm() {}
+};
+thread_local ListCloser tCloser;
+
+size_t roundedSize(size_t size)
+{
+    return (size + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
+}
+
+} // namespace
+
+void* SetNode::operator new(size_t size)
+{
+    const size_t rounded = roundedSize(size);
+    const size_t c = rounded / kBlockAlign - 1;
+    if (kKeepBlocks && c < kSizeClasses && tFree.head[c]) {
+        FreeBlock* block = tFree.head[c];
+        tFree.head[c] = block->next;
+        --tFree.count[c];
+        return block;
+    }
+    return ::operator new(rounded, std::align_val_t(kBlockAlign));
+}
+
+void SetNode::operator delete(void* block, size_t size) noexcept
+{
+    const size_t rounded = roundedSize(size);
+    const size_t c = rounded / kBlockAlign - 1;
+    if (!kKeepBlocks || c >= kSizeClasses || tFree.closed || tFree.count[c] >= kKeptPerClass) {
+        freeBlock(block, rounded);
+        return;
+    }
+    if (!tFree.open) {
+        tFree.open = true;
+        tCloser.arm();
+    }
+    auto* free = static_cast<FreeBlock*>(block);
+    free->next = tFree.head[c];
+    tFree.head[c] = free;
+    ++tFree.count[c];
+}
+
+// ---- the node ------------------------------------------------------------------------------------------
+
+SetNode::~SetNode() = default;
 
 com::Ref<SetFolder> SetNode::get_Parent() const
 {
@@ -30,15 +125,6 @@ com::Ref<SetFolder> SetNode::root() const
     return com::Ref<SetFolder>(topFolder());
 }
 
-bool SetNode::foldsToItself(std::u16string_view id)
-{
-    // Looks at every character without stopping early, which the compiler turns into a few wide steps.
-    bool folds = false;
-    for (char16_t c : id)
-        folds |= c >= 0x80 || char16_t(c - u'a') < 26;
-    return !folds;
-}
-
 std::u16string SetNode::fold(std::u16string_view id)
 {
     std::u16string key(id);
@@ -51,45 +137,53 @@ std::u16string SetNode::fold(std::u16string_view id)
     return key;
 }
 
-size_t SetNode::hashOf(std::u16string_view folded)
+SetNode::More& SetNode::more()
 {
-    // Ids are mostly GUID texts, which differ anywhere in their 76 bytes: each 8 bytes are mixed in with a
-    // multiply, and a last mix spreads every byte over the low bits that pick a bucket.
-    constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ folded.size();
-    const char* bytes = reinterpret_cast<const char*>(folded.data());
-    size_t left = folded.size() * sizeof(char16_t);
-    for (; left >= 8; bytes += 8, left -= 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes, 8);
-        h = (h ^ word) * kMultiplier;
-        h ^= h >> 32;
-    }
-    if (left > 0) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes, left);
-        h = (h ^ word) * kMultiplier;
-    }
-    h ^= h >> 29;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 32;
-    return size_t(h);
+    if (!more_)
+        more_ = std::make_unique<More>();
+    return *more_;
 }
 
 void SetNode::setID(std::u16string_view id)
 {
+    // The folded form is made before the id changes: the id given may be a view of this node's own.
+    std::u16string folded = foldsToItself(id) ? std::u16string() : fold(id);
     if (id.size() <= kInlineID) {
         std::copy(id.begin(), id.end(), inlineID_);
-        longID_.clear();
+        if (more_)
+            more_->longID.clear();
     } else {
-        longID_ = id;
+        more().longID = id;
     }
-    idSize_ = id.size();
-    if (foldsToItself(id))
-        foldedID_.clear();
-    else
-        foldedID_ = fold(id);
+    idSize_ = id.size() <= kInlineID ? uint8_t(id.size()) : kLongID;
+    if (folded.empty()) {
+        foldedAt_ = FoldedAt::Id;
+    } else if (folded.size() == id.size() && 2 * folded.size() <= kInlineID) {
+        std::copy(folded.begin(), folded.end(), inlineID_ + id.size());
+        foldedAt_ = FoldedAt::AfterId;
+    } else {
+        more().foldedID = std::move(folded);
+        foldedAt_ = FoldedAt::More;
+    }
+    if (foldedAt_ != FoldedAt::More && more_)
+        more_->foldedID.clear();
     foldedHash_ = hashOf(foldedID());
+}
+
+void SetNode::keepKey(std::u16string_view folded, size_t hash)
+{
+    More& kept = more();
+    kept.keptKey = folded;
+    kept.keptHash = hash;
+    keyKept_ = true;
+}
+
+void SetNode::dropKeptKey()
+{
+    if (!keyKept_)
+        return;
+    keyKept_ = false;
+    more_->keptKey.clear();
 }
 
 } // namespace VocarySrv

@@ -8,6 +8,9 @@
 #include "platform/com/Object.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,8 +18,42 @@ namespace VocarySrv {
 
 class SetFolder;
 
+namespace setnode {
+
+inline constexpr uint64_t kHashSeed = 0x9E3779B97F4A7C15ull;
+inline constexpr uint64_t kHashA = 0xA0761D6478BD642Full;
+inline constexpr uint64_t kHashB = 0xE7037ED1A0B428DBull;
+
+// The two halves of the 128-bit product, folded together.
+constexpr uint64_t mix(uint64_t a, uint64_t b)
+{
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return uint64_t(product) ^ uint64_t(product >> 64);
+}
+
+constexpr size_t finishHash(uint64_t h)
+{
+    return size_t(mix(h ^ kHashB, h ^ kHashSeed));
+}
+
+// A word of four characters with the high bit set of each one that is a small letter a to z. Where a
+// character lies from 0x80 up, the sums may carry into the next one, but such a word needs folding anyway.
+constexpr uint64_t smallLetters(uint64_t word)
+{
+    constexpr uint64_t kFromA = 0x001F001F001F001Full;  // 'a' + 0x1F = 0x80
+    constexpr uint64_t kPastZ = 0x0005000500050005ull;  // 'z' + 1 + 0x05 = 0x80
+    return (word + kFromA) & ~(word + kPastZ) & 0x0080008000800080ull;
+}
+
+} // namespace setnode
+
 class SetNode : public ServiceObject {
 public:
+    // Nodes come and go by the thousand as a studio fills its trees (one item per volume and project, a
+    // copy of a whole tree for a dialog): the memory of those that end is kept for the thread's next ones.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
+
     // The folder that holds the node; null for a root folder and for an item outside any tree.
     com::Ref<SetFolder> get_Parent() const;
     bool get_Checked() const { return checked_; }
@@ -25,10 +62,18 @@ public:
     // The id as held, without a copy.
     std::u16string_view idView() const
     {
-        return idSize_ <= kInlineID ? std::u16string_view(inlineID_, idSize_) : std::u16string_view(longID_);
+        return idSize_ != kLongID ? std::u16string_view(inlineID_, idSize_) : std::u16string_view(more_->longID);
     }
     // The id as folders compare it (upper case, one code point to one), folded once per id, and its hash.
-    std::u16string_view foldedID() const { return foldedID_.empty() ? idView() : std::u16string_view(foldedID_); }
+    std::u16string_view foldedID() const
+    {
+        switch (foldedAt_) {
+        case FoldedAt::Id: return idView();
+        case FoldedAt::AfterId: return std::u16string_view(inlineID_ + idSize_, idSize_);
+        case FoldedAt::More: break;
+        }
+        return more_->foldedID;
+    }
     size_t foldedHash() const { return foldedHash_; }
     // Whether the node is a SetFolder (else a SetItem), without a look at its type.
     bool isFolder() const { return isFolder_; }
@@ -44,31 +89,118 @@ public:
     // An id in the form folders compare it: upper case by the simple case mapping, so that its length
     // stays; plain ASCII is folded without the case-mapping library, which gives the same.
     static std::u16string fold(std::u16string_view id);
-    // Whether an id is its own folded form (an upper-case GUID text is).
-    static bool foldsToItself(std::u16string_view id);
-    static size_t hashOf(std::u16string_view folded);
+    // Whether an id is its own folded form (an upper-case GUID text is): plain ASCII without a small letter.
+    static bool foldsToItself(std::u16string_view id)
+    {
+        // Four characters at a time: a character from 0x80 up, or one of a to z, needs folding.
+        constexpr uint64_t kHighBits = 0xFF80FF80FF80FF80ull;
+        const char16_t* c = id.data();
+        size_t left = id.size();
+        uint64_t seen = 0;
+        for (; left >= 4; c += 4, left -= 4) {
+            uint64_t word;
+            std::memcpy(&word, c, 8);
+            seen |= (word & kHighBits) | setnode::smallLetters(word);
+        }
+        for (; left > 0; ++c, --left)
+            seen |= uint64_t(*c >= 0x80) | uint64_t(char16_t(*c - u'a') < 26);
+        return seen == 0;
+    }
+    // Ids are mostly GUID texts, which differ anywhere in their 76 bytes: each 16 bytes are mixed in with one
+    // wide multiply, and a last mix spreads every byte over the low bits that pick a bucket.
+    static size_t hashOf(std::u16string_view folded)
+    {
+        const char* bytes = reinterpret_cast<const char*>(folded.data());
+        size_t left = folded.size() * sizeof(char16_t);
+        uint64_t h = setnode::kHashSeed ^ left;
+        uint64_t a = 0;
+        uint64_t b = 0;
+        if (left > 16) {
+            for (; left > 16; bytes += 16, left -= 16) {
+                std::memcpy(&a, bytes, 8);
+                std::memcpy(&b, bytes + 8, 8);
+                h = setnode::mix(a ^ setnode::kHashA, b ^ h);
+            }
+            // The last 16 bytes, which overlap the ones mixed in already when the id is not a multiple of 8
+            // characters long.
+            std::memcpy(&a, bytes + left - 16, 8);
+            std::memcpy(&b, bytes + left - 8, 8);
+        } else if (left > 8) {
+            std::memcpy(&a, bytes, 8);
+            std::memcpy(&b, bytes + left - 8, 8);
+        } else if (left >= 4) {
+            uint32_t first;
+            uint32_t last;
+            std::memcpy(&first, bytes, 4);
+            std::memcpy(&last, bytes + left - 4, 4);
+            a = first;
+            b = last;
+        } else if (left > 0) {
+            char16_t only;
+            std::memcpy(&only, bytes, 2);
+            a = only;
+        }
+        return setnode::finishHash(setnode::mix(a ^ setnode::kHashA, b ^ h));
+    }
+    // The hash of the empty id, which a new item has.
+    static constexpr size_t kEmptyHash = setnode::finishHash(setnode::mix(setnode::kHashA, setnode::kHashSeed));
 
 protected:
     explicit SetNode(bool isFolder) : isFolder_(isFolder) {}
+    ~SetNode() override;
     // Stores the id and its folded form.
     void setID(std::u16string_view id);
 
     // Only a folder places nodes into itself and takes them out again.
     friend class SetFolder;
+    friend class SetItem;
+
+private:
+    // The folded id the node came into its folder under, and its hash: its own, unless it has taken another
+    // id since (its folder keeps it under the old one).
+    std::u16string_view keyInFolder() const { return keyKept_ ? std::u16string_view(more_->keptKey) : foldedID(); }
+    size_t hashInFolder() const { return keyKept_ ? more_->keptHash : foldedHash_; }
+    void keepKey(std::u16string_view folded, size_t hash);
+    void dropKeptKey();
+
+    // What few nodes need: an id longer than a GUID text, a folded form that differs from the id, the key
+    // kept by the folder of a node that took another id there.
+    struct More {
+        std::u16string longID;
+        std::u16string foldedID;
+        std::u16string keptKey;
+        size_t keptHash = 0;
+    };
+    More& more();
+
+    // What a look-up by id and a move read comes first, in the node's first two cache lines (a node starts
+    // on a line).
+protected:
     SetFolder* parent_ = nullptr;
-    size_t slot_ = 0;  // where the parent holds the node among its children
+
+private:
+    size_t foldedHash_ = kEmptyHash;
+    static constexpr size_t kInlineID = 38;
+    static constexpr uint8_t kLongID = 0xFF;
+    uint8_t idSize_ = 0;  // kLongID: the id is in more_
+    // Where the folded id is: the id itself when it folds to itself, else inside the node after a short id
+    // (a folder's id), else in more_.
+    enum class FoldedAt : uint8_t { Id, AfterId, More };
+    FoldedAt foldedAt_ : 2 = FoldedAt::Id;
+    bool keyKept_ : 1 = false;  // the folder holds the node under more_->keptKey
+    // Held among a folder's children, from the moment the folder takes the node in until it takes it out (the
+    // link to the parent stays while the folder announces the node leaving).
+    bool held_ : 1 = false;
+    const bool isFolder_ : 1;
+    // The id: inside the node when it is no longer than a GUID text, as the ids of a studio's items are (a
+    // tree holds thousands), else in more_.
+    char16_t inlineID_[kInlineID];
+
+protected:
     bool checked_ = false;
 
 private:
-    // The id: inside the node when it is no longer than a GUID text, as the ids of a studio's items are (a
-    // tree holds thousands), else in a string of its own.
-    static constexpr size_t kInlineID = 38;
-    char16_t inlineID_[kInlineID];
-    size_t idSize_ = 0;
-    std::u16string longID_;
-    std::u16string foldedID_;  // empty when the id folds to itself
-    size_t foldedHash_ = hashOf({});
-    const bool isFolder_;
+    std::unique_ptr<More> more_;
 };
 
 } // namespace VocarySrv

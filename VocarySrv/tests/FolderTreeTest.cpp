@@ -398,6 +398,13 @@ TEST(FolderTree, IdsMatchByTheirUpperCaseLetterForLetter)
         {u"\u00E9t\u00E9", u"\u00C9T\u00C9", true},
         {u"\u0434\u043E\u043C", u"\u0414\u041E\u041C", true},
         {u"{AB-7}", u"{AB-8}", false},
+        // A small letter anywhere in an id of any length, also one longer than a GUID text.
+        {u"a", u"A", true},
+        {u"{0123456789ABCDEF-0123-4567-89AB-CDEFx}", u"{0123456789ABCDEF-0123-4567-89AB-CDEFX}", true},
+        {u"{x123456789ABCDEF-0123-4567-89AB-CDEF0}", u"{X123456789ABCDEF-0123-4567-89AB-CDEF0}", true},
+        {u"{0123456789ABCDEF-0123-4567-89AB-CDEF0}z", u"{0123456789ABCDEF-0123-4567-89AB-CDEF0}Z", true},
+        {u"{0123456789ABCDEF-0123-4567-89AB-CDEF0}z", u"{0123456789ABCDEF-0123-4567-89AB-CDEF0}Y", false},
+        {u"{0123456789ABCDEF-0123-4567-89AB-CDEF1}", u"{0123456789ABCDEF-0123-4567-89AB-CDEF2}", false},
     };
     onFreshThread([&] {
         for (const Case& c : cases) {
@@ -618,6 +625,30 @@ TEST(FolderTree, HandlersMayChangeTheTreeWhileItAnnounces)
     });
 }
 
+// An item's tag gives back what it was last given, of whatever kind, also after holding another kind.
+TEST(FolderTree, ATagGivesBackWhatItWasGiven)
+{
+    onFreshThread([] {
+        Ref<SetFolder> object = com::make<SetFolder>();
+        const com::Variant values[] = {
+            com::Variant(int32_t(7)),  com::Variant(u"text"),           com::Variant(Ref<com::Object>(object)),
+            com::Variant(true),        com::Variant(Ref<com::Object>()), com::Variant::null(),
+            com::Variant(com::Array{com::Variant(int32_t(1))}),          com::Variant(),
+        };
+        Ref<SetItem> item = com::make<SetItem>();
+        for (const com::Variant& value : values) {
+            SCOPED_TRACE(int(value.type()));
+            item->put_Tag(value);
+            EXPECT_EQ(item->get_Tag().type(), value.type());
+            EXPECT_TRUE(item->get_Tag() == value);
+        }
+        com::Variant byRef = com::Variant(u"behind");
+        item->put_Tag(com::Variant::byRef(&byRef));
+        EXPECT_EQ(item->get_Tag().type(), com::VarType::String);
+        EXPECT_EQ(item->get_Tag().str(), u"behind");
+    });
+}
+
 TEST(FolderTree, LateBoundCallersReachTheMembersByName)
 {
     onFreshThread([] {
@@ -724,6 +755,29 @@ TEST(FolderProfile, ItemsNamedByNoKeyStayAndLoadingTwiceAddsTheFoldersTwice)
     });
 }
 
+// Keys find their items in any letter case, also where they are not plain ASCII, and the items of a long
+// run in one folder keep the profile's order.
+TEST(FolderProfile, KeysFindTheirItemsInAnyLetterCase)
+{
+    onFreshThread([] {
+        TempFolder temp;
+        std::string text = "<SetFolder Name=\"P\"><Folder Name=\"A\"><Item Key=\"\xC3\xA9t\xC3\xA9\"/>";
+        std::string expected = "P[{none} A[\xC3\x89T\xC3\x89";
+        Ref<SetFolder> root = rootWithItems({u"\u00C9T\u00C9", u"{none}"});
+        for (int i = 40; i > 0; --i) {
+            const std::string id = "{item-" + std::to_string(i) + "}";
+            root->Add(itemWithId(wide(id)));
+            std::string key = id;
+            key[1] = 'I';
+            text += "<Item Key=\"" + key + "\"/>";
+            expected += " " + id;
+        }
+        writeFile(temp.file("p.cfg"), text + "</Folder></SetFolder>");
+        root->Load(wide(temp.file("p.cfg")));
+        EXPECT_EQ(shapeOf(root), expected + "]]");
+    });
+}
+
 TEST(FolderProfile, LoadAndSaveOnAFolderThatIsNoRootDoNothing)
 {
     onFreshThread([] {
@@ -754,6 +808,9 @@ const BadProfile kBadProfiles[] = {
      "P[{a} A ]"},
     {"ItemWithoutKey", "<SetFolder Name=\"P\"><Folder Name=\"A\"><Item/></Folder><Folder Name=\"B\"/></SetFolder>",
      "P[{a} A]"},
+    {"ItemWithoutKeyAfterItems",
+     "<SetFolder Name=\"P\"><Folder Name=\"A\"><Item Key=\"{A}\"/><Item/><Item Key=\"{b}\"/></Folder></SetFolder>",
+     "P[A[{a}]]"},
     {"AnotherRootElementName", "<Tree Name=\"P\"><Folder Name=\"A\"><Item Key=\"{A}\"/></Folder></Tree>",
      "P[A[{a}]]"},
 };
@@ -805,13 +862,17 @@ TEST(FolderProfile, NestingBeyondTheLimitIsRefusedWhole)
         writeFile(temp.file("deep.cfg"), nestedProfile(64));
         writeFile(temp.file("deeper.cfg"), nestedProfile(65));
         writeFile(temp.file("hostile.cfg"), nestedProfile(100000));
+        // Also where the reading would have stopped at a fault before the deep folders.
+        const size_t top = std::string("<SetFolder Name=\"P\">").size();
+        writeFile(temp.file("keyless-then-deeper.cfg"), nestedProfile(65).insert(top, "<Item/>"));
+        writeFile(temp.file("nameless-then-deeper.cfg"), nestedProfile(65).insert(top, "<Folder/>"));
 
         Ref<SetFolder> root = folderNamed(u"R");
         root->Load(wide(temp.file("deep.cfg")));
         EXPECT_EQ(root->get_Name(), u"P");
         EXPECT_EQ(depthOf(root), 64);
 
-        for (const char* file : {"deeper.cfg", "hostile.cfg"}) {
+        for (const char* file : {"deeper.cfg", "hostile.cfg", "keyless-then-deeper.cfg", "nameless-then-deeper.cfg"}) {
             Ref<SetFolder> refused = folderNamed(u"R");
             refused->Load(wide(temp.file(file)));
             EXPECT_EQ(shapeOf(refused), "R") << file;
