@@ -102,12 +102,15 @@ void ProjectsView::Load()
     Tree->SetImageList(&Img16);
     if (!oProjectsFolder)
         err::objectNotSet();
-    TreeNode* root = Tree->AddNode(nullptr, oProjectsFolder->get_UniqueID(), {}, u"Folder");
-    root->Tag = com::Variant(oProjectsFolder);
-    root->setExpanded(true);
-    putref_Projects(com::make<VocarySrv::VocarySrvHelper>()->get_SystemProjects());
-    for (const com::Ref<VocarySrv::Project>& prj : oProjects->snapshot())
-        wrapProject(prj);
+    // The root's branch is filled aside and shown, expanded, at once with every project below it.
+    TreeNode* root = Tree->AddTopNodeAside(oProjectsFolder->get_UniqueID(), {}, u"Folder");
+    {
+        const ShownAtEnd shown(*Tree, root, true);
+        root->Tag = com::Variant(oProjectsFolder);
+        putref_Projects(com::make<VocarySrv::VocarySrvHelper>()->get_SystemProjects());
+        for (const com::Ref<VocarySrv::Project>& prj : oProjects->snapshot())
+            wrapProject(prj);
+    }
     TranslateStep();
 }
 

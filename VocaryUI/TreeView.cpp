@@ -2,11 +2,15 @@
 
 #include "VocaryUI/Errors.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace VocaryUI {
 
@@ -68,23 +72,102 @@ QIcon TreeView::iconFor(const std::u16string& key) const
     return images_->Icon(key);
 }
 
-TreeNode* TreeView::AddNode(TreeNode* parent, const std::u16string& key, const std::u16string& text,
-                            const std::u16string& image)
+TreeNode* TreeView::newNode(const std::u16string& key, const std::u16string& text, const std::u16string& image)
 {
-    if (byKey_.count(key))
+    const std::size_t hash = NodeIndex::hashOf(key);
+    if (byKey_.find(key, hash))
         err::keyNotUnique();
     const QIcon icon = iconFor(image);
     auto* node = new TreeNode;
     node->key_ = key;
+    node->keyHash_ = hash;
     node->setText(0, QString::fromStdU16String(text));
     node->setIcon(0, icon);
     node->setFlags(node->flags() | Qt::ItemIsEditable);
-    byKey_.emplace(key, node);
-    if (parent)
-        parent->addChild(node);
-    else
-        addTopLevelItem(node);
+    byKey_.insert(node);
     return node;
+}
+
+TreeNode* TreeView::AddNode(TreeNode* parent, const std::u16string& key, const std::u16string& text,
+                            const std::u16string& image)
+{
+    TreeNode* node = newNode(key, text, image);
+    appendChild(parent, node);
+    return node;
+}
+
+bool TreeView::rowUntracked(const TreeNode* node) const
+{
+    if (node->childCount() > 0)
+        return false;
+    if (state() != NoState || isSortingEnabled() || QAccessible::isActive())
+        return false;
+    if (node->treeWidget() && (currentItem() == node || node->isSelected()))
+        return false;
+    // A selection of single rows is neither split by a row added below it nor cut by a row taken that it
+    // does not hold.
+    const QItemSelection selection = selectionModel()->selection();
+    return std::all_of(selection.begin(), selection.end(),
+                       [](const QItemSelectionRange& range) { return range.height() == 1; });
+}
+
+// The model announces every row it gains or loses, and the view, the selection and the editors each
+// follow the announcement; for a leaf that none of them tracks (rowUntracked) all that comes down to the
+// view laying its rows out again, which it does lazily before it next paints, measures or hit-tests. A
+// folder profile moves thousands of leaves at once, so such a leaf moves unannounced and the view is only
+// told that its layout is stale.
+void TreeView::appendChild(TreeNode* parent, TreeNode* node)
+{
+    if (!parent) {
+        addTopLevelItem(node);
+        return;
+    }
+    if (!parent->treeWidget() || !rowUntracked(node)) {
+        parent->addChild(node);
+        return;
+    }
+    scheduleDelayedItemsLayout();
+    const QSignalBlocker unannounced(model());
+    parent->addChild(node);
+}
+
+void TreeView::detach(TreeNode* node)
+{
+    TreeNode* parent = node->ParentNode();
+    if (!parent) {
+        takeTopLevelItem(indexOfTopLevelItem(node));
+        return;
+    }
+    if (!node->treeWidget() || !rowUntracked(node)) {
+        parent->removeChild(node);
+        return;
+    }
+    scheduleDelayedItemsLayout();
+    const QSignalBlocker unannounced(model());
+    parent->removeChild(node);
+}
+
+TreeNode* TreeView::AddTopNodeAside(const std::u16string& key, const std::u16string& text,
+                                    const std::u16string& image)
+{
+    aside_.emplace_back(newNode(key, text, image));
+    return aside_.back().get();
+}
+
+std::unique_ptr<TreeNode> TreeView::takeAside(TreeNode* node)
+{
+    auto held = std::find_if(aside_.begin(), aside_.end(), [node](const auto& n) { return n.get() == node; });
+    if (held == aside_.end())
+        return {};
+    std::unique_ptr<TreeNode> taken = std::move(*held);
+    aside_.erase(held);
+    return taken;
+}
+
+void TreeView::ShowTopNode(TreeNode* node)
+{
+    if (std::unique_ptr<TreeNode> held = takeAside(node))
+        addTopLevelItem(held.release());
 }
 
 void TreeView::SetNodeText(TreeNode* node, const std::u16string& text)
@@ -94,8 +177,7 @@ void TreeView::SetNodeText(TreeNode* node, const std::u16string& text)
 
 TreeNode* TreeView::Find(const std::u16string& key) const
 {
-    auto found = byKey_.find(key);
-    return found == byKey_.end() ? nullptr : found->second;
+    return byKey_.find(key, NodeIndex::hashOf(key));
 }
 
 TreeNode* TreeView::Item(const std::u16string& key) const
@@ -110,21 +192,21 @@ void TreeView::forget(TreeNode* node)
 {
     for (int i = 0; i < node->childCount(); ++i)
         forget(static_cast<TreeNode*>(node->child(i)));
-    byKey_.erase(node->key_);
+    byKey_.erase(node);
     if (node == dropHighlight_)
         dropHighlight_ = nullptr;
 }
 
 void TreeView::remember(TreeNode* node)
 {
-    byKey_.emplace(node->key_, node);
+    byKey_.insert(node);
     for (int i = 0; i < node->childCount(); ++i)
         remember(static_cast<TreeNode*>(node->child(i)));
 }
 
 bool TreeView::keysFree(const TreeNode* node) const
 {
-    if (byKey_.count(node->key_))
+    if (byKey_.find(node->key_, node->keyHash_))
         return false;
     for (int i = 0; i < node->childCount(); ++i)
         if (!keysFree(static_cast<const TreeNode*>(node->child(i))))
@@ -137,7 +219,9 @@ void TreeView::RemoveNode(TreeNode* node)
     if (!node)
         return;
     forget(node);
-    delete node;
+    std::unique_ptr<TreeNode> held = takeAside(node);
+    if (!held)
+        delete node;
 }
 
 std::unique_ptr<TreeNode> TreeView::TakeNode(TreeNode* node)
@@ -151,10 +235,9 @@ std::unique_ptr<TreeNode> TreeView::TakeNode(TreeNode* node)
             break;
         }
     forget(node);
-    if (TreeNode* parent = node->ParentNode())
-        parent->removeChild(node);
-    else
-        takeTopLevelItem(indexOfTopLevelItem(node));
+    if (std::unique_ptr<TreeNode> held = takeAside(node))
+        return held;
+    detach(node);
     return std::unique_ptr<TreeNode>(node);
 }
 
@@ -163,11 +246,7 @@ void TreeView::PutNode(TreeNode* parent, std::unique_ptr<TreeNode> node)
     if (!keysFree(node.get()))
         err::keyNotUnique();
     remember(node.get());
-    TreeNode* put = node.release();
-    if (parent)
-        parent->addChild(put);
-    else
-        addTopLevelItem(put);
+    appendChild(parent, node.release());
 }
 
 TreeNode* TreeView::NodeAt(int position) const

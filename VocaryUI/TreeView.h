@@ -6,6 +6,7 @@
 #pragma once
 
 #include "VocaryUI/ImageList.h"
+#include "VocaryUI/NodeIndex.h"
 #include "platform/com/Variant.h"
 
 #include <QPixmap>
@@ -14,7 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace VocaryUI {
 
@@ -31,9 +32,11 @@ public:
 
 private:
     friend class TreeView;
+    friend class NodeIndex;
     TreeNode() = default;
 
     std::u16string key_;
+    std::size_t keyHash_ = 0;
 };
 
 class TreeView : public QTreeWidget {
@@ -49,6 +52,11 @@ public:
     // 35602, an image key the image list lacks 35601.
     TreeNode* AddNode(TreeNode* parent, const std::u16string& key, const std::u16string& text,
                       const std::u16string& image);
+    // A top node that the widget does not show yet. Nodes added below it cost the widget nothing, where each
+    // node added to a shown branch goes through the widget's model and view; ShowTopNode then appends the
+    // whole branch at the top in one step. Its keys are taken from the start, and Count includes them.
+    TreeNode* AddTopNodeAside(const std::u16string& key, const std::u16string& text, const std::u16string& image);
+    void ShowTopNode(TreeNode* node);
     void SetNodeText(TreeNode* node, const std::u16string& text);
     // The node under key; null (Find) or 35601 (Item) when there is none.
     TreeNode* Find(const std::u16string& key) const;
@@ -111,15 +119,47 @@ private:
     friend class LabelDelegate;
     std::u16string labelEditText(TreeNode* node) const;
     void commitLabel(TreeNode* node, const std::u16string& text);
+    // Whether the widget tracks nothing of a leaf's row: not current, not selected, no editor or drag, no
+    // accessibility client; such a row can come and go unannounced.
+    bool rowUntracked(const TreeNode* node) const;
+    void appendChild(TreeNode* parent, TreeNode* node);
+    void detach(TreeNode* node);
     void forget(TreeNode* node);
     void remember(TreeNode* node);
     bool keysFree(const TreeNode* node) const;
     QIcon iconFor(const std::u16string& key) const;
 
+    TreeNode* newNode(const std::u16string& key, const std::u16string& text, const std::u16string& image);
+    // Hands over a top node that is held aside; null for any other node.
+    std::unique_ptr<TreeNode> takeAside(TreeNode* node);
+
     const ImageList* images_ = nullptr;
-    std::unordered_map<std::u16string, TreeNode*> byKey_;
+    // Top nodes made aside and not shown yet; the tree owns them until then.
+    std::vector<std::unique_ptr<TreeNode>> aside_;
+    NodeIndex byKey_;
     TreeNode* dropHighlight_ = nullptr;
     bool dragging_ = false;
+};
+
+// Shows a top node held aside when the scope ends, however it ends; expanded when asked.
+class ShownAtEnd {
+public:
+    ShownAtEnd(TreeView& tree, TreeNode* node, bool expanded = false) : tree_(tree), node_(node), expanded_(expanded)
+    {
+    }
+    ~ShownAtEnd()
+    {
+        tree_.ShowTopNode(node_);
+        if (expanded_)
+            node_->setExpanded(true);
+    }
+    ShownAtEnd(const ShownAtEnd&) = delete;
+    ShownAtEnd& operator=(const ShownAtEnd&) = delete;
+
+private:
+    TreeView& tree_;
+    TreeNode* node_;
+    bool expanded_;
 };
 
 } // namespace VocaryUI

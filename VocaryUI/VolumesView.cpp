@@ -114,19 +114,22 @@ void VolumesView::Load()
     if (!oVolumesFolder)
         err::objectNotSet();
     Tree->SetImageList(&Img16);
-    TreeNode* root = Tree->AddNode(nullptr, oVolumesFolder->get_UniqueID(), {}, u"Folder");
-    root->Tag = com::Variant(oVolumesFolder);
-    // The root's label is the translation of "Volumes", never a name the user types.
-    root->setFlags(root->flags() & ~Qt::ItemIsEditable);
+    // The root's branch is filled aside and shown at once, with every volume below it.
+    TreeNode* root = Tree->AddTopNodeAside(oVolumesFolder->get_UniqueID(), {}, u"Folder");
+    {
+        const ShownAtEnd shown(*Tree, root);
+        root->Tag = com::Variant(oVolumesFolder);
+        // The root's label is the translation of "Volumes", never a name the user types.
+        root->setFlags(root->flags() & ~Qt::ItemIsEditable);
 
-    putref_Volumes(com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumes());
-    for (const com::Ref<Volume>& vol : oVolumes->snapshot()) {
-        auto item = com::make<SetItem>();
-        item->put_UniqueID(vol->get_GUID());
-        item->putref_Tag(vol);
-        oVolumesFolder->Add(item);
+        putref_Volumes(com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumes());
+        for (const com::Ref<Volume>& vol : oVolumes->snapshot()) {
+            auto item = com::make<SetItem>();
+            item->put_UniqueID(vol->get_GUID());
+            item->putref_Tag(vol);
+            oVolumesFolder->Add(item);
+        }
     }
-    // Expanded once it holds the volumes: the tree lays out its open nodes again on every insert.
     root->setExpanded(true);
     TranslateStep();
 }
@@ -189,13 +192,17 @@ void VolumesView::insertNode(const com::Ref<com::Object>& obj)
             node = Tree->AddNode(parent, guid, {}, u"Volume");
             node->Tag = com::Variant(obj);
         }
-        formatVolumeNode(node, *vol);
+        formatVolumeNode(node, *vol, guid);
     }
 }
 
-void VolumesView::formatVolumeNode(TreeNode* node, Volume& vol)
+void VolumesView::formatVolumeNode(TreeNode* node, Volume& vol, std::u16string_view guid)
 {
-    Tree->SetNodeText(node, vol.get_Name() + u":" + vol.get_GUID());
+    const std::u16string name = vol.get_Name();
+    QString label;
+    label.reserve(qsizetype(name.size() + 1 + guid.size()));
+    label.append(QStringView(name)).append(u':').append(QStringView(guid));
+    node->setText(0, label);
 }
 
 void VolumesView::oVolumes_Changed(const com::Ref<Volume>& vol, const std::u16string& method)
@@ -208,8 +215,9 @@ void VolumesView::oVolumes_Changed(const com::Ref<Volume>& vol, const std::u16st
         item->putref_Tag(vol);
         oVolumesFolder->Add(item);
     } else if (method == u"UPDATE") {
-        if (TreeNode* node = Tree->Find(vol->get_GUID()))
-            formatVolumeNode(node, *vol);
+        const std::u16string guid = vol->get_GUID();
+        if (TreeNode* node = Tree->Find(guid))
+            formatVolumeNode(node, *vol, guid);
     } else if (method == u"DELETE") {
         // The item goes from whichever folder holds it; the folder's announcement removes the node.
         TreeNode* node = Tree->Find(vol->get_GUID());

@@ -15,6 +15,7 @@
 #include "platform/com/Event.h"
 
 #include <memory>
+#include <string_view>
 
 namespace VocaryUI {
 
@@ -61,7 +62,8 @@ private:
     void oVolumesFolder_Changed(const com::Ref<com::Object>& obj, const std::u16string& method);
     void oVolumes_Changed(const com::Ref<VocarySrv::Volume>& vol, const std::u16string& method);
     void insertNode(const com::Ref<com::Object>& obj);
-    void formatVolumeNode(TreeNode* node, VocarySrv::Volume& vol);
+    // Shows the volume's name and GUID.
+    void formatVolumeNode(TreeNode* node, VocarySrv::Volume& vol, std::u16string_view guid);
     std::u16string Tree_LabelEditText(TreeNode* node);
     std::u16string Tree_AfterLabelEdit(TreeNode* node, const std::u16string& text);
     void Tree_MouseDown(Qt::MouseButton button, QPoint point);

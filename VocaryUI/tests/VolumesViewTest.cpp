@@ -8,8 +8,12 @@
 #include "VocaryUI/VolumesView.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <QLineEdit>
 
 namespace uitest {
@@ -180,6 +184,57 @@ TEST_F(VolumesViewTest, AMovedVolumeShowsAsItIsAfterTheMove)
     EXPECT_EQ(moved->Tag.obj(), Ref<com::Object>(item));
     EXPECT_EQ(view->Tree->DropHighlight(), nullptr);
     EXPECT_EQ(moved->background(0), QBrush());
+}
+
+// A folder profile moves volume after volume. The tree ends where the folder tree does whatever is selected
+// while the profile loads, the selection stays on a node that the tree holds, and the rows on screen follow:
+// with every folder open, each node sits below the one before it in the tree's order and is hit at its row.
+TEST_F(VolumesViewTest, AProfileLoadLeavesTheTreeAndItsRowsWhereTheFolderTreeIs)
+{
+    std::map<std::string, Ref<Volume>> volumes;
+    for (const char16_t* name : {u"A", u"B", u"C", u"D", u"E"})
+        volumes[com::toUtf8(name)] = storedVolume(name);
+    const auto key = [&](const char* name) { return com::toUtf8(volumes.at(name)->get_GUID()); };
+    QTemporaryDir dir;
+    const std::string profile = (std::filesystem::path(dir.path().toStdString()) / "Volumes.cfg").string();
+    std::ofstream(profile) << "<SetFolder Name=\"Volumes\"><Folder Name=\"F\"><Item Key=\"" << key("B")
+                           << "\"/><Folder Name=\"G\"><Item Key=\"" << key("D") << "\"/></Folder><Item Key=\""
+                           << key("A") << "\"/></Folder><Folder Name=\"H\"><Item Key=\"" << key("C")
+                           << "\"/></Folder></SetFolder>";
+
+    for (const std::string selected : {"", "Volumes", "E", "B"}) {
+        SCOPED_TRACE("selected: " + selected);
+        root = com::make<SetFolder>();
+        make();
+        TreeNode* chosen = nullptr;
+        if (selected == "Volumes")
+            chosen = view->Tree->FirstNode();
+        else if (!selected.empty())
+            chosen = node(volumes.at(selected)->get_GUID());
+        view->Tree->Select(chosen);
+
+        root->Load(com::fromUtf8(profile));
+        EXPECT_EQ(shape(), "Volumes(E F(B G(D) A) H(C))");
+        TreeNode* now = view->Tree->SelectedNode();
+        if (selected == "B") {
+            EXPECT_TRUE(now && view->Tree->Find(now->Key()) == now);
+        } else {
+            EXPECT_EQ(now, chosen);
+        }
+
+        std::vector<TreeNode*> order;
+        for (int i = 1; TreeNode* n = view->Tree->NodeAt(i); ++i) {
+            n->setExpanded(true);
+            order.push_back(n);
+        }
+        ASSERT_EQ(order.size(), 9u);
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0) {
+                EXPECT_EQ(view->Tree->itemBelow(order[i - 1]), order[i]) << order[i]->text(0).toStdString();
+            }
+            EXPECT_EQ(view->Tree->HitTest(at(order[i])), order[i]) << order[i]->text(0).toStdString();
+        }
+    }
 }
 
 TEST_F(VolumesViewTest, RenamingAVolumeStartsFromItsNameAndShowsItBareUntilTheNextUpdate)
