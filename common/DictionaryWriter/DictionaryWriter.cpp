@@ -216,10 +216,20 @@ void DictionaryWriter::beginVolume(std::u16string_view name, std::u16string_view
 
 namespace {
 
+// True when the value holds a CR LF pair. Line feeds are rare in texts, so they are looked for eight units
+// at a time, and a unit at a time only from a block that has one.
 bool holdsLineEnd(std::u16string_view value)
 {
-    for (size_t i = 1; i < value.size(); ++i) {
-        if (value[i] == u'\n' && value[i - 1] == u'\r')
+    const char16_t* const units = value.data();
+    const __m128i lineFeed = _mm_set1_epi16(int16_t(u'\n'));
+    size_t i = 1;
+    for (; i + 8 <= value.size(); i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(block, lineFeed)) != 0)
+            break;
+    }
+    for (; i < value.size(); ++i) {
+        if (units[i] == u'\n' && units[i - 1] == u'\r')
             return true;
     }
     return false;

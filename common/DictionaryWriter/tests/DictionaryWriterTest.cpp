@@ -184,6 +184,27 @@ TEST(DictionaryWriter, BytesAreTheWholeTextConverted)
     }
 }
 
+// Values of every length up to a few blocks of eight units, with a CR LF, a lone LF or a lone CR at every
+// place, some of them after other characters: the block form exactly where a CR LF stands.
+TEST(DictionaryWriter, ALineEndAnywhereInAValueMakesABlock)
+{
+    dictfile::Content content{u"P", kProjectGUID, 9, {{u"V", kFormsGUID, {}}}};
+    for (size_t length = 0; length <= 34; ++length) {
+        for (size_t at = 0; at <= length; ++at) {
+            const std::u16string plain(length, u'x');
+            for (std::u16string_view end : {u"\r\n", u"\n", u"\r", u"\n\r"}) {
+                std::u16string value = plain;
+                value.insert(at, end);
+                content.volumes[0].entries.push_back({u"k", value});
+                content.volumes[0].entries.push_back({u"k", u"é" + value});
+            }
+        }
+    }
+    EXPECT_EQ(dictfile::dictionaryBytes(content, locale::kUtf8CodePage),
+              locale::toAnsi(layoutText(content), locale::kUtf8CodePage));
+    EXPECT_EQ(dictfile::dictionaryBytes(content, 1252), locale::toAnsi(layoutText(content), 1252));
+}
+
 TEST(DictionaryWriter, SystemAnsiCodePageIsTheDefault)
 {
     ASSERT_TRUE(locale::setSystemAnsiCodePage(1252));
