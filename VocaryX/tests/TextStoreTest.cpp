@@ -95,15 +95,30 @@ TEST(TextStore, IndexSharesTheTablesOfTheProcessStore)
 namespace VocaryX {
 namespace {
 
+std::string otherCase(std::string text)
+{
+    for (char& c : text)
+        c = (c >= 'A' && c <= 'Z') ? char(c + 32) : (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+    return text;
+}
+
+// Each key, asked in the other case, gives the text stored last under it: keys[n] was stored with the text
+// n, and a small letter's key comes 32 keys after its capital's.
+void expectLastStoredTexts(const FoldedTextMap& map, const std::vector<std::string>& keys)
+{
+    for (size_t n = 0; n < keys.size(); ++n) {
+        const std::optional<std::string_view> found = map.find(otherCase(keys[n]));
+        ASSERT_TRUE(found) << n;
+        const unsigned char last = static_cast<unsigned char>(keys[n].back());
+        const size_t winner = (last >= 'A' && last <= 'Z') ? n + 32 : n;
+        EXPECT_EQ(*found, std::to_string(winner)) << n;
+    }
+}
+
 // Keys are folded eight bytes at a time: the fold must hold at every position, for every byte.
 TEST(FoldedTextMap, FoldsExactlyAtoZAtEveryPositionAndGrows)
 {
     auto isSmall = [](unsigned char c) { return c >= 'a' && c <= 'z'; };
-    auto swapCase = [](std::string text) {
-        for (char& c : text)
-            c = (c >= 'A' && c <= 'Z') ? char(c + 32) : (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-        return text;
-    };
     // Every byte at every position from 0 to 20, after a run of "k".
     FoldedTextMap map;
     std::vector<std::string> keys;
@@ -115,14 +130,7 @@ TEST(FoldedTextMap, FoldsExactlyAtoZAtEveryPositionAndGrows)
         EXPECT_EQ(map.set(keys[n], std::to_string(n)), isSmall(keys[n].back())) << n;
     }
     EXPECT_EQ(map.size(), keys.size() - 21 * 26);
-
-    for (size_t n = 0; n < keys.size(); ++n) {
-        const std::optional<std::string_view> found = map.find(swapCase(keys[n]));
-        ASSERT_TRUE(found) << n;
-        const unsigned char last = static_cast<unsigned char>(keys[n].back());
-        const size_t winner = (last >= 'A' && last <= 'Z') ? n + 32 : n;
-        EXPECT_EQ(*found, std::to_string(winner)) << n;
-    }
+    expectLastStoredTexts(map, keys);
     EXPECT_FALSE(map.find(std::string(21, 'k') + "x"));
     EXPECT_FALSE(map.find("k\xE1"  "x"));
 }
@@ -137,13 +145,6 @@ std::vector<ImageLine> linesOf(std::string_view text)
         at = end + 1;
     }
     return lines;
-}
-
-std::string otherCase(std::string text)
-{
-    for (char& c : text)
-        c = (c >= 'A' && c <= 'Z') ? char(c + 32) : (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-    return text;
 }
 
 // Keys viewed in an image are folded as they are compared: the fold must hold at every position, for every
@@ -161,14 +162,7 @@ TEST(FoldedTextMap, ViewsTheLinesOfAnImageAndFoldsTheirKeys)
     FoldedTextMap map;
     map.setLines(DictionaryImage::copyOf(text), linesOf(text), {});
     EXPECT_EQ(map.size(), keys.size() - 21 * 26);
-    for (size_t n = 0; n < keys.size(); ++n) {
-        const std::optional<std::string_view> found = map.find(otherCase(keys[n]));
-        ASSERT_TRUE(found) << n;
-        const unsigned char last = static_cast<unsigned char>(keys[n].back());
-        // A small letter's line comes 32 lines after its capital's, and overwrites it.
-        const size_t winner = (last >= 'A' && last <= 'Z') ? n + 32 : n;
-        EXPECT_EQ(*found, std::to_string(winner)) << n;
-    }
+    expectLastStoredTexts(map, keys);
     EXPECT_FALSE(map.find(std::string(21, 'k') + "x"));
     EXPECT_FALSE(map.find("k=1"));  // the line "k=1..." has the key "k"
 }
