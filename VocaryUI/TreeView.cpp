@@ -116,35 +116,32 @@ bool TreeView::rowUntracked(const TreeNode* node) const
 // view laying its rows out again, which it does lazily before it next paints, measures or hit-tests. A
 // folder profile moves thousands of leaves at once, so such a leaf moves unannounced and the view is only
 // told that its layout is stale.
-void TreeView::appendChild(TreeNode* parent, TreeNode* node)
+template <typename Change>
+void TreeView::changeRow(const TreeNode* node, bool shown, Change&& change)
 {
-    if (!parent) {
-        addTopLevelItem(node);
-        return;
-    }
-    if (!parent->treeWidget() || !rowUntracked(node)) {
-        parent->addChild(node);
+    if (!shown || !rowUntracked(node)) {
+        change();
         return;
     }
     scheduleDelayedItemsLayout();
     const QSignalBlocker unannounced(model());
-    parent->addChild(node);
+    change();
+}
+
+void TreeView::appendChild(TreeNode* parent, TreeNode* node)
+{
+    if (!parent)
+        addTopLevelItem(node);
+    else
+        changeRow(node, parent->treeWidget(), [&] { parent->addChild(node); });
 }
 
 void TreeView::detach(TreeNode* node)
 {
-    TreeNode* parent = node->ParentNode();
-    if (!parent) {
+    if (TreeNode* parent = node->ParentNode())
+        changeRow(node, node->treeWidget(), [&] { parent->removeChild(node); });
+    else
         takeTopLevelItem(indexOfTopLevelItem(node));
-        return;
-    }
-    if (!node->treeWidget() || !rowUntracked(node)) {
-        parent->removeChild(node);
-        return;
-    }
-    scheduleDelayedItemsLayout();
-    const QSignalBlocker unannounced(model());
-    parent->removeChild(node);
 }
 
 TreeNode* TreeView::AddTopNodeAside(const std::u16string& key, const std::u16string& text,

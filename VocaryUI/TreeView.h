@@ -122,6 +122,8 @@ private:
     // Whether the widget tracks nothing of a leaf's row: not current, not selected, no editor or drag, no
     // accessibility client; such a row can come and go unannounced.
     bool rowUntracked(const TreeNode* node) const;
+    template <typename Change>
+    void changeRow(const TreeNode* node, bool shown, Change&& change);
     void appendChild(TreeNode* parent, TreeNode* node);
     void detach(TreeNode* node);
     void forget(TreeNode* node);

@@ -184,25 +184,27 @@ void VolumesView::insertNode(const com::Ref<com::Object>& obj)
         if (!vol)
             err::objectNotSet();
         const std::u16string guid = vol->get_GUID();
-        TreeNode* node = nullptr;
         if (takenNode_ && takenNode_->Key() == guid && takenNode_->Tag.toObject() == obj) {
-            node = takenNode_.get();
+            TreeNode* node = takenNode_.get();
             Tree->PutNode(parent, std::move(takenNode_));
+            formatVolumeNode(node, *vol, guid);
         } else {
-            node = Tree->AddNode(parent, guid, {}, u"Volume");
+            TreeNode* node = Tree->AddNode(parent, guid, vol->get_Name() + u":" + guid, u"Volume");
             node->Tag = com::Variant(obj);
         }
-        formatVolumeNode(node, *vol, guid);
     }
 }
 
 void VolumesView::formatVolumeNode(TreeNode* node, Volume& vol, std::u16string_view guid)
 {
     const std::u16string name = vol.get_Name();
-    QString label;
-    label.reserve(qsizetype(name.size() + 1 + guid.size()));
-    label.append(QStringView(name)).append(u':').append(QStringView(guid));
-    node->setText(0, label);
+    // A moved node mostly shows its volume as it is already.
+    const QString shown = node->text(0);
+    const QStringView label(shown);
+    if (label.size() == qsizetype(name.size() + 1 + guid.size()) && label.startsWith(QStringView(name))
+        && label[qsizetype(name.size())] == u':' && label.endsWith(QStringView(guid)))
+        return;
+    Tree->SetNodeText(node, name + u":" + std::u16string(guid));
 }
 
 void VolumesView::oVolumes_Changed(const com::Ref<Volume>& vol, const std::u16string& method)
