@@ -327,8 +327,7 @@ private:
 
 // One file being written, through a replacement beside it. Sections gather until there are enough bytes
 // for one large write: the system takes a file in a few large writes at a fraction of the cost of many
-// small ones, also when several files grow side by side. Each write is sent on to the disk at once, so
-// that little is left for the commit, where the rename over the old file would otherwise write it all.
+// small ones, also when several files grow side by side.
 class LanguageFile {
 public:
     explicit LanguageFile(const DictionaryTarget& target) : file_(locale::toAnsi(target.path)), langID_(target.langID)
@@ -369,7 +368,6 @@ private:
     {
         std::vector<std::string_view> pieces(pending_.begin(), pending_.end());
         file_.write(pieces);
-        file_.startWriteback();
         pending_.clear();
         pendingBytes_ = 0;
     }

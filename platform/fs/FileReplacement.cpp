@@ -146,11 +146,6 @@ void FileReplacement::write(std::span<const std::string_view> pieces) {
     fail(error);
 }
 
-void FileReplacement::startWriteback() {
-  if (fd_ >= 0 && error_.empty())
-    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-}
-
 bool FileReplacement::commit() {
   if (fd_ < 0 || !error_.empty()) {
     discard();

@@ -27,10 +27,6 @@ public:
   // Appends the pieces in order, gathered into as few system calls as the system allows: a file written in
   // large steps costs the system less than one written piece by piece.
   void write(std::span<const std::string_view> pieces);
-  // Asks the system to start putting what was written so far on disk, without waiting for it. A file
-  // written in steps and committed later then has less left to do at its commit, where renaming over an
-  // old file makes some file systems write the whole new file out first. Only a hint: nothing fails.
-  void startWriteback();
   // Closes the new file and renames it over the target; false (and the target untouched) on any failure.
   bool commit();
   // After a failure: the target's name and the system's reason, as in "/a/b.cfg: No space left on device".

@@ -70,7 +70,6 @@ TEST(FileReplacement, PiecesWrittenTogetherArriveWholeAndInOrder) {
   fs::FileReplacement file(path);
   ASSERT_TRUE(file.isOpen());
   file.write(views);
-  file.startWriteback();
   file.write(views);
   ASSERT_TRUE(file.commit());
   EXPECT_EQ(readBytes(path), expected + expected);
