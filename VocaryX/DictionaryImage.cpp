@@ -1,8 +1,8 @@
 #include "VocaryX/DictionaryImage.h"
 
 #include "platform/fs/Path.h"
+#include "platform/fs/TextReader.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -21,7 +21,6 @@ namespace {
 constexpr char kEndOfText = 0x1A;
 // Smaller files are read onto the heap, whose memory is mostly in use already.
 constexpr off_t kMappedFrom = 64 * 1024;
-constexpr size_t kFirstHeldSize = 64 * 1024;
 
 // Spare mappings kept at most, and the largest kept.
 constexpr size_t kSpareMappings = 4;
@@ -140,8 +139,13 @@ std::shared_ptr<const DictionaryImage> DictionaryImage::read(const std::string& 
         if (!image && ::lseek(fd, 0, SEEK_SET) != 0)
             return nullptr;
     }
-    if (!image)
-        image = readHeld(fd, info.st_size > 0 ? size_t(info.st_size) + 1 : kFirstHeldSize);
+    if (!image) {
+        image.reset(new DictionaryImage);
+        fs::readText(fd, image->held_);
+        image->data_ = image->held_.data();
+        image->size_ = image->held_.size();
+        return image;
+    }
     image->endAtEndOfText();
     return image;
 }
@@ -151,9 +155,8 @@ std::shared_ptr<const DictionaryImage> DictionaryImage::copyOf(std::string_view 
     std::shared_ptr<DictionaryImage> image(new DictionaryImage);
     if (text.empty())
         return image;
-    image->held_.reset(new char[text.size()]);
-    std::memcpy(image->held_.get(), text.data(), text.size());
-    image->data_ = image->held_.get();
+    image->held_.assign(text);
+    image->data_ = image->held_.data();
     image->size_ = text.size();
     return image;
 }
@@ -162,32 +165,6 @@ DictionaryImage::~DictionaryImage()
 {
     if (mapped_.address)
         release(mapped_);
-}
-
-std::shared_ptr<DictionaryImage> DictionaryImage::readHeld(int fd, size_t sizeHint)
-{
-    std::shared_ptr<DictionaryImage> image(new DictionaryImage);
-    size_t capacity = std::max<size_t>(sizeHint, 1);
-    std::unique_ptr<char[]> bytes(new char[capacity]);
-    size_t size = 0;
-    for (;;) {
-        if (size == capacity) {
-            std::unique_ptr<char[]> larger(new char[capacity * 2]);
-            std::memcpy(larger.get(), bytes.get(), size);
-            bytes = std::move(larger);
-            capacity *= 2;
-        }
-        const ssize_t n = ::read(fd, bytes.get() + size, capacity - size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;  // the end, or an error: what was read stands
-        size += size_t(n);
-    }
-    image->held_ = std::move(bytes);
-    image->data_ = image->held_.get();
-    image->size_ = size;
-    return image;
 }
 
 std::shared_ptr<DictionaryImage> DictionaryImage::readMapped(int fd, size_t sizeHint)

@@ -41,15 +41,14 @@ public:
 
 private:
     DictionaryImage() = default;
-    static std::shared_ptr<DictionaryImage> readHeld(int fd, size_t sizeHint);
     static std::shared_ptr<DictionaryImage> readMapped(int fd, size_t sizeHint);
     // Cuts the text at the first 0x1A.
     void endAtEndOfText() noexcept;
 
     const char* data_ = "";
     size_t size_ = 0;
-    std::unique_ptr<char[]> held_;  // the bytes when they are on the heap
-    ImageMapping mapped_;           // or their mapping
+    std::string held_;     // the bytes when they are on the heap
+    ImageMapping mapped_;  // or their mapping
 };
 
 } // namespace VocaryX

@@ -2,8 +2,11 @@
 
 #include "platform/fs/Path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace fs {
@@ -16,30 +19,40 @@ constexpr int kEndOfText = 0x1A;
 
 }  // namespace
 
-bool readText(std::string_view path, std::string& text) {
+bool readText(int fd, std::string& text) {
   text.clear();
-  if (path.empty())
-    return false;
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(nativePath(path).c_str(), "rb"));
   struct stat info;
-  if (!file || ::fstat(::fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode))
+  if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
     return false;
   // The size is a first guess only: the file may grow or shrink while it is read.
   std::size_t size = 0;
   text.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : kBufferSize);
   for (;;) {
-    size += std::fread(text.data() + size, 1, text.size() - size, file.get());
-    if (size < text.size())
-      break;
-    text.resize(text.size() * 2);
+    const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;  // the end, or an error: what was read stands
+    size += static_cast<std::size_t>(n);
+    if (size == text.size())
+      text.resize(text.size() * 2);
   }
   text.resize(size);
   if (const std::size_t end = text.find(static_cast<char>(kEndOfText)); end != std::string::npos)
     text.resize(end);
   return true;
+}
+
+bool readText(std::string_view path, std::string& text) {
+  text.clear();
+  if (path.empty())
+    return false;
+  const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool read = readText(fd, text);
+  ::close(fd);
+  return read;
 }
 
 bool TextLines::next(std::string_view& line) {

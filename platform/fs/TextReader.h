@@ -17,6 +17,8 @@ namespace fs {
 // The whole text of a file as text mode reads it: the bytes before the first 0x1A. False when `path`
 // cannot be opened or is a folder.
 bool readText(std::string_view path, std::string& text);
+// The same from a file open for reading, from where its offset stands; false when it is a folder.
+bool readText(int fd, std::string& text);
 
 // The lines of a text in memory, by the same rules as TextReader: cut at LF, a CR right before the LF
 // dropped with it, a last line without LF still a line.
