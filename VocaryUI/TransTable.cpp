@@ -152,6 +152,10 @@ void TransTable::addColumn(int position, const com::Ref<KelbVocary::Language>& l
 {
     const std::u16string alias = l->get_Alias();
     List->InsertColumn(position, l->get_Key(), l->get_Name(), Img16.Contains(alias) ? alias : std::u16string());
+    // A language column is at least wide enough for its header: the language's picture and whole name.
+    const int fit = List->header()->sectionSizeHint(position);
+    if (fit > List->columnWidth(position))
+        List->SetColumnWidth(position, fit);
 }
 
 void TransTable::fillRow(ListItem* row, const com::Ref<VocarySrv::TranslateString>& str)

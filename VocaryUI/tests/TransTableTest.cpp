@@ -77,6 +77,15 @@ protected:
     }
 };
 
+// A language with a long name ("Chinese (Simplified)") still shows its whole name over its column.
+TEST_F(TransTableTest, ALanguageColumnFitsItsHeader)
+{
+    make({kFrench, 2052});
+    grid->putref_Volume(volume);
+    for (int column : {1, 2})
+        EXPECT_GE(grid->List->columnWidth(column), grid->List->header()->sectionSizeHint(column)) << column;
+}
+
 TEST_F(TransTableTest, LoadShowsOneColumnPerLanguageAndOneRowPerString)
 {
     make({kFrench, kGerman});
