@@ -43,6 +43,14 @@ void LookupMemo::remember(uint64_t version, std::string_view text)
 {
     TranslationEntry::Record& record = entry_.records_[record_];
     std::swap(record.memo[0], record.memo[1]);
+    if (record.shownIn >= 0)
+        record.shownIn ^= 1;
+    if (record.shownIn == 0) {
+        // The text about to be overwritten is the shown one: the record takes a copy of its own first.
+        const std::string shown(entry_.textAt(record.memo[0].text));
+        record.shownIn = -1;
+        entry_.store(record.shown, shown);
+    }
     record.memo[0].version = version;
     entry_.store(record.memo[0].text, text);
 }
@@ -101,11 +109,11 @@ size_t TranslationEntry::findRecord(uint16_t id, std::string_view shown) noexcep
     // The record a walk expects next is the first of (id, shown) when it leads its identifier.
     if (cursor_ < records_.size()) {
         const Record& expected = records_[cursor_];
-        if (expected.id == id && expected.leads && sameText(textAt(expected.shown), shown))
+        if (expected.id == id && expected.leads && sameText(shownOf(expected), shown))
             return cursor_++;
     }
     for (uint32_t at = first(id); at != 0; at = records_[at - 1].next) {
-        if (sameText(textAt(records_[at - 1].shown), shown)) {
+        if (sameText(shownOf(records_[at - 1]), shown)) {
             cursor_ = at;
             return at - 1;
         }
@@ -159,7 +167,7 @@ size_t TranslationEntry::count(uint16_t id, std::string_view shown) const
 {
     size_t n = 0;
     for (uint32_t at = first(id); at != 0; at = records_[at - 1].next)
-        n += textAt(records_[at - 1].shown) == shown;
+        n += shownOf(records_[at - 1]) == shown;
     return n;
 }
 
@@ -170,6 +178,7 @@ std::string_view TranslationEntry::menuKey(std::string_view text)
 
 void TranslationEntry::rekey(size_t index, std::string_view result, size_t keyLimit)
 {
+    records_[index].shownIn = -1;
     store(records_[index].shown, result.size() <= keyLimit ? result : locale::cutToBytes(result, keyLimit));
 }
 

@@ -13,7 +13,9 @@
 // A language switch walks every record of a form, so the records are small and hold no text of their own:
 // the texts sit in two blocks of the entry, in the order the records were made, and the records point into
 // them. The captured texts never change after registration; the shown texts and the remembered lookups
-// change with every switch and are written in place wherever the new text fits.
+// change with every switch and are written in place wherever the new text fits. A record whose shown text
+// is what one of its remembered lookups gave points at that text instead of holding a copy, so that a
+// switch back to a language asked before writes no text of the entry at all.
 #pragma once
 
 #include "VocaryX/FoldedTextMap.h"
@@ -40,7 +42,7 @@ public:
     friend class Translator;
     // The text remembered for the table at version, or nothing. The view lasts until the entry's texts
     // are next written.
-    std::optional<std::string_view> find(uint64_t version) const noexcept;
+    std::optional<std::string_view> find(uint64_t version) noexcept;
     // text must not be a view into the entry.
     void remember(uint64_t version, std::string_view text);
 
@@ -50,6 +52,7 @@ private:
 
     TranslationEntry& entry_;
     uint32_t record_;
+    int hit_ = -1;  // which of the record's remembered texts find gave last, -1 for none
 };
 
 class TranslationEntry {
@@ -67,9 +70,10 @@ public:
     win::HWND owner() const noexcept { return owner_; }
 
     // The translations below take a lookup called as lookup(captured, folded, memo, result): it gives
-    // the translation of a captured text (also given folded for the text store) in result (an emptied
-    // buffer, reused between calls); memo is the captured text's own, for the lookup to use. It is called
-    // once per recorded text met, where it can be inlined: a switch runs it for every item of a form.
+    // the translation of a captured text (also given folded for the text store), either in result (an
+    // emptied buffer, reused between calls) or as what memo.find gave, which it returns as it is; memo is
+    // the captured text's own, for the lookup to use. It is called once per recorded text met, where it
+    // can be inlined: a switch runs it for every item of a form.
 
     // Records the text of root and of every descendant.
     void CaptureWindowTree(win::HWND root);
@@ -106,7 +110,8 @@ private:
         uint32_t next = 0;     // the next record of the same identifier: its position + 1, 0 for none
         uint16_t id = 0;
         bool leads = false;    // the first record of its identifier
-        Place shown;
+        int8_t shownIn = -1;   // the memo whose text is the shown text, -1 when shown holds it
+        Place shown;           // the shown text, or, while shownIn points at a memo, room kept for it
         Memo memo[2];          // the table asked last first
         uint32_t captured = 0; // where the captured text starts in keys_
         uint32_t capturedSize = 0;
@@ -126,8 +131,13 @@ private:
     void retranslate(uint16_t id, std::string_view shown, size_t keyLimit, Lookup& lookup, Show&& show);
     // A menu item's text as far as it is recorded and compared.
     static std::string_view menuKey(std::string_view text);
-    // Keys the record at index by result, cut to keyLimit bytes.
+    // Keys the record at index by result (never a view into texts_), cut to keyLimit bytes.
     void rekey(size_t index, std::string_view result, size_t keyLimit);
+    // The text a record is keyed by.
+    std::string_view shownOf(const Record& r) const noexcept
+    {
+        return textAt(r.shownIn < 0 ? r.shown : r.memo[r.shownIn].text);
+    }
     // The position + 1 of the first record of the identifier, 0 for none.
     uint32_t first(uint16_t id) const noexcept;
     // The position of the first record of (id, shown), or npos. A walk meets the records in the order it
@@ -173,13 +183,17 @@ private:
     std::string shownBuffer_;    // the buffer of the texts read, lent out the same way
 };
 
-inline std::optional<std::string_view> LookupMemo::find(uint64_t version) const noexcept
+inline std::optional<std::string_view> LookupMemo::find(uint64_t version) noexcept
 {
     if (version == 0)
         return std::nullopt;
-    for (const TranslationEntry::Memo& memo : entry_.records_[record_].memo)
-        if (memo.version == version)
-            return entry_.textAt(memo.text);
+    const TranslationEntry::Memo* memo = entry_.records_[record_].memo;
+    for (int i = 0; i < 2; ++i) {
+        if (memo[i].version == version) {
+            hit_ = i;
+            return entry_.textAt(memo[i].text);
+        }
+    }
     return std::nullopt;
 }
 
@@ -201,14 +215,28 @@ void TranslationEntry::retranslate(uint16_t id, std::string_view shown, size_t k
     // there may translate again, so the buffer is lent out and the record found again by its place.
     std::string result = std::move(scratch_);
     result.clear();
+    std::string_view text;
+    int remembered = -1;  // the memo whose text the lookup gave as it is
     {
         const Record& record = records_[index];
         LookupMemo memo(*this, uint32_t(index));
-        lookup(capturedOf(record), foldedOf(record), memo, result);
+        text = lookup(capturedOf(record), foldedOf(record), memo, result);
+        if (text.data() != result.data())
+            remembered = memo.hit_;
     }
-    if (!result.empty()) {
-        rekey(index, result, keyLimit);
-        show(result);
+    if (!text.empty()) {
+        if (remembered >= 0 && text.size() <= keyLimit) {
+            // Keyed by the remembered text itself; no text of the entry is written before it is shown, and
+            // showing it reads it before any host code runs.
+            records_[index].shownIn = int8_t(remembered);
+        } else {
+            if (remembered >= 0) {
+                result.assign(text);
+                text = result;
+            }
+            rekey(index, text, keyLimit);
+        }
+        show(text);
     }
     scratch_ = std::move(result);
 }
@@ -223,7 +251,7 @@ void TranslationEntry::TranslateWindowTree(win::HWND root, Lookup&& lookup)
     std::string_view shown;
     while (walk.next(hWnd, buffer, shown))
         retranslate(uint16_t(hWnd), shown, kNoLimit, lookup,
-                    [hWnd](const std::string& text) { win::SetWindowText(hWnd, text); });
+                    [hWnd](std::string_view text) { win::SetWindowText(hWnd, text); });
     shownBuffer_ = std::move(buffer);
 }
 
@@ -238,7 +266,7 @@ void TranslationEntry::TranslateMenuItems(win::HMENU menu, Lookup&& lookup)
         if (uint16_t(item.id) == 0)
             continue;  // a separator, with whatever it might open
         retranslate(uint16_t(item.id), menuKey(item.text), kMenuTextLimit, lookup,
-                    [menu, pos](const std::string& text) {
+                    [menu, pos](std::string_view text) {
                         win::SetMenuItemText(menu, win::UINT(pos), win::MF_BYPOSITION, text);
                     });
         if (win::HMENU submenu = win::GetSubMenu(menu, pos)) {

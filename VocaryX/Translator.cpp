@@ -212,16 +212,16 @@ bool Translator::Find(const std::u16string& key, std::u16string& value) { return
 
 auto Translator::entryLookup()
 {
-    return [this](std::string_view captured, FoldedView folded, LookupMemo& memo, std::string& result) {
+    return [this](std::string_view captured, FoldedView folded, LookupMemo& memo,
+                  std::string& result) -> std::string_view {
         // What the bound table gave this text last time stands for the lookup while the table is
         // unchanged, unless every lookup must be reported.
         if (table_ && !(debug_ && spy_)) {
-            if (std::optional<std::string_view> known = memo.find(table_->version())) {
-                result.assign(*known);
-                return;
-            }
+            if (std::optional<std::string_view> known = memo.find(table_->version()))
+                return *known;
         }
         lookupAnsi(captured, folded, result, &memo);
+        return result;
     };
 }
 

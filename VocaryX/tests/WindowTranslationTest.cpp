@@ -145,6 +145,49 @@ TEST_F(WindowTranslation, TextsWrittenSinceTheLastTranslationAreShown)
     EXPECT_EQ(switchTo(7), "Auf");
 }
 
+// A window and a menu item keyed by what a remembered lookup gave them keep their key when a third
+// language's lookup takes that remembered text's place and gives nothing to show; translations longer than
+// a menu item's key are shown whole, whether remembered or not.
+TEST_F(WindowTranslation, ShownTextsOutliveTheLookupsTheyCameFrom)
+{
+    const std::string longGerman = std::string(300, 'd') + " lang";
+    text("{FORM1}", 7, "Open", "\xC3\x96" "ffnen");
+    text("{FORM1}", 12, "Open", "Ouvrir");
+    text("{FORM1}", 10, "Open", "");  // found, and empty: the shown text stays
+    text("{FORM1}", 7, "&Long", longGerman);
+    text("{FORM1}", 12, "&Long", "&Longue");
+    text("{FORM1}", 10, "&Long", "");
+    const HWND form = windows.createWindow(0, "Form");
+    const HWND open = windows.createWindow(form, "Open", "Button");
+    const HMENU bar = windows.createMenu();
+    windows.setMenu(form, bar);
+    win::AppendMenu(bar, win::MF_STRING, 100, "&Long");
+    com::Ref<Translator> translator = translatorIn(7);
+    ASSERT_TRUE(translator->RegisterWindow(h(form), true));
+    ASSERT_TRUE(translator->RegisterMenu(h(bar), h(form), true));
+
+    const struct {
+        uint16_t langID;
+        const char* window;
+        std::string item;
+    } steps[] = {
+        {7, "\xC3\x96" "ffnen", longGerman}, {12, "Ouvrir", "&Longue"}, {7, "\xC3\x96" "ffnen", longGerman},
+        {10, "\xC3\x96" "ffnen", longGerman}, {12, "Ouvrir", "&Longue"}, {10, "Ouvrir", "&Longue"},
+        {7, "\xC3\x96" "ffnen", longGerman}, {7, "\xC3\x96" "ffnen", longGerman}, {12, "Ouvrir", "&Longue"},
+    };
+    int step = 0;
+    for (const auto& s : steps) {
+        translator->put_LangID(s.langID);
+        translator->TranslateAllMenu();
+        translator->TranslateAllWindow();
+        EXPECT_EQ(win::GetWindowText(open), s.window) << "step " << step;
+        EXPECT_EQ(itemTexts(bar), std::vector<std::string>{s.item}) << "step " << step;
+        ++step;
+    }
+    EXPECT_EQ(translator->windowEntry(form)->count(uint16_t(open), "Ouvrir"), 1u);
+    EXPECT_EQ(translator->menuEntry(bar)->count(100, "&Longue"), 1u);
+}
+
 // Texts that outgrow the room they had, one language after the other, in a form of many windows: every
 // window shows what the tables give it now, whether the translation was remembered, looked up again or
 // moved meanwhile.
