@@ -14,23 +14,39 @@ uint32_t roomFor(size_t size) { return uint32_t((size + 7) & ~size_t(7)); }
 
 size_t slotOfId(uint16_t id, size_t mask) { return (size_t(id) * 0x9E3779B1u >> 8) & mask; }
 
+uint64_t load8(const char* p) noexcept
+{
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
+uint32_t load4(const char* p) noexcept
+{
+    uint32_t x;
+    std::memcpy(&x, p, 4);
+    return x;
+}
+
 // Texts compared eight bytes at a time, without a call: every window and item of a form is compared once
-// per switch, and its text is short.
+// per switch, and its text is short. The last eight bytes are compared as one, overlapping the ones before.
 bool sameText(std::string_view a, std::string_view b) noexcept
 {
     if (a.size() != b.size())
         return false;
     const size_t n = a.size();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y)
-            return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (load8(x + i) != load8(y + i))
+                return false;
+        return load8(x + n - 8) == load8(y + n - 8);
     }
-    for (; i < n; ++i)
-        if (a[i] != b[i])
+    if (n >= 4)
+        return load4(x) == load4(y) && load4(x + n - 4) == load4(y + n - 4);
+    for (size_t i = 0; i < n; ++i)
+        if (x[i] != y[i])
             return false;
     return true;
 }

@@ -125,10 +125,12 @@ private:
     };
 
     // Translates the captured text recorded under (id, shown), re-keys the record under the result (cut to
-    // keyLimit bytes) and hands the result to show. shown is not read once the lookup has begun. Nothing happens when there is no such record, when its
-    // captured text is empty or when the translation is.
+    // keyLimit bytes) and hands the result to show. shown is not read once the lookup has begun. Nothing
+    // happens when there is no such record, when its captured text is empty or when the translation is.
+    // result is the lookups' buffer, lent out by the walk.
     template <class Lookup, class Show>
-    void retranslate(uint16_t id, std::string_view shown, size_t keyLimit, Lookup& lookup, Show&& show);
+    void retranslate(uint16_t id, std::string_view shown, size_t keyLimit, Lookup& lookup, std::string& result,
+                     Show&& show);
     // A menu item's text as far as it is recorded and compared.
     static std::string_view menuKey(std::string_view text);
     // Keys the record at index by result (never a view into texts_), cut to keyLimit bytes.
@@ -199,7 +201,7 @@ inline std::optional<std::string_view> LookupMemo::find(uint64_t version) noexce
 
 template <class Lookup, class Show>
 void TranslationEntry::retranslate(uint16_t id, std::string_view shown, size_t keyLimit, Lookup& lookup,
-                                   Show&& show)
+                                   std::string& result, Show&& show)
 {
     // The first record under the key, so that items sharing a key are served in turn: once translated, a
     // record is keyed by its new text and the next one is found.
@@ -212,8 +214,7 @@ void TranslationEntry::retranslate(uint16_t id, std::string_view shown, size_t k
         return;
 
     // The lookup may report to the spy server and the text may be shown through host code; whatever runs
-    // there may translate again, so the buffer is lent out and the record found again by its place.
-    std::string result = std::move(scratch_);
+    // there may translate again, so the record is found again by its place.
     result.clear();
     std::string_view text;
     int remembered = -1;  // the memo whose text the lookup gave as it is
@@ -238,21 +239,23 @@ void TranslationEntry::retranslate(uint16_t id, std::string_view shown, size_t k
         }
         show(text);
     }
-    scratch_ = std::move(result);
 }
 
 template <class Lookup>
 void TranslationEntry::TranslateWindowTree(win::HWND root, Lookup&& lookup)
 {
-    // Lent out like the lookups' buffer: a translation may run another one meanwhile.
+    // The buffers are lent out for the walk: a translation may run another one meanwhile, which then
+    // makes buffers of its own.
     std::string buffer = std::move(shownBuffer_);
+    std::string result = std::move(scratch_);
     win::WindowTextWalk walk(root);
     win::HWND hWnd = 0;
     std::string_view shown;
     while (walk.next(hWnd, buffer, shown))
-        retranslate(uint16_t(hWnd), shown, kNoLimit, lookup,
+        retranslate(uint16_t(hWnd), shown, kNoLimit, lookup, result,
                     [hWnd](std::string_view text) { win::SetWindowText(hWnd, text); });
     shownBuffer_ = std::move(buffer);
+    scratch_ = std::move(result);
 }
 
 template <class Lookup>
@@ -261,21 +264,25 @@ void TranslationEntry::TranslateMenuItems(win::HMENU menu, Lookup&& lookup)
     // Each item is read when its turn comes, the submenu it opens after its translation: what runs
     // during a lookup may change the menu.
     std::string buffer = std::move(shownBuffer_);
+    std::string result = std::move(scratch_);
     win::MenuItemView item;
     for (int pos = 0; win::ViewMenuItem(menu, pos, buffer, item); ++pos) {
         if (uint16_t(item.id) == 0)
             continue;  // a separator, with whatever it might open
-        retranslate(uint16_t(item.id), menuKey(item.text), kMenuTextLimit, lookup,
+        retranslate(uint16_t(item.id), menuKey(item.text), kMenuTextLimit, lookup, result,
                     [menu, pos](std::string_view text) {
                         win::SetMenuItemText(menu, win::UINT(pos), win::MF_BYPOSITION, text);
                     });
         if (win::HMENU submenu = win::GetSubMenu(menu, pos)) {
             shownBuffer_ = std::move(buffer);
+            scratch_ = std::move(result);
             TranslateMenuItems(submenu, lookup);
             buffer = std::move(shownBuffer_);
+            result = std::move(scratch_);
         }
     }
     shownBuffer_ = std::move(buffer);
+    scratch_ = std::move(result);
 }
 
 } // namespace VocaryX

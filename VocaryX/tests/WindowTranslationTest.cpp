@@ -188,6 +188,41 @@ TEST_F(WindowTranslation, ShownTextsOutliveTheLookupsTheyCameFrom)
     EXPECT_EQ(translator->menuEntry(bar)->count(100, "&Longue"), 1u);
 }
 
+// A window is known by its text to the last byte: one whose text the host changed in a single byte, at any
+// place of a text of any length, is left to the host; the others of the same length are translated.
+TEST_F(WindowTranslation, ShownTextsAreComparedToTheLastByte)
+{
+    const HWND form = windows.createWindow(0, "Form");
+    struct Window {
+        HWND hWnd;
+        std::string german, changed;
+    };
+    std::vector<Window> changed, kept;
+    for (size_t size = 1; size <= 20; ++size) {
+        for (size_t at = 0; at < size; ++at) {
+            const std::string key = "key " + std::to_string(size) + "." + std::to_string(at);
+            std::string german(size, 'g');
+            german[size - 1 - at] = char('a' + at % 26);
+            text("{FORM1}", 7, key, german);
+            text("{FORM1}", 12, key, "fr " + key);
+            std::string altered = german;
+            altered[at] ^= 0x20;
+            changed.push_back({windows.createWindow(form, key), german, altered});
+            kept.push_back({windows.createWindow(form, key), german, {}});
+        }
+    }
+    com::Ref<Translator> translator = translatorIn(7);
+    ASSERT_TRUE(translator->RegisterWindow(h(form), true));
+    for (const Window& w : changed)
+        win::SetWindowText(w.hWnd, w.changed);
+    translator->put_LangID(12);
+    translator->TranslateAllWindow();
+    for (const Window& w : changed)
+        EXPECT_EQ(win::GetWindowText(w.hWnd), w.changed);
+    for (const Window& w : kept)
+        EXPECT_EQ(win::GetWindowText(w.hWnd).substr(0, 3), "fr ") << w.german;
+}
+
 // Texts that outgrow the room they had, one language after the other, in a form of many windows: every
 // window shows what the tables give it now, whether the translation was remembered, looked up again or
 // moved meanwhile.

@@ -256,6 +256,9 @@ UINT GetMenuState(HMENU hMenu, UINT item, UINT flags)
 
 bool SetMenuItemText(HMENU hMenu, UINT item, UINT flags, std::string_view text)
 {
+    // By position the window system's own check of the position is all that is needed.
+    if (flags & MF_BYPOSITION)
+        return system().setMenuItemText(hMenu, item, asCString(text));
     std::optional<ItemAt> at = locate(hMenu, item, flags);
     return at && system().setMenuItemText(at->menu, at->position, asCString(text));
 }

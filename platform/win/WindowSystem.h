@@ -75,7 +75,8 @@ public:
     virtual bool insertMenuItem(HMENU hMenu, UINT position, const MenuItem& item) = 0;
     // Removes the item; with destroySubmenu the menu it opens is destroyed too.
     virtual bool removeMenuItem(HMENU hMenu, UINT position, bool destroySubmenu) = 0;
-    // Changes the text only: identifier, state and submenu stay. A separator has no text to change.
+    // Changes the text only: identifier, state and submenu stay. A separator has no text to change. False
+    // when there is no such item.
     virtual bool setMenuItemText(HMENU hMenu, UINT position, std::string_view text) = 0;
     // Sets the state bits (kMenuStateMask) of the item.
     virtual bool setMenuItemState(HMENU hMenu, UINT position, UINT state) = 0;
