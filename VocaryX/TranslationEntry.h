@@ -183,6 +183,7 @@ private:
     size_t cursor_ = 0;          // where findRecord looks first
     std::string scratch_;        // the buffer of the lookups, lent out while one runs
     std::string shownBuffer_;    // the buffer of the texts read, lent out the same way
+    win::WindowList descendants_;  // of the root window, as the last walk took them; lent out the same way
 };
 
 inline std::optional<std::string_view> LookupMemo::find(uint64_t version) noexcept
@@ -248,14 +249,19 @@ void TranslationEntry::TranslateWindowTree(win::HWND root, Lookup&& lookup)
     // makes buffers of its own.
     std::string buffer = std::move(shownBuffer_);
     std::string result = std::move(scratch_);
-    win::WindowTextWalk walk(root);
-    win::HWND hWnd = 0;
-    std::string_view shown;
-    while (walk.next(hWnd, buffer, shown))
-        retranslate(uint16_t(hWnd), shown, kNoLimit, lookup, result,
-                    [hWnd](std::string_view text) { win::SetWindowText(hWnd, text); });
+    win::WindowList descendants = std::move(descendants_);
+    descendants_ = {};
+    {
+        win::WindowTextWalk walk(root, descendants);
+        win::HWND hWnd = 0;
+        std::string_view shown;
+        while (walk.next(hWnd, buffer, shown))
+            retranslate(uint16_t(hWnd), shown, kNoLimit, lookup, result,
+                        [hWnd](std::string_view text) { win::SetWindowText(hWnd, text); });
+    }
     shownBuffer_ = std::move(buffer);
     scratch_ = std::move(result);
+    descendants_ = std::move(descendants);
 }
 
 template <class Lookup>

@@ -1,6 +1,9 @@
 #include "platform/win/MemoryWindowSystem.h"
 
+#include "platform/win/WindowTextWalk.h"
+
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace win {
@@ -8,6 +11,13 @@ namespace win {
 MemoryWindowSystem::MemoryWindowSystem()
     : defaultProc_([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; })
 {
+    markTreeChanged();
+}
+
+void MemoryWindowSystem::markTreeChanged()
+{
+    static std::atomic<uint64_t> marks{0};
+    treeStamp_ = marks.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 MemoryWindowSystem::~MemoryWindowSystem() = default;
@@ -50,6 +60,7 @@ HWND MemoryWindowSystem::createWindow(HWND parent, std::string_view text, std::s
     HWND hWnd = handles_.allocate();
     if (hWnd == 0)
         return 0;
+    markTreeChanged();
     Window& w = windows_.add(hWnd);
     w.parent = parent;
     w.text = text;
@@ -119,6 +130,17 @@ void MemoryWindowSystem::collectDescendants(HWND hWnd, std::vector<HWND>& out) c
     }
 }
 
+void MemoryWindowSystem::gatherDescendants(HWND hWnd, WindowList& list) const
+{
+    if (list.stamp == treeStamp_ && list.root == hWnd)
+        return;
+    list.root = hWnd;
+    list.stamp = treeStamp_;
+    list.windows.clear();
+    if (findWindow(hWnd))
+        collectDescendants(hWnd, list.windows);
+}
+
 std::vector<HWND> MemoryWindowSystem::descendants(HWND hWnd) const
 {
     std::vector<HWND> out;
@@ -156,6 +178,7 @@ bool MemoryWindowSystem::destroyWindow(HWND hWnd)
     WndProc proc = findWindow(hWnd)->proc;
     proc(hWnd, WM_NCDESTROY, 0, 0);
 
+    markTreeChanged();
     Window gone = std::move(*findWindow(hWnd));
     windows_.remove(hWnd);
     handles_.release(hWnd);

@@ -55,6 +55,7 @@ public:
     bool viewWindowText(HWND hWnd, std::string& buffer, std::string_view& text) const override;
     bool setWindowText(HWND hWnd, std::string_view text) override;
     std::vector<HWND> descendants(HWND hWnd) const override;
+    void gatherDescendants(HWND hWnd, WindowList& list) const override;
     bool destroyWindow(HWND hWnd) override;
     WndProc windowProc(HWND hWnd) const override;
     WndProc setWindowProc(HWND hWnd, WndProc proc) override;
@@ -149,7 +150,12 @@ private:
     bool menuLeadsTo(HMENU root, HMENU target) const;
     void collectDescendants(HWND hWnd, std::vector<HWND>& out) const;
 
+    // Marks a change to the set of windows or to their places in the tree: every system of the process
+    // draws its marks from one count, so that no two states of any of them share one.
+    void markTreeChanged();
+
     HandleTable handles_;
+    uint64_t treeStamp_ = 0;
     ByHandle<Window> windows_;
     ByHandle<Menu> menus_;
     WndProc defaultProc_;

@@ -1,6 +1,7 @@
 #include "platform/win/WindowSystem.h"
 
 #include "platform/win/MemoryWindowSystem.h"
+#include "platform/win/WindowTextWalk.h"
 
 #include <utility>
 
@@ -29,6 +30,13 @@ bool WindowSystem::viewWindowText(HWND hWnd, std::string& buffer, std::string_vi
     readWindowText(hWnd, buffer);
     text = buffer;
     return true;
+}
+
+void WindowSystem::gatherDescendants(HWND hWnd, WindowList& list) const
+{
+    list.root = hWnd;
+    list.stamp = 0;
+    list.windows = descendants(hWnd);
 }
 
 bool WindowSystem::menuItemLinks(HMENU hMenu, UINT position, UINT& id, HMENU& submenu) const

@@ -20,6 +20,8 @@
 
 namespace win {
 
+struct WindowList;
+
 class WindowSystem {
 public:
     WindowSystem() = default;
@@ -39,6 +41,10 @@ public:
     virtual bool setWindowText(HWND hWnd, std::string_view text) = 0;
     // Every descendant of hWnd, depth first: a child, then that child's descendants, then the next child.
     virtual std::vector<HWND> descendants(HWND hWnd) const = 0;
+    // The same into list, which a walk keeps between walks of the same window (see WindowList): a
+    // backend that marks each state of its windows leaves a list that is current as it is; the others
+    // gather it again each time.
+    virtual void gatherDescendants(HWND hWnd, WindowList& list) const;
     // Destroys the window's descendants first, then the window; each hears WM_NCDESTROY as it goes.
     virtual bool destroyWindow(HWND hWnd) = 0;
 

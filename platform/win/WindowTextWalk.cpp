@@ -4,7 +4,9 @@
 
 namespace win {
 
-WindowTextWalk::WindowTextWalk(HWND root) : system_(system()), root_(root) {}
+WindowTextWalk::WindowTextWalk(HWND root) : system_(system()), root_(root), list_(own_) {}
+
+WindowTextWalk::WindowTextWalk(HWND root, WindowList& list) : system_(system()), root_(root), list_(list) {}
 
 bool WindowTextWalk::next(HWND& hWnd, std::string& buffer, std::string_view& text)
 {
@@ -15,15 +17,15 @@ bool WindowTextWalk::next(HWND& hWnd, std::string& buffer, std::string_view& tex
         hWnd = root_;
         return true;
     }
-    if (at_ == 0 && descendants_.empty()) {
+    if (!taken_) {
         // Taken once the root has had its turn, as what ran then may have changed its descendants. A root
         // that is gone by now has none.
-        descendants_ = system_.descendants(root_);
-        if (descendants_.empty())
-            return false;
+        taken_ = true;
+        system_.gatherDescendants(root_, list_);
     }
-    while (at_ < descendants_.size()) {
-        const HWND candidate = descendants_[at_++];
+    const std::vector<HWND>& windows = list_.windows;
+    while (at_ < windows.size()) {
+        const HWND candidate = windows[at_++];
         if (system_.viewWindowText(candidate, buffer, text)) {
             hWnd = candidate;
             return true;

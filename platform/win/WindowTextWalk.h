@@ -5,6 +5,7 @@
 #include "platform/win/Types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,24 @@ namespace win {
 
 class WindowSystem;
 
+// The descendants of a window as a walk took them. A caller that walks the same window again and again
+// keeps the list between walks: a window system that can tell that none of its windows was made or
+// destroyed since then gives the same list without gathering it again.
+struct WindowList {
+    HWND root = 0;
+    uint64_t stamp = 0;  // the window system's mark of the windows it had then; 0 for none
+    std::vector<HWND> windows;
+};
+
 class WindowTextWalk {
 public:
     // The walk meets root first, then its descendants in the order EnumChildWindows visits them, taken
     // when the walk leaves root: windows made after that are not met, and one destroyed before its turn
     // is passed over.
     explicit WindowTextWalk(HWND root);
+    // The same, the descendants taken into list, which the caller keeps for the next walk and does not
+    // touch (nor hand to another walk) while this one runs.
+    WindowTextWalk(HWND root, WindowList& list);
 
     // The next window that is still a window and the text it shows now. The text views the window
     // system's own or buffer (the caller's), and lasts until the next call on the window services. False
@@ -29,7 +42,9 @@ private:
     WindowSystem& system_;
     HWND root_;
     bool started_ = false;
-    std::vector<HWND> descendants_;
+    bool taken_ = false;
+    WindowList own_;
+    WindowList& list_;
     size_t at_ = 0;
 };
 

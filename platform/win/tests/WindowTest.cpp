@@ -137,11 +137,18 @@ TEST_F(Descendants, WindowsDestroyedDuringTheWalkAreSkippedAndNewOnesNotVisited)
 
 // A walk that reads the texts as it goes meets the root first, then what EnumChildWindows meets, under the
 // same rules for windows destroyed or made on the way.
-TEST_F(Descendants, TextWalkMeetsTheRootThenTheDescendantsWithTheirTexts)
+// Each walk takes the descendants afresh, or into one list kept from walk to walk, as a translation does:
+// the kept list must follow every change made between the walks.
+class TextWalk : public Descendants, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TextWalk, MeetsTheRootThenTheDescendantsWithTheirTexts)
 {
+    const bool kept = GetParam();
+    WindowList list;
     const auto textWalk = [&](HWND root, const std::function<void(HWND)>& also = {}) {
         std::vector<std::string> seen;
-        WindowTextWalk walk(root);
+        WindowList own;
+        WindowTextWalk walk(root, kept ? list : own);
         std::string buffer;
         std::string_view text;
         HWND h = 0;
@@ -153,6 +160,21 @@ TEST_F(Descendants, TextWalkMeetsTheRootThenTheDescendantsWithTheirTexts)
         }
         return seen;
     };
+    {
+        // Another window system, its windows made as often and given the same handles, in another tree:
+        // a walk there meets that tree.
+        MemoryWindowSystem other;
+        const HWND otherRoot = other.createWindow(0, "Form1");
+        for (size_t i = 1; i < kForm.size(); ++i)
+            other.createWindow(otherRoot, kForm[i].first);
+        ASSERT_EQ(otherRoot, byName["Form1"]);
+        EXPECT_EQ(textWalk(byName["Form1"]), (std::vector<std::string>{"Form1", "Frame1", "Option1", "Option2",
+                                                                       "Command1", "Picture1", "Inner", "Deep",
+                                                                       "Label1"}));
+        ScopedWindowSystem useOther(other);
+        EXPECT_EQ(textWalk(otherRoot), (std::vector<std::string>{"Form1", "Frame1", "Option1", "Command1", "Option2",
+                                                                 "Picture1", "Inner", "Deep", "Label1"}));
+    }
     EXPECT_EQ(textWalk(byName["Picture1"]), (std::vector<std::string>{"Picture1", "Inner", "Deep"}));
     EXPECT_EQ(textWalk(byName["Deep"]), std::vector<std::string>{"Deep"});
     EXPECT_EQ(textWalk(0x7FFF1234), std::vector<std::string>{}) << "not a window";
@@ -168,7 +190,18 @@ TEST_F(Descendants, TextWalkMeetsTheRootThenTheDescendantsWithTheirTexts)
                            }
                        }),
               (std::vector<std::string>{"Form1", "Frame1", "Option1", "Option2", "Command1", "Label1", "Early"}));
+    EXPECT_EQ(textWalk(byName["Form1"]), (std::vector<std::string>{"Form1", "Frame1", "Option1", "Option2",
+                                                                   "Command1", "Label1", "Early", "Late"}));
+    EXPECT_EQ(textWalk(byName["Frame1"]), (std::vector<std::string>{"Frame1", "Option1", "Option2"}));
+    DestroyWindow(byName["Option1"]);
+    EXPECT_EQ(textWalk(byName["Frame1"]), (std::vector<std::string>{"Frame1", "Option2"}));
+    // A window made where a destroyed one was, with its handle's low word: not the one destroyed.
+    ws.createWindow(byName["Frame1"], "Option3");
+    EXPECT_EQ(textWalk(byName["Frame1"]), (std::vector<std::string>{"Frame1", "Option2", "Option3"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Descendants, TextWalk, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "KeptList" : "OwnList"; });
 
 // ---- destruction ----
 
