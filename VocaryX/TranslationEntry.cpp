@@ -14,43 +14,6 @@ uint32_t roomFor(size_t size) { return uint32_t((size + 7) & ~size_t(7)); }
 
 size_t slotOfId(uint16_t id, size_t mask) { return (size_t(id) * 0x9E3779B1u >> 8) & mask; }
 
-uint64_t load8(const char* p) noexcept
-{
-    uint64_t x;
-    std::memcpy(&x, p, 8);
-    return x;
-}
-
-uint32_t load4(const char* p) noexcept
-{
-    uint32_t x;
-    std::memcpy(&x, p, 4);
-    return x;
-}
-
-// Texts compared eight bytes at a time, without a call: every window and item of a form is compared once
-// per switch, and its text is short. The last eight bytes are compared as one, overlapping the ones before.
-bool sameText(std::string_view a, std::string_view b) noexcept
-{
-    if (a.size() != b.size())
-        return false;
-    const size_t n = a.size();
-    const char* x = a.data();
-    const char* y = b.data();
-    if (n >= 8) {
-        for (size_t i = 0; i + 8 < n; i += 8)
-            if (load8(x + i) != load8(y + i))
-                return false;
-        return load8(x + n - 8) == load8(y + n - 8);
-    }
-    if (n >= 4)
-        return load4(x) == load4(y) && load4(x + n - 4) == load4(y + n - 4);
-    for (size_t i = 0; i < n; ++i)
-        if (x[i] != y[i])
-            return false;
-    return true;
-}
-
 } // namespace
 
 // ---- remembered lookups ----
@@ -120,16 +83,10 @@ uint32_t TranslationEntry::first(uint16_t id) const noexcept
     }
 }
 
-size_t TranslationEntry::findRecord(uint16_t id, std::string_view shown) noexcept
+size_t TranslationEntry::findRecordByIndex(uint16_t id, std::string_view shown) noexcept
 {
-    // The record a walk expects next is the first of (id, shown) when it leads its identifier.
-    if (cursor_ < records_.size()) {
-        const Record& expected = records_[cursor_];
-        if (expected.id == id && expected.leads && sameText(shownOf(expected), shown))
-            return cursor_++;
-    }
     for (uint32_t at = first(id); at != 0; at = records_[at - 1].next) {
-        if (sameText(shownOf(records_[at - 1]), shown)) {
+        if (translation_detail::sameText(shownOf(records_[at - 1]), shown)) {
             cursor_ = at;
             return at - 1;
         }

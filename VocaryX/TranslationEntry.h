@@ -24,6 +24,7 @@
 #include "platform/win/WindowTextWalk.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,47 @@
 namespace VocaryX {
 
 class TranslationEntry;
+
+namespace translation_detail {
+
+inline uint64_t load8(const char* p) noexcept
+{
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
+inline uint32_t load4(const char* p) noexcept
+{
+    uint32_t x;
+    std::memcpy(&x, p, 4);
+    return x;
+}
+
+// Texts compared eight bytes at a time, without a call: every window and item of a form is compared once
+// per switch, and its text is short. The last eight bytes are compared as one, overlapping the ones before.
+inline bool sameText(std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    const size_t n = a.size();
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (load8(x + i) != load8(y + i))
+                return false;
+        return load8(x + n - 8) == load8(y + n - 8);
+    }
+    if (n >= 4)
+        return load4(x) == load4(y) && load4(x + n - 4) == load4(y + n - 4);
+    for (size_t i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
+
+} // namespace translation_detail
 
 // What a recorded text remembers of its lookups: the text a table gave it, good while that table is
 // unchanged, i.e. while its version is the one remembered (versions are unique to a table). The two
@@ -144,7 +186,18 @@ private:
     uint32_t first(uint16_t id) const noexcept;
     // The position of the first record of (id, shown), or npos. A walk meets the records in the order it
     // made them, so the record after the last one found is tried first.
-    size_t findRecord(uint16_t id, std::string_view shown) noexcept;
+    size_t findRecord(uint16_t id, std::string_view shown) noexcept
+    {
+        // The record a walk expects next is the first of (id, shown) when it leads its identifier.
+        if (cursor_ < records_.size()) {
+            const Record& expected = records_[cursor_];
+            if (expected.id == id && expected.leads && translation_detail::sameText(shownOf(expected), shown))
+                return cursor_++;
+        }
+        return findRecordByIndex(id, shown);
+    }
+    // The same through the index by identifier.
+    size_t findRecordByIndex(uint16_t id, std::string_view shown) noexcept;
     void add(uint16_t id, std::string_view text);
     // Puts the record at position + 1 at into firsts_ as its identifier's first.
     void placeFirst(uint32_t at);
