@@ -105,11 +105,12 @@ public:
         count_ = count;
         for (size_t i = 0; i < count; ++i) {
             strings_[i] = strings[first + i].get();
-            fetchObject(*strings_[i]);
+            fetchField(strings_[i]->nativeString());
+            fetchField(strings_[i]->textLink());
         }
         for (size_t i = 0; i < count; ++i) {
             texts_[i] = &strings_[i]->text();
-            fetchObject(*texts_[i]);
+            fetchField(texts_[i]->languagesLink());
             __builtin_prefetch(strings_[i]->nativeString().data());
         }
         for (size_t i = 0; i < count; ++i) {
@@ -140,15 +141,7 @@ public:
     const KelbVocary::Language* member(size_t i, size_t file) const { return members_[i * languages_ + file]; }
 
 private:
-    template <class T>
-    static void fetchObject(const T& object)
-    {
-        const char* bytes = reinterpret_cast<const char*>(&object);
-        for (size_t at = 0; at < sizeof(T); at += 64)
-            __builtin_prefetch(bytes + at);
-    }
-
-    // Only the lines that hold one member of an object.
+    // The lines that hold one member of an object.
     template <class T>
     static void fetchField(const T& field)
     {
