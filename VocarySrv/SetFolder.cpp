@@ -5,6 +5,7 @@
 #include "VocarySrv/UniqueID.h"
 
 #include <exception>
+#include <typeinfo>
 
 namespace VocarySrv {
 
@@ -37,6 +38,20 @@ private:
 
 constexpr size_t kNoPlace = size_t(-1);
 
+// The node that obj is, or null. Items and folders, which a tree is filled with by the thousand, are told by
+// their type at once; anything else (a class made from them, an object of another kind) is asked.
+SetNode* nodeOf(com::Object* obj)
+{
+    if (!obj)
+        return nullptr;
+    const std::type_info& type = typeid(*obj);
+    if (type == typeid(SetItem))
+        return static_cast<SetItem*>(obj);
+    if (type == typeid(SetFolder))
+        return static_cast<SetFolder*>(obj);
+    return dynamic_cast<SetNode*>(obj);
+}
+
 } // namespace
 
 SetFolder::SetFolder() : SetNode(true)
@@ -67,7 +82,7 @@ size_t SetFolder::bucketOf(std::u16string_view folded, size_t hash) const
     const auto tag = uint32_t(hash);
     for (size_t b = hash & mask; buckets_[b].node; b = (b + 1) & mask) {
         const Bucket& bucket = buckets_[b];
-        if (bucket.hash == tag && bucket.node->keyInFolder() == folded)
+        if (bucket.hash == tag && SetNode::sameID(bucket.node->keyInFolder(), folded))
             return b;
     }
     return kNoPlace;
@@ -308,7 +323,7 @@ std::vector<SetNode*> SetFolder::childrenNamed(std::u16string_view folded, size_
         return named;
     }
     for (const com::Ref<SetNode>& child : children_) {
-        if (child && child->foldedHash() == hash && child->foldedID() == folded)
+        if (child && child->foldedHash() == hash && SetNode::sameID(child->foldedID(), folded))
             named.push_back(child.get());
     }
     return named;
@@ -470,7 +485,7 @@ bool SetFolder::moveIn(SetNode& node)
 bool SetFolder::Add(const com::Ref<com::Object>& obj)
 {
     try {
-        auto* node = dynamic_cast<SetNode*>(obj.get());
+        SetNode* node = nodeOf(obj.get());
         if (!node || node->parent_)
             return false;
         if (node->isFolder() ? isWithin(static_cast<SetFolder&>(*node)) : !get_IsRoot())

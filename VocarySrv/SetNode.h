@@ -142,6 +142,12 @@ public:
         }
         return setnode::finishHash(setnode::mix(a ^ setnode::kHashA, b ^ h));
     }
+    // Whether two ids are the same, character for character: their bytes compared at once, which the
+    // library's comparison of wide texts does one character at a time.
+    static bool sameID(std::u16string_view a, std::u16string_view b)
+    {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+    }
     // The hash of the empty id, which a new item has.
     static constexpr size_t kEmptyHash = setnode::finishHash(setnode::mix(setnode::kHashA, setnode::kHashSeed));
 

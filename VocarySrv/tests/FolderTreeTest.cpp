@@ -298,6 +298,28 @@ TEST(FolderTree, IdsCountPerThreadAndLookupsGoByPositionOrId)
     });
 }
 
+// Add tells items and folders by their type; objects of classes made from them are nodes all the same, and
+// an object of another kind is refused.
+TEST(FolderTree, AddTakesNodesOfDerivedClassesAndRefusesOtherObjects)
+{
+    struct NamedItem : SetItem {};
+    struct NamedFolder : SetFolder {};
+    onFreshThread([] {
+        Ref<SetFolder> root = folderNamed(u"R");
+        Ref<NamedItem> item = com::make<NamedItem>();
+        item->put_UniqueID(u"i");
+        Ref<NamedFolder> folder = com::make<NamedFolder>();
+        folder->put_Name(u"F");
+        EXPECT_TRUE(root->Add(item));
+        EXPECT_TRUE(root->Add(folder));
+        EXPECT_FALSE(root->Add(item)) << "an item in the tree already";
+        EXPECT_FALSE(folder->Add(itemWithId(u"j"))) << "an item enters at the root";
+        EXPECT_FALSE(root->Add(com::make<com::Enumerator>(com::Array{})));
+        EXPECT_FALSE(root->Add(Ref<com::Object>()));
+        EXPECT_EQ(shapeOf(root), "R[i F]");
+    });
+}
+
 TEST(FolderTree, AnItemOutsideATreeCannotBeMarkedOrMoved)
 {
     onFreshThread([] {
@@ -775,6 +797,51 @@ TEST(FolderProfile, KeysFindTheirItemsInAnyLetterCase)
         writeFile(temp.file("p.cfg"), text + "</Folder></SetFolder>");
         root->Load(wide(temp.file("p.cfg")));
         EXPECT_EQ(shapeOf(root), expected + "]]");
+    });
+}
+
+// Keys of every length up to past two blocks of sixteen bytes fold like ids: letters in either case match,
+// the characters beside the letters ("@", "[", "`", "{") stay as they are, and a key beyond ASCII anywhere,
+// also in its last bytes, is decoded and folded first.
+TEST(FolderProfile, KeysOfAnyLengthFoldAsIdsDo)
+{
+    onFreshThread([] {
+        struct Case {
+            std::string id;   // the item's id, UTF-8
+            std::string key;  // the profile's key for it
+            bool placed;
+        };
+        std::vector<Case> cases;
+        auto letters = [](size_t n, char first) {
+            std::string text;
+            for (size_t i = 0; i < n; ++i)
+                text += char(first + i % 26);
+            return text;
+        };
+        for (size_t n : {1, 2, 8, 15, 16, 17, 31, 32, 33, 38, 47}) {
+            cases.push_back({letters(n, 'A'), letters(n, 'a'), true});
+            cases.push_back({letters(n, 'a'), letters(n, 'A'), true});
+            cases.push_back({std::string(n, 'Z'), std::string(n, 'z'), true});
+            cases.push_back({std::string(n, '@'), std::string(n, '`'), false});
+            cases.push_back({std::string(n, '['), std::string(n, '{'), false});
+            cases.push_back({std::string(n, '{'), std::string(n, '{'), true});
+            cases.push_back({letters(n, 'A'), letters(n, 'b'), false});
+            if (n < 2)
+                continue;
+            cases.push_back({std::string(n - 2, 'X') + "\xC3\x89", std::string(n - 2, 'x') + "\xC3\xA9", true});
+            cases.push_back({"\xC3\x89" + std::string(n - 2, 'X'), "\xC3\xA9" + std::string(n - 2, 'x'), true});
+            cases.push_back({"E" + std::string(n - 2, 'X'), "\xC3\xA9" + std::string(n - 2, 'x'), false});
+        }
+        TempFolder temp;
+        for (const Case& c : cases) {
+            Ref<SetFolder> root = rootWithItems({});
+            ASSERT_TRUE(root->Add(itemWithId(wide(c.id))));
+            writeFile(temp.file("p.cfg"),
+                      "<SetFolder Name=\"P\"><Folder Name=\"F\"><Item Key=\"" + c.key + "\"/></Folder></SetFolder>");
+            root->Load(wide(temp.file("p.cfg")));
+            EXPECT_EQ(shapeOf(root), c.placed ? "P[F[" + c.id + "]]" : "P[" + c.id + " F]")
+                << "id " << c.id << ", key " << c.key;
+        }
     });
 }
 
