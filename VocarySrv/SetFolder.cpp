@@ -355,7 +355,7 @@ void SetFolder::raiseCheck(const com::Ref<com::Object>& obj, bool checked)
 }
 
 void SetFolder::putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t hash, SetFolder& top,
-                      bool staysInTree)
+                      bool staysInTree, bool unheard)
 {
     SetNode& n = *node;
     // A node that took another id on its way here comes in under the one it had.
@@ -372,13 +372,13 @@ void SetFolder::putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t
     n.held_ = true;
     if (!staysInTree)
         indexJoining(n, top);
-    if (top.heard())
+    if (!unheard && top.heard())
         top.raiseChanged(com::Ref<SetNode>(&n), u"INSERT");
 }
 
-com::Ref<SetNode> SetFolder::takeOut(SetNode& node, bool staysInTree)
+com::Ref<SetNode> SetFolder::takeOut(SetNode& node, bool staysInTree, SetFolder* unheardTop)
 {
-    SetFolder& top = *rootFolder();
+    SetFolder& top = unheardTop ? *unheardTop : *rootFolder();
     if (!staysInTree)
         indexLeaving(node, top);
     const size_t b = bucketOfChild(node);
@@ -394,7 +394,7 @@ com::Ref<SetNode> SetFolder::takeOut(SetNode& node, bool staysInTree)
     ++emptyPlaces_;
     if (emptyPlaces_ * 2 > children_.size())
         compact();
-    if (top.heard()) {
+    if (!unheardTop && top.heard()) {
         com::Ref<SetFolder> keepTop(&top);
         top.raiseChanged(held, u"DELETE");
     }
@@ -465,9 +465,9 @@ bool SetFolder::moveIn(SetNode& node)
     SetFolder* fromTop = from ? from->rootFolder() : nullptr;
     const bool sameTree = from && fromTop == top;
     if (!fromTop || !fromTop->heard()) {
-        // Nothing runs between taking the node out and putting it in.
-        com::Ref<SetNode> held = from ? from->takeOut(node, sameTree) : com::Ref<SetNode>(&node);
-        putIn(std::move(held), folded, hash, *top, sameTree);
+        // Nothing runs between taking the node out and putting it in, so a tree found unheard stays so.
+        com::Ref<SetNode> held = from ? from->takeOut(node, sameTree, fromTop) : com::Ref<SetNode>(&node);
+        putIn(std::move(held), folded, hash, *top, sameTree, sameTree);
         return true;
     }
     // Handlers of the "DELETE" may give the node another id (it comes in under the one it had) and move

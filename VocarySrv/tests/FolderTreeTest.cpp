@@ -443,6 +443,32 @@ TEST(FolderTree, IdsMatchByTheirUpperCaseLetterForLetter)
 }
 
 // Remove goes by the id a child has now, also after the child took another id in its folder.
+// An id is kept as it stands only when folding leaves it as it is: one character that folding changes (a
+// small letter, anything from 0x80 up), wherever it stands in an id of any length, is seen; the characters
+// beside the letters are not.
+TEST(FolderTree, AnIdFoldsToItselfOnlyWithoutSmallLettersOrCharactersBeyondAscii)
+{
+    const char16_t plain[] = u"{0123456789ABCDEF-XYZ}@[`";
+    const char16_t probes[] = {u'a', u'z', u'`', u'{', u'@', u'[', u'A', u'Z', u'0', u'~', 0x7F, 0x80, 0xE9, 0xFF, 0x100, 0x3B1, 0xFF41, 0xFFFF};
+    for (size_t length = 0; length <= 41; ++length) {
+        std::u16string id;
+        for (size_t i = 0; i < length; ++i)
+            id += plain[i % 22];  // no small letter, nothing beyond ASCII
+        EXPECT_TRUE(SetNode::foldsToItself(id)) << "length " << length;
+        for (size_t at = 0; at < length; ++at) {
+            for (char16_t probe : probes) {
+                std::u16string probed = id;
+                probed[at] = probe;
+                const bool changes = probe >= 0x80 || (probe >= u'a' && probe <= u'z');
+                EXPECT_EQ(SetNode::foldsToItself(probed), !changes)
+                    << "length " << length << ", character " << int(probe) << " at " << at;
+                if (!changes)
+                    EXPECT_EQ(SetNode::fold(probed), probed);
+            }
+        }
+    }
+}
+
 TEST(FolderTree, RemoveFindsAChildByTheIdItHasNow)
 {
     onFreshThread([] {
