@@ -320,6 +320,33 @@ TEST(FolderTree, AddTakesNodesOfDerivedClassesAndRefusesOtherObjects)
     });
 }
 
+// Moves out of a tree that no one listens to: within it nothing is announced, into a tree that is heard
+// the new root announces the node coming in, and once someone listens to the first tree it announces too.
+TEST(FolderTree, AMoveOutOfAQuietTreeIsAnnouncedWhereSomeoneListens)
+{
+    onFreshThread([] {
+        Ref<SetFolder> quiet = folderNamed(u"Q");
+        Ref<SetFolder> sub = folderNamed(u"D");
+        Ref<SetFolder> heard = folderNamed(u"H");
+        Ref<SetItem> a = itemWithId(u"a");
+        Ref<SetItem> b = itemWithId(u"b");
+        ASSERT_TRUE(quiet->Add(sub));
+        ASSERT_TRUE(quiet->Add(a));
+        ASSERT_TRUE(quiet->Add(b));
+        Recorder recorder;
+        recorder.listen(heard, "H");
+        EXPECT_TRUE(a->MoveTo(sub));
+        EXPECT_TRUE(a->MoveTo(heard));
+        EXPECT_EQ(recorder.events, Events{"H: INSERT a"});
+        recorder.listen(quiet, "Q");
+        EXPECT_TRUE(b->MoveTo(sub));
+        EXPECT_TRUE(a->MoveTo(sub));
+        EXPECT_EQ(recorder.events, (Events{"H: INSERT a", "Q: DELETE b", "Q: INSERT b", "H: DELETE a", "Q: INSERT a"}));
+        EXPECT_EQ(shapeOf(quiet), "Q[D[b a]]");
+        EXPECT_EQ(shapeOf(heard), "H");
+    });
+}
+
 TEST(FolderTree, AnItemOutsideATreeCannotBeMarkedOrMoved)
 {
     onFreshThread([] {
