@@ -26,6 +26,8 @@ public:
     com::Ref<Languages> get_Languages() const { return languages_; }
     // The same, without a reference count, for walks over many texts; a text always has its set.
     const Languages& languages() const { return *languages_; }
+    // The member that holds it, for walks that ask for the memory they will read before they read it.
+    const com::Ref<Languages>& languagesLink() const { return languages_; }
     // Takes val's texts. With the same owner (or both unbound) the sets are assigned (languages follow val);
     // otherwise each of val's texts is written under its LangID, failing (91) at a language this text lacks.
     void Assign(const com::Ref<VocaryText>& val);

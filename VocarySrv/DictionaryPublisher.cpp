@@ -18,6 +18,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace VocarySrv {
@@ -104,11 +105,12 @@ public:
         count_ = count;
         for (size_t i = 0; i < count; ++i) {
             strings_[i] = strings[first + i].get();
-            fetchObject(*strings_[i]);
+            fetchField(strings_[i]->nativeString());
+            fetchField(strings_[i]->textLink());
         }
         for (size_t i = 0; i < count; ++i) {
             texts_[i] = &strings_[i]->text();
-            fetchObject(*texts_[i]);
+            fetchField(texts_[i]->languagesLink());
             __builtin_prefetch(strings_[i]->nativeString().data());
         }
         for (size_t i = 0; i < count; ++i) {
@@ -139,15 +141,7 @@ public:
     const KelbVocary::Language* member(size_t i, size_t file) const { return members_[i * languages_ + file]; }
 
 private:
-    template <class T>
-    static void fetchObject(const T& object)
-    {
-        const char* bytes = reinterpret_cast<const char*>(&object);
-        for (size_t at = 0; at < sizeof(T); at += 64)
-            __builtin_prefetch(bytes + at);
-    }
-
-    // Only the lines that hold one member of an object.
+    // The lines that hold one member of an object.
     template <class T>
     static void fetchField(const T& field)
     {
@@ -164,18 +158,26 @@ private:
     size_t count_ = 0;
 };
 
-void addEntry(dictfile::DictionaryWriter& writer, std::u16string_view key, const KelbVocary::Language* member)
+// The key is the native string, or its bytes from encodeKey when the writers encode keys alone.
+template <class Key>
+void addEntry(dictfile::DictionaryWriter& writer, const Key& key, const KelbVocary::Language* member)
 {
+    const auto add = [&writer, &key](std::u16string_view value) {
+        if constexpr (std::is_same_v<Key, std::string>)
+            writer.addEncodedEntry(key, value);
+        else
+            writer.addEntry(key, value);
+    };
     if (!member) {
-        writer.addEntry(key, {});
+        add({});
         return;
     }
     const com::Variant& data = member->GetData().deref();
     if (data.isString()) {
-        writer.addEntry(key, data.str());
+        add(data.str());
         return;
     }
-    writer.addEntry(key, KelbVocary::VocaryText::TextOfMember(*member));
+    add(KelbVocary::VocaryText::TextOfMember(*member));
 }
 
 // The bytes of one section as the writer hands them over, piece by piece: pieces are kept as they come,
@@ -198,13 +200,22 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
         finders.emplace_back(langIDs[f]);
     }
     const std::vector<com::Ref<TranslateString>>& strings = volume.table->inOrder();
+    // The files share one code page, so a key that converts alone is converted once for all of them.
+    const bool keysAlone = !writers.empty() && writers.front()->encodesKeysAlone();
+    std::string keyBytes;
     StringBlock block(langIDs.size());
     for (size_t first = 0; first < strings.size(); first += StringBlock::kSize) {
         block.gather(strings, first, std::min(StringBlock::kSize, strings.size() - first), finders);
         for (size_t i = 0; i < block.count(); ++i) {
             const std::u16string& key = block.string(i).nativeString();
-            for (size_t f = 0; f < langIDs.size(); ++f)
-                addEntry(*writers[f], key, block.member(i, f));
+            if (keysAlone) {
+                writers.front()->encodeKey(key, keyBytes);
+                for (size_t f = 0; f < langIDs.size(); ++f)
+                    addEntry(*writers[f], keyBytes, block.member(i, f));
+            } else {
+                for (size_t f = 0; f < langIDs.size(); ++f)
+                    addEntry(*writers[f], key, block.member(i, f));
+            }
         }
     }
     for (const auto& writer : writers)

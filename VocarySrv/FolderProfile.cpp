@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace VocarySrv {
 
 namespace {
@@ -227,19 +231,47 @@ private:
     {
         const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
         const size_t size = key.size();
-        unsigned char seen = 0;
-        for (size_t i = 0; i < size; ++i)
-            seen |= bytes[i];
-        if (seen >= 0x80) {
-            folded = SetNode::fold(decode(key));
-            return;
-        }
         folded.resize(size);
-        char16_t* out = folded.data();
-        for (size_t i = 0; i < size; ++i) {
+        if (!foldAscii(bytes, size, folded.data()))
+            folded = SetNode::fold(decode(key));
+    }
+
+    // Widens size bytes of plain ASCII into out, a to z made upper case; false, with out left in any state,
+    // when a byte lies from 0x80 up.
+    static bool foldAscii(const unsigned char* bytes, size_t size, char16_t* out)
+    {
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time (a GUID text is 38); a last part shorter than that is taken as the last
+        // sixteen bytes, which overlap the ones done already and give them the same characters again.
+        if (size >= 16) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i beforeA = _mm_set1_epi8('a' - 1);
+            const __m128i afterZ = _mm_set1_epi8('z' + 1);
+            const __m128i caseBit = _mm_set1_epi8('a' - 'A');
+            for (;; i += 16) {
+                if (i + 16 > size)
+                    i = size - 16;
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+                if (_mm_movemask_epi8(v) != 0)
+                    return false;
+                // Signed comparisons, right for bytes below 0x80.
+                const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(v, beforeA), _mm_cmplt_epi8(v, afterZ));
+                const __m128i upper = _mm_sub_epi8(v, _mm_and_si128(small, caseBit));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(upper, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(upper, zero));
+                if (i + 16 == size)
+                    return true;
+            }
+        }
+#endif
+        unsigned char seen = 0;
+        for (; i < size; ++i) {
             const unsigned c = bytes[i];
+            seen |= c;
             out[i] = char16_t(c - (c - 'a' < 26u ? 'a' - 'A' : 0));
         }
+        return seen < 0x80;
     }
 
     SetFolder& root_;

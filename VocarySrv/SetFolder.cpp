@@ -5,6 +5,7 @@
 #include "VocarySrv/UniqueID.h"
 
 #include <exception>
+#include <typeinfo>
 
 namespace VocarySrv {
 
@@ -37,6 +38,20 @@ private:
 
 constexpr size_t kNoPlace = size_t(-1);
 
+// The node that obj is, or null. Items and folders, which a tree is filled with by the thousand, are told by
+// their type at once; anything else (a class made from them, an object of another kind) is asked.
+SetNode* nodeOf(com::Object* obj)
+{
+    if (!obj)
+        return nullptr;
+    const std::type_info& type = typeid(*obj);
+    if (type == typeid(SetItem))
+        return static_cast<SetItem*>(obj);
+    if (type == typeid(SetFolder))
+        return static_cast<SetFolder*>(obj);
+    return dynamic_cast<SetNode*>(obj);
+}
+
 } // namespace
 
 SetFolder::SetFolder() : SetNode(true)
@@ -67,7 +82,7 @@ size_t SetFolder::bucketOf(std::u16string_view folded, size_t hash) const
     const auto tag = uint32_t(hash);
     for (size_t b = hash & mask; buckets_[b].node; b = (b + 1) & mask) {
         const Bucket& bucket = buckets_[b];
-        if (bucket.hash == tag && bucket.node->keyInFolder() == folded)
+        if (bucket.hash == tag && SetNode::sameID(bucket.node->keyInFolder(), folded))
             return b;
     }
     return kNoPlace;
@@ -308,7 +323,7 @@ std::vector<SetNode*> SetFolder::childrenNamed(std::u16string_view folded, size_
         return named;
     }
     for (const com::Ref<SetNode>& child : children_) {
-        if (child && child->foldedHash() == hash && child->foldedID() == folded)
+        if (child && child->foldedHash() == hash && SetNode::sameID(child->foldedID(), folded))
             named.push_back(child.get());
     }
     return named;
@@ -340,7 +355,7 @@ void SetFolder::raiseCheck(const com::Ref<com::Object>& obj, bool checked)
 }
 
 void SetFolder::putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t hash, SetFolder& top,
-                      bool staysInTree)
+                      bool staysInTree, bool unheard)
 {
     SetNode& n = *node;
     // A node that took another id on its way here comes in under the one it had.
@@ -357,13 +372,13 @@ void SetFolder::putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t
     n.held_ = true;
     if (!staysInTree)
         indexJoining(n, top);
-    if (top.heard())
+    if (!unheard && top.heard())
         top.raiseChanged(com::Ref<SetNode>(&n), u"INSERT");
 }
 
-com::Ref<SetNode> SetFolder::takeOut(SetNode& node, bool staysInTree)
+com::Ref<SetNode> SetFolder::takeOut(SetNode& node, bool staysInTree, SetFolder* unheardTop)
 {
-    SetFolder& top = *rootFolder();
+    SetFolder& top = unheardTop ? *unheardTop : *rootFolder();
     if (!staysInTree)
         indexLeaving(node, top);
     const size_t b = bucketOfChild(node);
@@ -379,7 +394,7 @@ com::Ref<SetNode> SetFolder::takeOut(SetNode& node, bool staysInTree)
     ++emptyPlaces_;
     if (emptyPlaces_ * 2 > children_.size())
         compact();
-    if (top.heard()) {
+    if (!unheardTop && top.heard()) {
         com::Ref<SetFolder> keepTop(&top);
         top.raiseChanged(held, u"DELETE");
     }
@@ -450,9 +465,9 @@ bool SetFolder::moveIn(SetNode& node)
     SetFolder* fromTop = from ? from->rootFolder() : nullptr;
     const bool sameTree = from && fromTop == top;
     if (!fromTop || !fromTop->heard()) {
-        // Nothing runs between taking the node out and putting it in.
-        com::Ref<SetNode> held = from ? from->takeOut(node, sameTree) : com::Ref<SetNode>(&node);
-        putIn(std::move(held), folded, hash, *top, sameTree);
+        // Nothing runs between taking the node out and putting it in, so a tree found unheard stays so.
+        com::Ref<SetNode> held = from ? from->takeOut(node, sameTree, fromTop) : com::Ref<SetNode>(&node);
+        putIn(std::move(held), folded, hash, *top, sameTree, sameTree);
         return true;
     }
     // Handlers of the "DELETE" may give the node another id (it comes in under the one it had) and move
@@ -470,7 +485,7 @@ bool SetFolder::moveIn(SetNode& node)
 bool SetFolder::Add(const com::Ref<com::Object>& obj)
 {
     try {
-        auto* node = dynamic_cast<SetNode*>(obj.get());
+        SetNode* node = nodeOf(obj.get());
         if (!node || node->parent_)
             return false;
         if (node->isFolder() ? isWithin(static_cast<SetFolder&>(*node)) : !get_IsRoot())

@@ -123,10 +123,13 @@ private:
     // The bucket of node, a child of this folder.
     size_t bucketOfChild(const SetNode& node) const;
     // Puts node in under the folded id, which no child has (checked by the caller); top is the root of this
-    // folder's tree. A node that stays in its tree is in the tree's index already.
-    void putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t hash, SetFolder& top, bool staysInTree = false);
-    // Takes a child out, announces it and unlinks it; gives back the folder's reference to it.
-    com::Ref<SetNode> takeOut(SetNode& node, bool staysInTree = false);
+    // folder's tree. A node that stays in its tree is in the tree's index already. Unheard: the caller knows
+    // that top announces to no one (nothing has run since it asked).
+    void putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t hash, SetFolder& top, bool staysInTree = false,
+               bool unheard = false);
+    // Takes a child out, announces it and unlinks it; gives back the folder's reference to it. The caller
+    // may name the root of this folder's tree as unheardTop when it knows that it announces to no one.
+    com::Ref<SetNode> takeOut(SetNode& node, bool staysInTree = false, SetFolder* unheardTop = nullptr);
     // Every child whose id as it stands is the folded key.
     std::vector<SetNode*> childrenNamed(std::u16string_view folded, size_t hash) const;
     void markItems(const std::u16string& s, bool checked);

@@ -14,6 +14,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace VocarySrv {
 
 class SetFolder;
@@ -92,10 +96,32 @@ public:
     // Whether an id is its own folded form (an upper-case GUID text is): plain ASCII without a small letter.
     static bool foldsToItself(std::u16string_view id)
     {
-        // Four characters at a time: a character from 0x80 up, or one of a to z, needs folding.
-        constexpr uint64_t kHighBits = 0xFF80FF80FF80FF80ull;
         const char16_t* c = id.data();
         size_t left = id.size();
+#if defined(__SSE2__)
+        // Eight characters at a time (a GUID text is 38); a last part shorter than that is taken as the last
+        // eight characters, which overlap the ones looked at already.
+        if (left >= 8) {
+            const __m128i highBits = _mm_set1_epi16(short(0xFF80));
+            const __m128i a = _mm_set1_epi16(short(u'a'));
+            // (c - 'a') below 26 without sign, as a comparison with sign of both sides with the top bit flipped.
+            const __m128i flip = _mm_set1_epi16(short(0x8000));
+            const __m128i below = _mm_set1_epi16(short(26 ^ 0x8000));
+            __m128i seen = _mm_setzero_si128();
+            for (size_t i = 0;; i += 8) {
+                if (i + 8 > left)
+                    i = left - 8;
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+                const __m128i small = _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, a), flip), below);
+                seen = _mm_or_si128(seen, _mm_or_si128(_mm_and_si128(v, highBits), small));
+                if (i + 8 == left)
+                    break;
+            }
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(seen, _mm_setzero_si128())) == 0xFFFF;
+        }
+#endif
+        // Four characters at a time: a character from 0x80 up, or one of a to z, needs folding.
+        constexpr uint64_t kHighBits = 0xFF80FF80FF80FF80ull;
         uint64_t seen = 0;
         for (; left >= 4; c += 4, left -= 4) {
             uint64_t word;
@@ -141,6 +167,12 @@ public:
             a = only;
         }
         return setnode::finishHash(setnode::mix(a ^ setnode::kHashA, b ^ h));
+    }
+    // Whether two ids are the same, character for character: their bytes compared at once, which the
+    // library's comparison of wide texts does one character at a time.
+    static bool sameID(std::u16string_view a, std::u16string_view b)
+    {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
     }
     // The hash of the empty id, which a new item has.
     static constexpr size_t kEmptyHash = setnode::finishHash(setnode::mix(setnode::kHashA, setnode::kHashSeed));

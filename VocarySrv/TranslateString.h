@@ -26,6 +26,8 @@ public:
     com::Ref<KelbVocary::VocaryText> get_VocaryText() const { return text_; }
     // The same, without a reference count, for the library's own walks; a string always has its text.
     const KelbVocary::VocaryText& text() const { return *text_; }
+    // The member that holds it, for walks that ask for the memory they will read before they read it.
+    const com::Ref<KelbVocary::VocaryText>& textLink() const { return text_; }
     std::u16string get_NativeString() const { return nativeString_; }
     // The same, without a copy, for the library's own walks over many strings.
     const std::u16string& nativeString() const { return nativeString_; }

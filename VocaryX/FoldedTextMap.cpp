@@ -91,6 +91,44 @@ std::string_view restOfLine(const char* data, size_t size, size_t at) noexcept
     return {start, n};
 }
 
+// The first n bytes of a block kept, the rest zero (n from 1 to 15).
+__m128i firstBytes(__m128i bytes, size_t n) noexcept
+{
+    const __m128i positions = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    return _mm_and_si128(bytes, _mm_cmpgt_epi8(_mm_set1_epi8(char(n)), positions));
+}
+
+uint64_t startHash(size_t n) noexcept { return n * 0x9E3779B97F4A7C15ull; }
+
+uint64_t mixBlock(uint64_t h, __m128i folded) noexcept
+{
+    const uint64_t low = uint64_t(_mm_cvtsi128_si64(folded));
+    const uint64_t high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(folded, folded)));
+    h = (h ^ low) * 0xBF58476D1CE4E5B9ull;
+    return (h ^ (h >> 31) ^ high) * 0x94D049BB133111EBull;
+}
+
+uint64_t endHash(uint64_t h) noexcept { return h ^ (h >> 29); }
+
+// The hash of a key as FoldedKey has it, without keeping the folded bytes. The bytes from the key up to end
+// may be read (never beyond it): a key of an image is read sixteen bytes at a time.
+uint64_t foldedHash(const char* key, size_t size, const char* end) noexcept
+{
+    uint64_t h = startHash(size);
+    size_t i = 0;
+    for (; i + 16 <= size; i += 16)
+        h = mixBlock(h, foldBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(key + i))));
+    if (i < size) {
+        // The last block as blockAt gives it: zeros past the key.
+        const size_t rest = size - i;
+        const __m128i last = size_t(end - (key + i)) >= 16
+                                 ? firstBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(key + i)), rest)
+                                 : blockAt(key + i, rest);
+        h = mixBlock(h, foldBlock(last));
+    }
+    return endHash(h);
+}
+
 } // namespace
 
 FoldedKey::FoldedKey(std::string_view key)
@@ -104,17 +142,14 @@ FoldedKey::FoldedKey(std::string_view key)
         long_.resize(blocks * 16);
         out = long_.data();
     }
-    uint64_t h = n * 0x9E3779B97F4A7C15ull;
+    uint64_t h = startHash(n);
     for (size_t i = 0; i < n; i += 16) {
         const __m128i folded = foldBlock(blockAt(key.data() + i, n - i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), folded);
-        const uint64_t low = uint64_t(_mm_cvtsi128_si64(folded));
-        const uint64_t high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(folded, folded)));
-        h = (h ^ low) * 0xBF58476D1CE4E5B9ull;
-        h = (h ^ (h >> 31) ^ high) * 0x94D049BB133111EBull;
+        h = mixBlock(h, folded);
     }
     folded_ = std::string_view(out, n);
-    hash_ = h ^ (h >> 29);
+    hash_ = endHash(h);
 }
 
 bool FoldedTextMap::holds(Slot slot, FoldedView key) const noexcept
@@ -152,6 +187,21 @@ size_t FoldedTextMap::slotOf(FoldedView key) const noexcept
         const Slot slot = slots_[i];
         if (slot.ref == 0 || (slot.hash == tag && holds(slot, key)))
             return i;
+    }
+}
+
+size_t FoldedTextMap::slotOf(std::string_view rawKey, uint64_t hash) const
+{
+    const uint32_t tag = uint32_t(hash >> 32);
+    for (size_t i = firstSlot(hash);; i = nextSlot(i)) {
+        const Slot slot = slots_[i];
+        if (slot.ref == 0)
+            return i;
+        if (slot.hash == tag) {
+            const FoldedKey key(rawKey);
+            if (holds(slot, key))
+                return i;
+        }
     }
 }
 
@@ -240,17 +290,17 @@ void FoldedTextMap::setLines(const std::shared_ptr<const DictionaryImage>& image
     size_t nextText = 0;
     for (const ImageLine& line : lines) {
         const std::string_view rawKey(data + line.keyAt, line.keySize & ~ImageLine::kOwnText);
-        const FoldedKey key(rawKey);
         if (line.keySize & ImageLine::kOwnText) {
-            set(key, texts[nextText++]);
+            set(rawKey, texts[nextText++]);
         } else if (line.keyAt > kLastLineAt) {
-            set(key, restOfLine(data, size, line.keyAt + rawKey.size() + 1));
+            set(rawKey, restOfLine(data, size, line.keyAt + rawKey.size() + 1));
         } else {
+            const uint64_t hash = foldedHash(rawKey.data(), rawKey.size(), data + size);
             makeRoom();
-            Slot& slot = slots_[slotOf(key)];
+            Slot& slot = slots_[slotOf(rawKey, hash)];
             if (slot.ref == 0)
                 ++count_;
-            slot = {uint32_t(key.hash() >> 32), uint32_t(line.keyAt + 1)};
+            slot = {uint32_t(hash >> 32), uint32_t(line.keyAt + 1)};
         }
     }
 }
@@ -284,7 +334,9 @@ void FoldedTextMap::rehash(size_t slotCount)
     for (const Slot& old : earlier) {
         if (old.ref == 0)
             continue;
-        size_t i = firstSlot(FoldedKey(keyAt(old)).hash());
+        const std::string_view key = keyAt(old);
+        size_t i = firstSlot(old.ref & kOwnEntry ? FoldedKey(key).hash()
+                                                 : foldedHash(key.data(), key.size(), imageData_ + imageSize_));
         while (slots_[i].ref != 0)
             i = nextSlot(i);
         slots_[i] = old;

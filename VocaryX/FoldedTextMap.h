@@ -115,6 +115,8 @@ private:
     size_t nextSlot(size_t i) const noexcept { return i + 1 == slots_.size() ? 0 : i + 1; }
     // The slot that holds the key, or the empty slot where it would go.
     size_t slotOf(FoldedView key) const noexcept;
+    // The same for an unfolded key whose hash is known: it is folded only when a slot's hash part matches.
+    size_t slotOf(std::string_view rawKey, uint64_t hash) const;
     // Room for one more key.
     void makeRoom();
     // Spreads the entries over a slot array of this size.

@@ -298,6 +298,55 @@ TEST(FolderTree, IdsCountPerThreadAndLookupsGoByPositionOrId)
     });
 }
 
+// Add tells items and folders by their type; objects of classes made from them are nodes all the same, and
+// an object of another kind is refused.
+TEST(FolderTree, AddTakesNodesOfDerivedClassesAndRefusesOtherObjects)
+{
+    struct NamedItem : SetItem {};
+    struct NamedFolder : SetFolder {};
+    onFreshThread([] {
+        Ref<SetFolder> root = folderNamed(u"R");
+        Ref<NamedItem> item = com::make<NamedItem>();
+        item->put_UniqueID(u"i");
+        Ref<NamedFolder> folder = com::make<NamedFolder>();
+        folder->put_Name(u"F");
+        EXPECT_TRUE(root->Add(item));
+        EXPECT_TRUE(root->Add(folder));
+        EXPECT_FALSE(root->Add(item)) << "an item in the tree already";
+        EXPECT_FALSE(folder->Add(itemWithId(u"j"))) << "an item enters at the root";
+        EXPECT_FALSE(root->Add(com::make<com::Enumerator>(com::Array{})));
+        EXPECT_FALSE(root->Add(Ref<com::Object>()));
+        EXPECT_EQ(shapeOf(root), "R[i F]");
+    });
+}
+
+// Moves out of a tree that no one listens to: within it nothing is announced, into a tree that is heard
+// the new root announces the node coming in, and once someone listens to the first tree it announces too.
+TEST(FolderTree, AMoveOutOfAQuietTreeIsAnnouncedWhereSomeoneListens)
+{
+    onFreshThread([] {
+        Ref<SetFolder> quiet = folderNamed(u"Q");
+        Ref<SetFolder> sub = folderNamed(u"D");
+        Ref<SetFolder> heard = folderNamed(u"H");
+        Ref<SetItem> a = itemWithId(u"a");
+        Ref<SetItem> b = itemWithId(u"b");
+        ASSERT_TRUE(quiet->Add(sub));
+        ASSERT_TRUE(quiet->Add(a));
+        ASSERT_TRUE(quiet->Add(b));
+        Recorder recorder;
+        recorder.listen(heard, "H");
+        EXPECT_TRUE(a->MoveTo(sub));
+        EXPECT_TRUE(a->MoveTo(heard));
+        EXPECT_EQ(recorder.events, Events{"H: INSERT a"});
+        recorder.listen(quiet, "Q");
+        EXPECT_TRUE(b->MoveTo(sub));
+        EXPECT_TRUE(a->MoveTo(sub));
+        EXPECT_EQ(recorder.events, (Events{"H: INSERT a", "Q: DELETE b", "Q: INSERT b", "H: DELETE a", "Q: INSERT a"}));
+        EXPECT_EQ(shapeOf(quiet), "Q[D[b a]]");
+        EXPECT_EQ(shapeOf(heard), "H");
+    });
+}
+
 TEST(FolderTree, AnItemOutsideATreeCannotBeMarkedOrMoved)
 {
     onFreshThread([] {
@@ -421,6 +470,32 @@ TEST(FolderTree, IdsMatchByTheirUpperCaseLetterForLetter)
 }
 
 // Remove goes by the id a child has now, also after the child took another id in its folder.
+// An id is kept as it stands only when folding leaves it as it is: one character that folding changes (a
+// small letter, anything from 0x80 up), wherever it stands in an id of any length, is seen; the characters
+// beside the letters are not.
+TEST(FolderTree, AnIdFoldsToItselfOnlyWithoutSmallLettersOrCharactersBeyondAscii)
+{
+    const char16_t plain[] = u"{0123456789ABCDEF-XYZ}@[`";
+    const char16_t probes[] = {u'a', u'z', u'`', u'{', u'@', u'[', u'A', u'Z', u'0', u'~', 0x7F, 0x80, 0xE9, 0xFF, 0x100, 0x3B1, 0xFF41, 0xFFFF};
+    for (size_t length = 0; length <= 41; ++length) {
+        std::u16string id;
+        for (size_t i = 0; i < length; ++i)
+            id += plain[i % 22];  // no small letter, nothing beyond ASCII
+        EXPECT_TRUE(SetNode::foldsToItself(id)) << "length " << length;
+        for (size_t at = 0; at < length; ++at) {
+            for (char16_t probe : probes) {
+                std::u16string probed = id;
+                probed[at] = probe;
+                const bool changes = probe >= 0x80 || (probe >= u'a' && probe <= u'z');
+                EXPECT_EQ(SetNode::foldsToItself(probed), !changes)
+                    << "length " << length << ", character " << int(probe) << " at " << at;
+                if (!changes)
+                    EXPECT_EQ(SetNode::fold(probed), probed);
+            }
+        }
+    }
+}
+
 TEST(FolderTree, RemoveFindsAChildByTheIdItHasNow)
 {
     onFreshThread([] {
@@ -775,6 +850,51 @@ TEST(FolderProfile, KeysFindTheirItemsInAnyLetterCase)
         writeFile(temp.file("p.cfg"), text + "</Folder></SetFolder>");
         root->Load(wide(temp.file("p.cfg")));
         EXPECT_EQ(shapeOf(root), expected + "]]");
+    });
+}
+
+// Keys of every length up to past two blocks of sixteen bytes fold like ids: letters in either case match,
+// the characters beside the letters ("@", "[", "`", "{") stay as they are, and a key beyond ASCII anywhere,
+// also in its last bytes, is decoded and folded first.
+TEST(FolderProfile, KeysOfAnyLengthFoldAsIdsDo)
+{
+    onFreshThread([] {
+        struct Case {
+            std::string id;   // the item's id, UTF-8
+            std::string key;  // the profile's key for it
+            bool placed;
+        };
+        std::vector<Case> cases;
+        auto letters = [](size_t n, char first) {
+            std::string text;
+            for (size_t i = 0; i < n; ++i)
+                text += char(first + i % 26);
+            return text;
+        };
+        for (size_t n : {1, 2, 8, 15, 16, 17, 31, 32, 33, 38, 47}) {
+            cases.push_back({letters(n, 'A'), letters(n, 'a'), true});
+            cases.push_back({letters(n, 'a'), letters(n, 'A'), true});
+            cases.push_back({std::string(n, 'Z'), std::string(n, 'z'), true});
+            cases.push_back({std::string(n, '@'), std::string(n, '`'), false});
+            cases.push_back({std::string(n, '['), std::string(n, '{'), false});
+            cases.push_back({std::string(n, '{'), std::string(n, '{'), true});
+            cases.push_back({letters(n, 'A'), letters(n, 'b'), false});
+            if (n < 2)
+                continue;
+            cases.push_back({std::string(n - 2, 'X') + "\xC3\x89", std::string(n - 2, 'x') + "\xC3\xA9", true});
+            cases.push_back({"\xC3\x89" + std::string(n - 2, 'X'), "\xC3\xA9" + std::string(n - 2, 'x'), true});
+            cases.push_back({"E" + std::string(n - 2, 'X'), "\xC3\xA9" + std::string(n - 2, 'x'), false});
+        }
+        TempFolder temp;
+        for (const Case& c : cases) {
+            Ref<SetFolder> root = rootWithItems({});
+            ASSERT_TRUE(root->Add(itemWithId(wide(c.id))));
+            writeFile(temp.file("p.cfg"),
+                      "<SetFolder Name=\"P\"><Folder Name=\"F\"><Item Key=\"" + c.key + "\"/></Folder></SetFolder>");
+            root->Load(wide(temp.file("p.cfg")));
+            EXPECT_EQ(shapeOf(root), c.placed ? "P[F[" + c.id + "]]" : "P[" + c.id + " F]")
+                << "id " << c.id << ", key " << c.key;
+        }
     });
 }
 

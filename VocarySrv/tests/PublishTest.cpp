@@ -2,6 +2,7 @@
 #include "ProjectFixture.h"
 
 #include "VocarySrv/DictionaryPublisher.h"
+#include "platform/locale/AnsiText.h"
 #include "platform/locale/CodePage.h"
 
 #include <optional>
@@ -174,6 +175,51 @@ TEST_F(PublishTest, ManyVolumesComeOutWholeInTheirOrderEachTextUnderItsLanguage)
         }
     });
 }
+
+// Keys and texts outside ASCII, in code pages that keep ASCII and in one that may not (932 converts whole
+// pieces of text then): each file is its whole text converted at once, keys shared by the files included.
+class PublishKeysCodePage : public PublishTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(PublishKeysCodePage, KeysOutsideASCIIComeOutInTheCodePageOfTheFiles)
+{
+    const uint32_t codePage = GetParam();
+    if (!locale::isSupportedCodePage(codePage))
+        GTEST_SKIP() << "code page " << codePage << " is not supported here";
+    run([&] {
+        ASSERT_TRUE(locale::setSystemAnsiCodePage(codePage));
+        const std::vector<StringSpec> strings = {
+            {u"Gr\u00F6\u00DFe", {{kGerman, u"Gr\u00F6\u00DFe"}, {kFrench, u"Taille"}}},
+            {u"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440", {{kGerman, u"Hallo"}}},
+            {u"Plain key of some length, more than eight", {{kFrench, u"Fen\u00EAtre\r\nZeile"}}},
+            {u"\u20AC", {{kGerman, u"Euro"}, {kFrench, u"\u20AC"}}},
+        };
+        com::Ref<Volume> volume = makeVolume(u"B\u00E4nde", {kGerman, kFrench}, strings);
+        com::Ref<Project> project = makeProject(u"Demo", {volume});
+        stdfs::create_directories(workspace.folder() / "out");
+        com::Ref<Package> pak = makePackage(project, u"Pack", u16(out("Keys[LangID].txt")), {kGerman, kFrench});
+        ASSERT_TRUE(pak->Publish());
+        for (int32_t langID : {kGerman, kFrench}) {
+            const std::u16string rule16(60, u'/');
+            std::u16string text = rule16 + u"\r\n// Generated From Project: Demo\r\n// Project GUID: " +
+                                  project->get_GUID() + u"\r\n// Language: " + u16(std::to_string(langID)) +
+                                  u"\r\n" + rule16 + u"\r\n\r\n\r\n" + rule16 +
+                                  u"\r\n// Generated From Volume: B\u00E4nde\r\n" + rule16 + u"\r\n\r\n" +
+                                  volume->get_GUID() + u"\r\n\r\n";
+            for (const StringSpec& spec : strings) {
+                std::u16string value;
+                for (const auto& [id, t] : spec.texts)
+                    value = id == langID ? t : value;
+                text += spec.nativeString + (value.find(u"\r\n") == std::u16string::npos
+                                                 ? u"=" + value + u"\r\n"
+                                                 : u"=<!--\r\n" + value + u"\r\n-->\r\n");
+            }
+            EXPECT_EQ(readBytes(out("Keys" + std::to_string(langID) + ".txt")), locale::toAnsi(text, codePage))
+                << "language " << langID;
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, PublishKeysCodePage, ::testing::Values(1252u, locale::kUtf8CodePage, 1251u, 932u));
 
 TEST_F(PublishTest, HexadecimalTemplateNamesTwoOrFourDigits)
 {

@@ -167,6 +167,37 @@ TEST(FoldedTextMap, ViewsTheLinesOfAnImageAndFoldsTheirKeys)
     EXPECT_FALSE(map.find("k=1"));  // the line "k=1..." has the key "k"
 }
 
+// A key of an image is hashed sixteen bytes at a time, reading on past its end while the image goes on;
+// near the end of the image it must hash as the same key typed in a lookup does. Keys of every length up to
+// three blocks, each on the image's last line (with or without a text and line end), mixed case and bytes
+// above 0x7F included; each map grows from empty, so that its keys are hashed again as it grows.
+TEST(FoldedTextMap, KeysAtTheEndOfAnImageHashAsTheSameKeysLookedUp)
+{
+    struct LastLine {
+        const char* rest;  // what follows the key
+        const char* text;
+    };
+    const LastLine lastLines[] = {{"=", ""}, {"=t", "t"}, {"=text\r\n", "text"}};
+    for (size_t length = 0; length <= 48; ++length) {
+        std::string key;
+        for (size_t i = 0; i < length; ++i)
+            key += "aB\xC3\xA9z-Q"[i % 7];
+        for (const LastLine& last : lastLines) {
+            std::string text;
+            for (int n = 0; n < 40; ++n)
+                text += "Key " + std::to_string(n) + "=" + std::to_string(n) + "\r\n";
+            text += key + last.rest;
+            FoldedTextMap map;
+            map.setLines(DictionaryImage::copyOf(text), linesOf(text), {});
+            const std::string what = std::to_string(length) + " " + last.rest;
+            EXPECT_EQ(map.size(), 41u) << what;
+            for (int n = 0; n < 40; ++n)
+                EXPECT_EQ(map.find("KEY " + std::to_string(n)), std::to_string(n)) << what;
+            EXPECT_EQ(map.find(otherCase(key)), last.text) << what;
+        }
+    }
+}
+
 // A map views one image at a time: moving on to the next, it keeps what the new lines do not overwrite
 // (texts set by key included) and lets the earlier image go.
 TEST(FoldedTextMap, MovesOnToAnotherImageKeepingWhatItDoesNotOverwrite)

@@ -50,17 +50,42 @@ char* encodeUtf8(std::u16string_view text, char* p)
 {
     const char16_t* s = text.data();
     const char16_t* const end = s + text.size();
+    const __m128i nonAscii = _mm_set1_epi16(int16_t(0xFF80));
     while (s < end) {
-        // Most of a dictionary is ASCII: eight units at a time while they are.
-        const __m128i nonAscii = _mm_set1_epi16(int16_t(0xFF80));
+        // Most of a dictionary is ASCII: eight units at a time while they are. A block that is not all ASCII
+        // still gives its ASCII start at once: all eight bytes are stored, and those after the start are
+        // written over (eight units more to come leave room for eight bytes).
         while (end - s >= 8) {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
             const __m128i high = _mm_and_si128(units, nonAscii);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
-                break;
+            const unsigned ascii = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
+            if (ascii != 0xFFFF) {
+                const unsigned start = unsigned(__builtin_ctz(~ascii)) / 2;
+                p += start;
+                s += start;
+                break;
+            }
             p += 8;
             s += 8;
+        }
+        // The last few units of a text: four and then two at a time while they are ASCII.
+        if (end - s < 8) {
+            if (end - s >= 4) {
+                const __m128i units = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), _mm_setzero_si128())) == 0xFFFF) {
+                    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(units, units));
+                    std::memcpy(p, &bytes, 4);
+                    p += 4;
+                    s += 4;
+                }
+            }
+            if (end - s >= 2 && s[0] < 0x80 && s[1] < 0x80) {
+                p[0] = char(s[0]);
+                p[1] = char(s[1]);
+                p += 2;
+                s += 2;
+            }
         }
         if (s == end)
             break;
@@ -228,6 +253,13 @@ bool holdsLineEnd(std::u16string_view value)
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(block, lineFeed)) != 0)
             break;
     }
+    // Fewer than eight units left (no block had a line feed): the last eight as one block when there are as
+    // many, which most of the time has none either.
+    if (i + 8 > value.size() && i < value.size() && value.size() >= 9) {
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + value.size() - 8));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(last, lineFeed)) == 0)
+            return false;
+    }
     for (; i < value.size(); ++i) {
         if (units[i] == u'\n' && units[i - 1] == u'\r')
             return true;
@@ -261,6 +293,40 @@ void DictionaryWriter::addEntry(std::u16string_view key, std::u16string_view val
         return;
     }
     put(key);
+    putValue(value, block);
+}
+
+void DictionaryWriter::encodeKey(std::u16string_view key, std::string& bytes) const
+{
+    bytes.resize(4 * key.size());
+    char* const start = bytes.data();
+    char* const end = utf8_ ? encodeUtf8(key, start) : encodeKeepingAscii(key, codePage_, start);
+    bytes.resize(size_t(end - start));
+}
+
+void DictionaryWriter::addEncodedEntry(std::string_view keyBytes, std::u16string_view value)
+{
+    const bool block = holdsLineEnd(value);
+    const size_t most = keyBytes.size() + (utf8_ ? 3 : 4) * value.size() + 16;
+    if (size_ + most > capacity_)
+        reserve(std::max(2 * capacity_, size_ + most));
+    char* p = bytes_.get() + size_;
+    std::memcpy(p, keyBytes.data(), keyBytes.size());
+    p += keyBytes.size();
+    if (utf8_) {
+        p = block ? copyBytes("=<!--\r\n", p) : copyBytes("=", p);
+        p = encodeUtf8(value, p);
+        p = block ? copyBytes("\r\n-->\r\n", p) : copyBytes("\r\n", p);
+        size_ = size_t(p - bytes_.get());
+        flushIfFull();
+        return;
+    }
+    size_ = size_t(p - bytes_.get());
+    putValue(value, block);
+}
+
+void DictionaryWriter::putValue(std::u16string_view value, bool block)
+{
     if (!block) {
         put(u"=");
         line(value);

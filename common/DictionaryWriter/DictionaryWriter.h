@@ -59,6 +59,16 @@ public:
     void beginVolume(std::u16string_view name, std::u16string_view guid);
     // One entry of the current volume, in the one-line or the block form.
     void addEntry(std::u16string_view key, std::u16string_view value);
+
+    // For a caller that writes the same keys into several files of one code page: where a key's bytes do not
+    // depend on the text around it (in UTF-8 and in every code page that keeps ASCII), the key can be
+    // converted once with encodeKey and given to addEncodedEntry of each writer of that code page.
+    bool encodesKeysAlone() const { return direct_; }
+    // Sets bytes to the key as addEntry writes it; only where encodesKeysAlone.
+    void encodeKey(std::u16string_view key, std::string& bytes) const;
+    // addEntry with the key's bytes from encodeKey of a writer of the same code page; only where
+    // encodesKeysAlone. The file gets the same bytes as from addEntry with the key.
+    void addEncodedEntry(std::string_view keyBytes, std::u16string_view value);
     // Hands the rest to the sink; last.
     void finish();
 
@@ -66,6 +76,8 @@ private:
     // Adds text: converted at once in a code page that keeps ASCII, else gathered for converting in pieces.
     void put(std::u16string_view text);
     void line(std::u16string_view text);
+    // What follows an entry's key: "=" and the value, in the one-line form or, when block, the block form.
+    void putValue(std::u16string_view value, bool block);
     void flushIfFull();
     void flush();
     void reserve(size_t bytes);

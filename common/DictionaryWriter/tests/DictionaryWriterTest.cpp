@@ -205,6 +205,66 @@ TEST(DictionaryWriter, ALineEndAnywhereInAValueMakesABlock)
     EXPECT_EQ(dictfile::dictionaryBytes(content, 1252), locale::toAnsi(layoutText(content), 1252));
 }
 
+// ASCII texts of every length up to a few blocks of eight units, with one other character (of two, three or
+// four bytes, or an unpaired surrogate) at every place, as keys and as values: the ASCII runs before, between
+// and after the other characters come out whole, however they fall on the blocks.
+TEST(DictionaryWriter, OtherCharactersAnywhereAmongASCII)
+{
+    dictfile::Content content{u"P", kProjectGUID, 9, {{u"V", kFormsGUID, {}}}};
+    for (size_t length = 0; length <= 27; ++length) {
+        for (size_t at = 0; at <= length; ++at) {
+            for (std::u16string_view other : {u"é", u"€", u"😀", u"Ø00", u"é中"}) {
+                std::u16string text;
+                for (size_t i = 0; i < length; ++i)
+                    text.push_back(char16_t(u'a' + i % 26));
+                text.insert(at, other);
+                content.volumes[0].entries.push_back({text, text});
+                content.volumes[0].entries.push_back({u"k", text + u"\r\n" + text});
+            }
+        }
+    }
+    EXPECT_EQ(dictfile::dictionaryBytes(content, locale::kUtf8CodePage),
+              locale::toAnsi(layoutText(content), locale::kUtf8CodePage));
+    EXPECT_EQ(dictfile::dictionaryBytes(content, 1252), locale::toAnsi(layoutText(content), 1252));
+}
+
+// A key converted once and given to several writers of its code page gives each file the bytes that the
+// key itself gives; a code page that converts only whole pieces says that its keys cannot be converted alone.
+TEST(DictionaryWriter, AKeyConvertedOnceGivesTheBytesOfTheKey)
+{
+    const std::u16string keys[] = {u"", u"plain", u"Grüße aus Köln", u"日本語のテキスト", u"x\U0001F600y", u"a\xD800",
+                                   u"a rather longer key of many words, Größe", u"€"};
+    const std::u16string values[] = {u"", u"Wert", u"zwei\r\nZeilen", u"Привет"};
+    for (uint32_t codePage : {65001u, 1252u, 1251u, 932u, 37u}) {
+        if (!locale::isSupportedCodePage(codePage))
+            continue;
+        std::string byKey, byBytes;
+        dictfile::DictionaryWriter plain([&byKey](std::string_view piece) { byKey.append(piece); }, codePage);
+        dictfile::DictionaryWriter encoded([&byBytes](std::string_view piece) { byBytes.append(piece); }, codePage);
+        dictfile::DictionaryWriter other([](std::string_view) {}, codePage);
+        // Whether 932 keeps ASCII is up to the converter's table: either way the bytes below must agree.
+        if (codePage != 932u)
+            EXPECT_EQ(encoded.encodesKeysAlone(), codePage != 37u) << codePage;
+        if (!encoded.encodesKeysAlone())
+            continue;
+        plain.beginVolume(u"V", kFormsGUID);
+        encoded.beginVolume(u"V", kFormsGUID);
+        std::string keyBytes = "left over";
+        for (const std::u16string& key : keys) {
+            // Converted by another writer of the code page, into room that held a longer key before.
+            other.encodeKey(key, keyBytes);
+            EXPECT_EQ(keyBytes, locale::toAnsi(key, codePage)) << codePage;
+            for (const std::u16string& value : values) {
+                plain.addEntry(key, value);
+                encoded.addEncodedEntry(keyBytes, value);
+            }
+        }
+        plain.finish();
+        encoded.finish();
+        EXPECT_EQ(byBytes, byKey) << codePage;
+    }
+}
+
 TEST(DictionaryWriter, SystemAnsiCodePageIsTheDefault)
 {
     ASSERT_TRUE(locale::setSystemAnsiCodePage(1252));
