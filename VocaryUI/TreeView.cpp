@@ -155,10 +155,22 @@ void TreeView::appendChild(TreeNode* parent, TreeNode* node)
         changeRow(node, parent->treeWidget(), [&] { parent->addChild(node); });
 }
 
+// A folder profile lists volumes mostly in the order the tree holds them, so that each leaves from the front
+// of its folder, or in the opposite order, from the back; any other child is searched for from the front.
+int TreeView::rowOf(const TreeNode* parent, const TreeNode* node)
+{
+    const int last = parent->childCount() - 1;
+    if (last >= 0 && parent->child(0) == node)
+        return 0;
+    if (last > 0 && parent->child(last) == node)
+        return last;
+    return parent->indexOfChild(const_cast<TreeNode*>(node));
+}
+
 void TreeView::detach(TreeNode* node)
 {
     if (TreeNode* parent = node->ParentNode())
-        changeRow(node, node->treeWidget(), [&] { parent->removeChild(node); });
+        changeRow(node, node->treeWidget(), [&] { parent->takeChild(rowOf(parent, node)); });
     else
         takeTopLevelItem(indexOfTopLevelItem(node));
 }

@@ -139,6 +139,8 @@ private:
     void changeRow(const TreeNode* node, bool shown, Change&& change);
     void appendChild(TreeNode* parent, TreeNode* node);
     void detach(TreeNode* node);
+    // The place of a node among its parent's children.
+    static int rowOf(const TreeNode* parent, const TreeNode* node);
     void forget(TreeNode* node);
     void remember(TreeNode* node);
     bool keysFree(const TreeNode* node) const;

@@ -102,6 +102,40 @@ TEST(TreeViewTest, KeysFindTheirNodesWhileNodesComeGoAndComeBack)
     EXPECT_EQ(tree.Find(u"nobody"), nullptr);
 }
 
+// Nodes leave from the front, the back and the middle of their parent, shown or not, and the others keep
+// their order.
+TEST(TreeViewTest, ATakenNodeLeavesItsOwnPlace)
+{
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        TreeView tree;
+        TreeNode* top = shown ? tree.AddNode(nullptr, u"top", u"Top", {}) : tree.AddTopNodeAside(u"top", u"Top", {});
+        for (const char16_t* key : {u"a", u"b", u"c", u"d", u"e"})
+            tree.AddNode(top, key, key, {});
+        const auto children = [&] {
+            std::u16string seen;
+            for (int i = 0; i < top->childCount(); ++i)
+                seen += static_cast<TreeNode*>(top->child(i))->Key();
+            return seen;
+        };
+        std::unique_ptr<TreeNode> e = tree.TakeNode(tree.Find(u"e"));
+        EXPECT_EQ(children(), u"abcd");
+        std::unique_ptr<TreeNode> a = tree.TakeNode(tree.Find(u"a"));
+        EXPECT_EQ(children(), u"bcd");
+        std::unique_ptr<TreeNode> c = tree.TakeNode(tree.Find(u"c"));
+        EXPECT_EQ(children(), u"bd");
+        tree.PutNode(top, std::move(a));
+        tree.RemoveNode(tree.Find(u"d"));
+        EXPECT_EQ(children(), u"ba");
+        std::unique_ptr<TreeNode> b = tree.TakeNode(tree.Find(u"b"));
+        std::unique_ptr<TreeNode> last = tree.TakeNode(tree.Find(u"a"));
+        EXPECT_EQ(top->childCount(), 0);
+        EXPECT_EQ(e->parent(), nullptr);
+        EXPECT_EQ(last->parent(), nullptr);
+        tree.ShowTopNode(top);
+    }
+}
+
 // A node shows the icon of its image key, the list's own, until an icon is set on it; a node without an
 // image key shows none.
 TEST(TreeViewTest, ANodeShowsTheIconOfItsImageUntilAnotherIsSet)
