@@ -11,7 +11,7 @@ void ImageList::Add(const std::u16string& key, const QIcon& icon)
     images_.emplace_back(key, icon);
 }
 
-QIcon ImageList::Icon(const std::u16string& key) const
+QIcon ImageList::Icon(std::u16string_view key) const
 {
     const QIcon* icon = find(key);
     if (!icon)
@@ -19,7 +19,7 @@ QIcon ImageList::Icon(const std::u16string& key) const
     return *icon;
 }
 
-const QIcon* ImageList::find(const std::u16string& key) const
+const QIcon* ImageList::find(std::u16string_view key) const
 {
     for (const auto& [k, icon] : images_)
         if (k == key)

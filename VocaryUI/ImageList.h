@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,12 +16,12 @@ public:
     void Add(const std::u16string& key, const QIcon& icon);
     bool Contains(const std::u16string& key) const { return find(key) != nullptr; }
     // The icon under key; a missing key raises 35601.
-    QIcon Icon(const std::u16string& key) const;
+    QIcon Icon(std::u16string_view key) const;
     int Count() const { return int(images_.size()); }
     void Clear() { images_.clear(); }
 
 private:
-    const QIcon* find(const std::u16string& key) const;
+    const QIcon* find(std::u16string_view key) const;
     std::vector<std::pair<std::u16string, QIcon>> images_;
 };
 

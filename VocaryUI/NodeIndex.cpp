@@ -2,13 +2,57 @@
 
 #include "VocaryUI/TreeView.h"
 
-#include <functional>
+#include <cstdint>
+#include <cstring>
 
 namespace VocaryUI {
 
+namespace {
+
+constexpr uint64_t kSeed = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kMixA = 0xA0761D6478BD642Full;
+constexpr uint64_t kMixB = 0xE7037ED1A0B428DBull;
+
+// The two halves of a full product folded together: every bit of either factor reaches the low bits, which
+// pick the slot.
+inline uint64_t mix(uint64_t a, uint64_t b)
+{
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return uint64_t(product) ^ uint64_t(product >> 64);
+}
+
+} // namespace
+
+// Keys are mostly GUIDs, looked up for every node a folder tree moves: sixteen bytes are mixed in at a time.
 std::size_t NodeIndex::hashOf(std::u16string_view key)
 {
-    return std::hash<std::u16string_view>{}(key);
+    const char* bytes = reinterpret_cast<const char*>(key.data());
+    std::size_t left = key.size() * sizeof(char16_t);
+    uint64_t h = kSeed ^ left;
+    uint64_t a = 0;
+    uint64_t b = 0;
+    for (; left > 16; bytes += 16, left -= 16) {
+        std::memcpy(&a, bytes, 8);
+        std::memcpy(&b, bytes + 8, 8);
+        h = mix(a ^ kMixA, b ^ h);
+    }
+    // The last up to sixteen bytes, read as two words that may overlap; a shorter key is padded with zeros.
+    a = 0;
+    b = 0;
+    if (left > 8) {
+        std::memcpy(&a, bytes, 8);
+        std::memcpy(&b, bytes + left - 8, 8);
+    } else if (left > 0) {
+        std::memcpy(&a, bytes, left);
+    }
+    return std::size_t(mix(mix(a ^ kMixA, b ^ h) ^ kSeed, kMixB));
+}
+
+bool NodeIndex::sameKey(const TreeNode& node, std::u16string_view key)
+{
+    const std::u16string& held = node.Key();
+    return held.size() == key.size()
+           && (key.empty() || std::memcmp(held.data(), key.data(), key.size() * sizeof(char16_t)) == 0);
 }
 
 TreeNode* NodeIndex::find(std::u16string_view key, std::size_t hash) const
@@ -19,7 +63,7 @@ TreeNode* NodeIndex::find(std::u16string_view key, std::size_t hash) const
         const Slot& slot = slots_[i];
         if (!slot.node)
             return nullptr;
-        if (slot.hash == hash && slot.node->Key() == key)
+        if (slot.hash == hash && sameKey(*slot.node, key))
             return slot.node;
     }
 }

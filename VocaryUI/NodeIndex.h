@@ -30,6 +30,7 @@ private:
         TreeNode* node = nullptr;
     };
 
+    static bool sameKey(const TreeNode& node, std::u16string_view key);
     std::size_t mask() const { return slots_.size() - 1; }
     void grow();
     void place(const Slot& slot);

@@ -63,7 +63,15 @@ TreeView::~TreeView()
     EndDrag();
 }
 
-QIcon TreeView::iconFor(const std::u16string& key) const
+QVariant TreeNode::data(int column, int role) const
+{
+    if (role != Qt::DecorationRole || column != 0 || image_.isNull())
+        return QTreeWidgetItem::data(column, role);
+    QVariant set = QTreeWidgetItem::data(column, role);
+    return set.isValid() ? set : QVariant(image_);
+}
+
+QIcon TreeView::iconFor(std::u16string_view key) const
 {
     if (key.empty())
         return {};
@@ -72,24 +80,33 @@ QIcon TreeView::iconFor(const std::u16string& key) const
     return images_->Icon(key);
 }
 
-TreeNode* TreeView::newNode(const std::u16string& key, const std::u16string& text, const std::u16string& image)
+TreeNode* TreeView::newNode(std::u16string_view key, const QString& text, std::u16string_view image)
 {
     const std::size_t hash = NodeIndex::hashOf(key);
     if (byKey_.find(key, hash))
         err::keyNotUnique();
-    const QIcon icon = iconFor(image);
+    QIcon icon = iconFor(image);
     auto* node = new TreeNode;
     node->key_ = key;
     node->keyHash_ = hash;
-    node->setText(0, QString::fromStdU16String(text));
-    node->setIcon(0, icon);
+    node->setText(0, text);
+    if (icon.isNull())
+        node->setIcon(0, icon);
+    else
+        node->image_ = std::move(icon);
     node->setFlags(node->flags() | Qt::ItemIsEditable);
     byKey_.insert(node);
     return node;
 }
 
 TreeNode* TreeView::AddNode(TreeNode* parent, const std::u16string& key, const std::u16string& text,
-                            const std::u16string& image)
+                            std::u16string_view image)
+{
+    return AddLabelledNode(parent, key, QString::fromStdU16String(text), image);
+}
+
+TreeNode* TreeView::AddLabelledNode(TreeNode* parent, std::u16string_view key, const QString& text,
+                                    std::u16string_view image)
 {
     TreeNode* node = newNode(key, text, image);
     appendChild(parent, node);
@@ -106,6 +123,8 @@ bool TreeView::rowUntracked(const TreeNode* node) const
         return false;
     // A selection of single rows is neither split by a row added below it nor cut by a row taken that it
     // does not hold.
+    if (!selectionModel()->hasSelection())
+        return true;
     const QItemSelection selection = selectionModel()->selection();
     return std::all_of(selection.begin(), selection.end(),
                        [](const QItemSelectionRange& range) { return range.height() == 1; });
@@ -136,18 +155,30 @@ void TreeView::appendChild(TreeNode* parent, TreeNode* node)
         changeRow(node, parent->treeWidget(), [&] { parent->addChild(node); });
 }
 
+// A folder profile lists volumes mostly in the order the tree holds them, so that each leaves from the front
+// of its folder, or in the opposite order, from the back; any other child is searched for from the front.
+int TreeView::rowOf(const TreeNode* parent, const TreeNode* node)
+{
+    const int last = parent->childCount() - 1;
+    if (last >= 0 && parent->child(0) == node)
+        return 0;
+    if (last > 0 && parent->child(last) == node)
+        return last;
+    return parent->indexOfChild(const_cast<TreeNode*>(node));
+}
+
 void TreeView::detach(TreeNode* node)
 {
     if (TreeNode* parent = node->ParentNode())
-        changeRow(node, node->treeWidget(), [&] { parent->removeChild(node); });
+        changeRow(node, node->treeWidget(), [&] { parent->takeChild(rowOf(parent, node)); });
     else
         takeTopLevelItem(indexOfTopLevelItem(node));
 }
 
 TreeNode* TreeView::AddTopNodeAside(const std::u16string& key, const std::u16string& text,
-                                    const std::u16string& image)
+                                    std::u16string_view image)
 {
-    aside_.emplace_back(newNode(key, text, image));
+    aside_.emplace_back(newNode(key, QString::fromStdU16String(text), image));
     return aside_.back().get();
 }
 
@@ -172,12 +203,12 @@ void TreeView::SetNodeText(TreeNode* node, const std::u16string& text)
     node->setText(0, QString::fromStdU16String(text));
 }
 
-TreeNode* TreeView::Find(const std::u16string& key) const
+TreeNode* TreeView::Find(std::u16string_view key) const
 {
     return byKey_.find(key, NodeIndex::hashOf(key));
 }
 
-TreeNode* TreeView::Item(const std::u16string& key) const
+TreeNode* TreeView::Item(std::u16string_view key) const
 {
     TreeNode* node = Find(key);
     if (!node)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace VocaryUI {
@@ -22,6 +23,11 @@ namespace VocaryUI {
 class TreeView;
 
 class TreeNode : public QTreeWidgetItem {
+    // First, next to the item's own links: a look-up by key reads them, and a tree that follows a folder
+    // profile looks up a node for each volume it moves.
+    std::size_t keyHash_ = 0;
+    std::u16string key_;
+
 public:
     const std::u16string& Key() const { return key_; }
     com::Variant Tag;
@@ -30,13 +36,17 @@ public:
     // The node above, null for a node at the top.
     TreeNode* ParentNode() const { return static_cast<TreeNode*>(parent()); }
 
+    // The icon of the node's image shows in the first column until an icon is set there.
+    QVariant data(int column, int role) const override;
+
 private:
     friend class TreeView;
     friend class NodeIndex;
     TreeNode() = default;
 
-    std::u16string key_;
-    std::size_t keyHash_ = 0;
+    // The icon of the image key the node was made with; shared with the image list, where setting it on
+    // the item would give each node a copy of its own to hold.
+    QIcon image_;
 };
 
 class TreeView : public QTreeWidget {
@@ -51,16 +61,19 @@ public:
     // Appends a node as the last child of parent (at the top for null). A key that another node has raises
     // 35602, an image key the image list lacks 35601.
     TreeNode* AddNode(TreeNode* parent, const std::u16string& key, const std::u16string& text,
-                      const std::u16string& image);
+                      std::u16string_view image);
+    // The same with the label made already, for an owner that puts it together from parts.
+    TreeNode* AddLabelledNode(TreeNode* parent, std::u16string_view key, const QString& text,
+                              std::u16string_view image);
     // A top node that the widget does not show yet. Nodes added below it cost the widget nothing, where each
     // node added to a shown branch goes through the widget's model and view; ShowTopNode then appends the
     // whole branch at the top in one step. Its keys are taken from the start, and Count includes them.
-    TreeNode* AddTopNodeAside(const std::u16string& key, const std::u16string& text, const std::u16string& image);
+    TreeNode* AddTopNodeAside(const std::u16string& key, const std::u16string& text, std::u16string_view image);
     void ShowTopNode(TreeNode* node);
     void SetNodeText(TreeNode* node, const std::u16string& text);
     // The node under key; null (Find) or 35601 (Item) when there is none.
-    TreeNode* Find(const std::u16string& key) const;
-    TreeNode* Item(const std::u16string& key) const;
+    TreeNode* Find(std::u16string_view key) const;
+    TreeNode* Item(std::u16string_view key) const;
     // Removes the node with everything below it.
     void RemoveNode(TreeNode* node);
     // Takes the node with everything below it out of the tree without destroying it, for an owner that may
@@ -126,12 +139,14 @@ private:
     void changeRow(const TreeNode* node, bool shown, Change&& change);
     void appendChild(TreeNode* parent, TreeNode* node);
     void detach(TreeNode* node);
+    // The place of a node among its parent's children.
+    static int rowOf(const TreeNode* parent, const TreeNode* node);
     void forget(TreeNode* node);
     void remember(TreeNode* node);
     bool keysFree(const TreeNode* node) const;
-    QIcon iconFor(const std::u16string& key) const;
+    QIcon iconFor(std::u16string_view key) const;
 
-    TreeNode* newNode(const std::u16string& key, const std::u16string& text, const std::u16string& image);
+    TreeNode* newNode(std::u16string_view key, const QString& text, std::u16string_view image);
     // Hands over a top node that is held aside; null for any other node.
     std::unique_ptr<TreeNode> takeAside(TreeNode* node);
 

@@ -10,18 +10,64 @@
 
 #include <QResizeEvent>
 
+#include <cstring>
+#include <string_view>
+#include <typeinfo>
+
 namespace VocaryUI {
 
 namespace {
 
 using VocarySrv::SetFolder;
 using VocarySrv::SetItem;
+using VocarySrv::SetNode;
 using VocarySrv::Volume;
 
 // The volume an item of the tree stands for; null when its tag holds none.
 com::Ref<Volume> volumeOf(const SetItem& item)
 {
     return item.get_Tag().toObjectOf<Volume>();
+}
+
+// The object as a T; null when it is none. The folder tree announces its own folders and items, and an item
+// is tagged with a volume, so the object is tried as exactly a T first: the classes live in another library,
+// where a cast through their bases compares the names of the classes as text. A folder profile sends an
+// announcement per volume it places.
+template <class T>
+T* exactly(com::Object* obj)
+{
+    if (!obj)
+        return nullptr;
+    if (typeid(*obj) == typeid(T))
+        return static_cast<T*>(obj);
+    return dynamic_cast<T*>(obj);
+}
+
+// The folder or item of the folder tree an announcement is about; null for anything else.
+SetNode* setNodeOf(com::Object* obj)
+{
+    if (!obj)
+        return nullptr;
+    const std::type_info& type = typeid(*obj);
+    if (type == typeid(SetItem))
+        return static_cast<SetItem*>(obj);
+    if (type == typeid(SetFolder))
+        return static_cast<SetFolder*>(obj);
+    return dynamic_cast<SetNode*>(obj);
+}
+
+// Whether two texts are the same, compared as memory: GUIDs, which differ mostly near their end.
+bool sameText(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+
+// The GUID of a volume as it holds it, made first when it has none.
+const std::u16string& guidOf(Volume& vol)
+{
+    if (vol.guidField().empty())
+        vol.get_GUID();
+    return vol.guidField();
 }
 
 } // namespace
@@ -125,7 +171,7 @@ void VolumesView::Load()
         putref_Volumes(com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumes());
         for (const com::Ref<Volume>& vol : oVolumes->snapshot()) {
             auto item = com::make<SetItem>();
-            item->put_UniqueID(vol->get_GUID());
+            item->put_UniqueID(guidOf(*vol));
             item->putref_Tag(vol);
             oVolumesFolder->Add(item);
         }
@@ -154,15 +200,19 @@ const com::MemberTable* VolumesView::members() const
 
 void VolumesView::oVolumesFolder_Changed(const com::Ref<com::Object>& obj, const std::u16string& method)
 {
-    if (method == u"INSERT") {
+    using namespace std::string_view_literals;
+    const std::u16string_view what(method);
+    if (what == u"INSERT"sv) {
         insertNode(obj);
-    } else if (method == u"DELETE") {
+    } else if (what == u"DELETE"sv) {
         // A folder goes with everything below it.
-        if (auto folder = com::cast<SetFolder>(obj))
-            Tree->RemoveNode(Tree->Item(folder->get_UniqueID()));
-        else if (auto item = com::cast<SetItem>(obj))
-            takenNode_ = Tree->TakeNode(Tree->Item(item->get_UniqueID()));
-    } else if (method == u"UPDATE") {
+        if (SetNode* node = setNodeOf(obj.get())) {
+            if (node->isFolder())
+                Tree->RemoveNode(Tree->Item(node->idView()));
+            else
+                takenNode_ = Tree->TakeNode(Tree->Item(node->idView()));
+        }
+    } else if (what == u"UPDATE"sv) {
         auto folder = com::cast<SetFolder>(obj);
         if (folder && !folder->get_IsRoot())
             Tree->SetNodeText(Tree->Item(folder->get_UniqueID()), folder->get_Name());
@@ -171,28 +221,51 @@ void VolumesView::oVolumesFolder_Changed(const com::Ref<com::Object>& obj, const
 
 void VolumesView::insertNode(const com::Ref<com::Object>& obj)
 {
-    if (auto folder = com::cast<SetFolder>(obj)) {
-        TreeNode* parent = Tree->Item(folder->get_Parent()->get_UniqueID());
+    SetNode* setNode = setNodeOf(obj.get());
+    if (!setNode)
+        return;
+    // An announced node is held by its folder.
+    TreeNode* parent = Tree->Item(setNode->parentFolder()->idView());
+    if (setNode->isFolder()) {
+        auto* folder = static_cast<SetFolder*>(setNode);
         TreeNode* node = Tree->AddNode(parent, folder->get_UniqueID(), folder->get_Name(), u"Folder");
         node->Tag = com::Variant(obj);
         // A folder arrives with its whole content.
         for (const com::Ref<VocarySrv::SetNode>& child : folder->snapshot())
             insertNode(child);
-    } else if (auto item = com::cast<SetItem>(obj)) {
-        TreeNode* parent = Tree->Item(item->get_Parent()->get_UniqueID());
-        com::Ref<Volume> vol = volumeOf(*item);
-        if (!vol)
-            err::objectNotSet();
-        const std::u16string guid = vol->get_GUID();
-        if (takenNode_ && takenNode_->Key() == guid && takenNode_->Tag.toObject() == obj) {
-            TreeNode* node = takenNode_.get();
-            Tree->PutNode(parent, std::move(takenNode_));
-            formatVolumeNode(node, *vol, guid);
-        } else {
-            TreeNode* node = Tree->AddNode(parent, guid, vol->get_Name() + u":" + guid, u"Volume");
-            node->Tag = com::Variant(obj);
-        }
+        return;
     }
+    // The tag (or, for a tag that is not an object, the volume it gives) keeps the volume meanwhile.
+    const com::Variant tag = static_cast<SetItem*>(setNode)->get_Tag();
+    com::Ref<Volume> given;
+    Volume* vol = nullptr;
+    if (tag.isObject())
+        vol = exactly<Volume>(tag.obj().get());
+    else
+        vol = (given = tag.toObjectOf<Volume>()).get();
+    if (!vol)
+        err::objectNotSet();
+    const std::u16string& guid = guidOf(*vol);
+    if (takenNode_ && takenNode_->Tag.obj() == obj && sameText(takenNode_->Key(), guid)) {
+        TreeNode* node = takenNode_.get();
+        Tree->PutNode(parent, std::move(takenNode_));
+        formatVolumeNode(node, *vol, guid);
+    } else {
+        TreeNode* node = Tree->AddLabelledNode(parent, guid, volumeLabel(vol->get_Name(), guid), u"Volume");
+        node->Tag = com::Variant(obj);
+    }
+}
+
+QString VolumesView::volumeLabel(std::u16string_view name, std::u16string_view guid)
+{
+    QString label(qsizetype(name.size() + 1 + guid.size()), Qt::Uninitialized);
+    char16_t* at = reinterpret_cast<char16_t*>(label.data());
+    if (!name.empty())
+        std::memcpy(at, name.data(), name.size() * sizeof(char16_t));
+    at[name.size()] = u':';
+    if (!guid.empty())
+        std::memcpy(at + name.size() + 1, guid.data(), guid.size() * sizeof(char16_t));
+    return label;
 }
 
 void VolumesView::formatVolumeNode(TreeNode* node, Volume& vol, std::u16string_view guid)
@@ -204,7 +277,7 @@ void VolumesView::formatVolumeNode(TreeNode* node, Volume& vol, std::u16string_v
     if (label.size() == qsizetype(name.size() + 1 + guid.size()) && label.startsWith(QStringView(name))
         && label[qsizetype(name.size())] == u':' && label.endsWith(QStringView(guid)))
         return;
-    Tree->SetNodeText(node, name + u":" + std::u16string(guid));
+    node->setText(0, volumeLabel(name, guid));
 }
 
 void VolumesView::oVolumes_Changed(const com::Ref<Volume>& vol, const std::u16string& method)

@@ -64,6 +64,8 @@ private:
     void insertNode(const com::Ref<com::Object>& obj);
     // Shows the volume's name and GUID.
     void formatVolumeNode(TreeNode* node, VocarySrv::Volume& vol, std::u16string_view guid);
+    // The label of a volume's node: its name and GUID, "name:GUID".
+    static QString volumeLabel(std::u16string_view name, std::u16string_view guid);
     std::u16string Tree_LabelEditText(TreeNode* node);
     std::u16string Tree_AfterLabelEdit(TreeNode* node, const std::u16string& text);
     void Tree_MouseDown(Qt::MouseButton button, QPoint point);
