@@ -195,25 +195,25 @@ inline void setLanguages(const com::Ref<KelbVocary::VocaryOwner>& owner, const s
 }
 
 // One string of a volume: its native string and its texts by language.
-struct StringSpec {
+struct StringCase {
     std::u16string nativeString;
     std::vector<std::pair<int32_t, std::u16string>> texts;
 };
 
 // A stored volume (it joins the system volumes) with these languages and strings.
 inline com::Ref<VocarySrv::Volume> makeVolume(const std::u16string& name, const std::vector<int32_t>& langIDs,
-                                              const std::vector<StringSpec>& strings = {})
+                                              const std::vector<StringCase>& strings = {})
 {
     auto volume = com::make<VocarySrv::Volume>();
     volume->put_Name(name);
     setLanguages(volume->get_VocaryOwner(), langIDs);
     EXPECT_TRUE(volume->Insert());
     com::Ref<VocarySrv::TranslationTable> table = volume->get_TranslationTable();
-    for (const StringSpec& spec : strings) {
+    for (const StringCase& stringCase : strings) {
         auto s = com::make<VocarySrv::TranslateString>();
-        s->put_NativeString(spec.nativeString);
+        s->put_NativeString(stringCase.nativeString);
         EXPECT_TRUE(table->Add(s));
-        for (const auto& [langID, text] : spec.texts)
+        for (const auto& [langID, text] : stringCase.texts)
             s->get_VocaryText()->put_Text(com::Variant(langID), text);
     }
     volume->Save();

@@ -17,22 +17,22 @@ constexpr int32_t kLanguages[] = {kEnglish, kGerman, kFrench};
 
 // Two volumes that share a native string with other texts, so that a section mixed up with the other
 // shows. Texts stay within code page 1252, so that they survive it unchanged.
-const std::vector<StringSpec> kForms = {
+const std::vector<StringCase> kForms = {
     {u"Open", {{kEnglish, u"Open"}, {kGerman, u"Öffnen"}, {kFrench, u"Ouvrir"}}},
     {u"Save as", {{kEnglish, u"Save as"}, {kGerman, u"Speichern unter"}, {kFrench, u"Enregistrer sous"}}},
     {u"Two lines", {{kEnglish, u"Line 1\r\nLine 2"}, {kGerman, u"Zeile 1\r\n\r\nZeile 3"}, {kFrench, u"Ligne"}}},
     {u"Ratio", {{kEnglish, u"a=b"}, {kGerman, u"a=b=c"}, {kFrench, u"=c"}}},
     {u"Only English", {{kEnglish, u"Only"}}},
 };
-const std::vector<StringSpec> kMenus = {
+const std::vector<StringCase> kMenus = {
     {u"Open", {{kEnglish, u"&Open..."}, {kGerman, u"Ö&ffnen..."}, {kFrench, u"&Ouvrir..."}}},
     {u"Close", {{kEnglish, u"Close"}, {kGerman, u"Schließen"}, {kFrench, u"Fermer"}}},
 };
 
 // The text a string has in a language: empty when it has none there.
-std::u16string textOf(const StringSpec& spec, int32_t langID)
+std::u16string textOf(const StringCase& stringCase, int32_t langID)
 {
-    for (const auto& [id, text] : spec.texts) {
+    for (const auto& [id, text] : stringCase.texts) {
         if (id == langID)
             return text;
     }
@@ -66,7 +66,7 @@ TEST_P(PublishEndToEnd, EveryTextComesBackThroughATranslatorOfItsVolume)
         dictionary->put_DictionaryFile(fileTemplate);
         dictionary->Load();
 
-        const std::pair<com::Ref<Volume>, const std::vector<StringSpec>*> volumes[] = {{forms, &kForms},
+        const std::pair<com::Ref<Volume>, const std::vector<StringCase>*> volumes[] = {{forms, &kForms},
                                                                                       {menus, &kMenus}};
         for (const auto& [volume, strings] : volumes) {
             auto translator = com::make<VocaryX::Translator>();
@@ -74,11 +74,11 @@ TEST_P(PublishEndToEnd, EveryTextComesBackThroughATranslatorOfItsVolume)
             for (int32_t langID : kLanguages) {
                 translator->put_LangID(langID);
                 ASSERT_EQ(translator->get_LangID(), langID);
-                for (const StringSpec& spec : *strings) {
+                for (const StringCase& stringCase : *strings) {
                     std::u16string text;
-                    EXPECT_TRUE(translator->Find(spec.nativeString, text));
-                    EXPECT_EQ(text, textOf(spec, langID))
-                        << utf8(volume->get_Name()) << " " << langID << " " << utf8(spec.nativeString);
+                    EXPECT_TRUE(translator->Find(stringCase.nativeString, text));
+                    EXPECT_EQ(text, textOf(stringCase, langID))
+                        << utf8(volume->get_Name()) << " " << langID << " " << utf8(stringCase.nativeString);
                 }
             }
         }

@@ -136,17 +136,17 @@ TEST_F(PublishTest, ManyVolumesComeOutWholeInTheirOrderEachTextUnderItsLanguage)
         // More volumes than are made ahead of the one being written; the language sets differ in order and
         // in members, and some strings lack a text.
         std::vector<com::Ref<Volume>> volumes;
-        std::vector<std::vector<StringSpec>> contents;
+        std::vector<std::vector<StringCase>> contents;
         for (int v = 0; v < 12; ++v) {
-            std::vector<StringSpec> strings;
+            std::vector<StringCase> strings;
             for (int s = 0; s < 40; ++s) {
                 const std::u16string key = u16("V" + std::to_string(v) + " S" + std::to_string(s));
-                StringSpec spec{key, {}};
+                StringCase stringCase{key, {}};
                 if (s % 3)
-                    spec.texts.push_back({kGerman, key + u" Gr\u00F6\u00DFe"});
+                    stringCase.texts.push_back({kGerman, key + u" Gr\u00F6\u00DFe"});
                 if (v % 2 && s % 4)
-                    spec.texts.push_back({kFrench, key + u" fen\u00EAtre"});
-                strings.push_back(spec);
+                    stringCase.texts.push_back({kFrench, key + u" fen\u00EAtre"});
+                strings.push_back(stringCase);
             }
             const std::vector<int32_t> languages =
                 v % 2 ? std::vector<int32_t>{kFrench, kEnglish, kGerman} : std::vector<int32_t>{kGerman, kEnglish};
@@ -164,11 +164,11 @@ TEST_F(PublishTest, ManyVolumesComeOutWholeInTheirOrderEachTextUnderItsLanguage)
                                    "\r\n" + rule() + "\r\n\r\n";
             for (size_t v = 0; v < volumes.size(); ++v) {
                 expected += volumeBanner("Volume " + std::to_string(v), volumes[v]->get_GUID());
-                for (const StringSpec& spec : contents[v]) {
+                for (const StringCase& stringCase : contents[v]) {
                     std::u16string text;
-                    for (const auto& [id, t] : spec.texts)
+                    for (const auto& [id, t] : stringCase.texts)
                         text = id == langID ? t : text;
-                    expected += utf8(spec.nativeString) + "=" + utf8(text) + "\r\n";
+                    expected += utf8(stringCase.nativeString) + "=" + utf8(text) + "\r\n";
                 }
             }
             EXPECT_EQ(readBytes(out("Many" + std::to_string(langID) + ".txt")), expected) << "language " << langID;
@@ -187,7 +187,7 @@ TEST_P(PublishKeysCodePage, KeysOutsideASCIIComeOutInTheCodePageOfTheFiles)
         GTEST_SKIP() << "code page " << codePage << " is not supported here";
     run([&] {
         ASSERT_TRUE(locale::setSystemAnsiCodePage(codePage));
-        const std::vector<StringSpec> strings = {
+        const std::vector<StringCase> strings = {
             {u"Gr\u00F6\u00DFe", {{kGerman, u"Gr\u00F6\u00DFe"}, {kFrench, u"Taille"}}},
             {u"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440", {{kGerman, u"Hallo"}}},
             {u"Plain key of some length, more than eight", {{kFrench, u"Fen\u00EAtre\r\nZeile"}}},
@@ -205,11 +205,11 @@ TEST_P(PublishKeysCodePage, KeysOutsideASCIIComeOutInTheCodePageOfTheFiles)
                                   u"\r\n" + rule16 + u"\r\n\r\n\r\n" + rule16 +
                                   u"\r\n// Generated From Volume: B\u00E4nde\r\n" + rule16 + u"\r\n\r\n" +
                                   volume->get_GUID() + u"\r\n\r\n";
-            for (const StringSpec& spec : strings) {
+            for (const StringCase& stringCase : strings) {
                 std::u16string value;
-                for (const auto& [id, t] : spec.texts)
+                for (const auto& [id, t] : stringCase.texts)
                     value = id == langID ? t : value;
-                text += spec.nativeString + (value.find(u"\r\n") == std::u16string::npos
+                text += stringCase.nativeString + (value.find(u"\r\n") == std::u16string::npos
                                                  ? u"=" + value + u"\r\n"
                                                  : u"=<!--\r\n" + value + u"\r\n-->\r\n");
             }
