@@ -115,9 +115,7 @@ public:
     // the translation of a captured text (also given folded for the text store), either in result (an
     // emptied buffer, reused between calls) or as what memo.find gave, which it returns as it is; memo is
     // the captured text's own, for the lookup to use. It is called once per recorded text met, where it
-    // can be inlined: a switch runs it for every item of a form. lookup.remembered(memo) gives what
-    // memo.find gives where that may stand for the lookup, else nothing; it runs no host code, so that
-    // a window's text can be read and set in one call of the window services when it gives a text.
+    // can be inlined: a switch runs it for every item of a form.
 
     // Records the text of root and of every descendant.
     void CaptureWindowTree(win::HWND root);
@@ -175,13 +173,6 @@ private:
     template <class Lookup, class Show>
     void retranslate(uint16_t id, std::string_view shown, size_t keyLimit, Lookup& lookup, std::string& result,
                      Show&& show);
-    // The same for the record at index, found already (its captured text not empty).
-    template <class Lookup, class Show>
-    void retranslateRecord(size_t index, size_t keyLimit, Lookup& lookup, std::string& result, Show&& show);
-    // The choice a window walk hands the window services: a window whose record has a remembered text that
-    // stands for its lookup gets that text at once; any other record found is left for retranslateRecord.
-    template <class Lookup>
-    class RememberedChoice;
     // A menu item's text as far as it is recorded and compared.
     static std::string_view menuKey(std::string_view text);
     // Keys the record at index by result (never a view into texts_), cut to keyLimit bytes.
@@ -275,13 +266,7 @@ void TranslationEntry::retranslate(uint16_t id, std::string_view shown, size_t k
     // text box and untitled frame with its text.
     if (records_[index].capturedSize == 0)
         return;
-    retranslateRecord(index, keyLimit, lookup, result, std::forward<Show>(show));
-}
 
-template <class Lookup, class Show>
-void TranslationEntry::retranslateRecord(size_t index, size_t keyLimit, Lookup& lookup, std::string& result,
-                                         Show&& show)
-{
     // The lookup may report to the spy server and the text may be shown through host code; whatever runs
     // there may translate again, so the record is found again by its place.
     result.clear();
@@ -311,38 +296,6 @@ void TranslationEntry::retranslateRecord(size_t index, size_t keyLimit, Lookup& 
 }
 
 template <class Lookup>
-class TranslationEntry::RememberedChoice final : public win::TextChoice {
-public:
-    RememberedChoice(TranslationEntry& entry, Lookup& lookup) : entry_(entry), lookup_(lookup) {}
-
-    // The record the last choice left for a full translation, or npos.
-    size_t left = std::string::npos;
-
-    std::optional<std::string_view> choose(win::HWND hWnd, std::string_view shown) override
-    {
-        left = std::string::npos;
-        const size_t index = entry_.findRecord(uint16_t(hWnd), shown);
-        if (index == std::string::npos || entry_.records_[index].capturedSize == 0)
-            return std::nullopt;
-        LookupMemo memo(entry_, uint32_t(index));
-        const std::optional<std::string_view> known = lookup_.remembered(memo);
-        if (!known) {
-            left = index;
-            return std::nullopt;
-        }
-        if (known->empty())
-            return std::nullopt;
-        // Keyed by the remembered text itself, which the window services copy before the call returns.
-        entry_.records_[index].shownIn = int8_t(memo.hit_);
-        return known;
-    }
-
-private:
-    TranslationEntry& entry_;
-    Lookup& lookup_;
-};
-
-template <class Lookup>
 void TranslationEntry::TranslateWindowTree(win::HWND root, Lookup&& lookup)
 {
     // The buffers are lent out for the walk: a translation may run another one meanwhile, which then
@@ -352,13 +305,12 @@ void TranslationEntry::TranslateWindowTree(win::HWND root, Lookup&& lookup)
     win::WindowList descendants = std::move(descendants_);
     descendants_ = {};
     {
-        RememberedChoice<std::remove_reference_t<Lookup>> choice(*this, lookup);
         win::WindowTextWalk walk(root, descendants);
         win::HWND hWnd = 0;
-        while (walk.next(hWnd, buffer, choice))
-            if (choice.left != std::string::npos)
-                retranslateRecord(choice.left, kNoLimit, lookup, result,
-                                  [hWnd](std::string_view text) { win::SetWindowText(hWnd, text); });
+        std::string_view shown;
+        while (walk.next(hWnd, buffer, shown))
+            retranslate(uint16_t(hWnd), shown, kNoLimit, lookup, result,
+                        [hWnd](std::string_view text) { win::SetWindowText(hWnd, text); });
     }
     shownBuffer_ = std::move(buffer);
     scratch_ = std::move(result);

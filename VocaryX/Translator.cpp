@@ -210,30 +210,20 @@ bool Translator::Find(const std::u16string& key, std::u16string& value) { return
 
 // ---- windows and menus ----
 
-// Reads the translator's binding and switches at each call: what runs during a walk may change them.
-struct Translator::EntryLookup {
-    Translator& translator;
-
-    // What the bound table gave this text last time stands for the lookup while the table is unchanged,
-    // unless every lookup must be reported.
-    std::optional<std::string_view> remembered(LookupMemo& memo) const
-    {
-        const Translator& t = translator;
-        if (t.table_ && !(t.debug_ && t.spy_))
-            return memo.find(t.table_->version());
-        return std::nullopt;
-    }
-    std::string_view operator()(std::string_view captured, FoldedView folded, LookupMemo& memo,
-                                std::string& result) const
-    {
-        if (std::optional<std::string_view> known = remembered(memo))
-            return *known;
-        translator.lookupAnsi(captured, folded, result, &memo);
+auto Translator::entryLookup()
+{
+    return [this](std::string_view captured, FoldedView folded, LookupMemo& memo,
+                  std::string& result) -> std::string_view {
+        // What the bound table gave this text last time stands for the lookup while the table is
+        // unchanged, unless every lookup must be reported.
+        if (table_ && !(debug_ && spy_)) {
+            if (std::optional<std::string_view> known = memo.find(table_->version()))
+                return *known;
+        }
+        lookupAnsi(captured, folded, result, &memo);
         return result;
-    }
-};
-
-Translator::EntryLookup Translator::entryLookup() { return EntryLookup{*this}; }
+    };
+}
 
 const TranslationEntry* Translator::windowEntry(win::HWND hWnd) const
 {

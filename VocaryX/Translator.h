@@ -99,8 +99,7 @@ private:
              LookupMemo* memo = nullptr) const;
     bool lookup(const std::u16string& key, std::u16string& result);
     // What the translations of windows and menus look their recorded texts up with.
-    struct EntryLookup;
-    EntryLookup entryLookup();
+    auto entryLookup();
     void translateMenuEntry(win::HMENU hMenu, const std::shared_ptr<TranslationEntry>& entry);
     void BindVolume(const std::u16string& value);
     void ChooseLanguageTable(int32_t langID);

@@ -119,16 +119,6 @@ bool MemoryWindowSystem::setWindowText(HWND hWnd, std::string_view text)
     return true;
 }
 
-bool MemoryWindowSystem::exchangeWindowText(HWND hWnd, std::string&, TextChoice& choice)
-{
-    Window* w = findWindow(hWnd);
-    if (!w)
-        return false;
-    if (const std::optional<std::string_view> text = choice.choose(hWnd, w->text))
-        w->text = *text;
-    return true;
-}
-
 void MemoryWindowSystem::collectDescendants(HWND hWnd, std::vector<HWND>& out) const
 {
     const Window* w = findWindow(hWnd);

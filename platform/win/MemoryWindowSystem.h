@@ -54,7 +54,6 @@ public:
     void readWindowText(HWND hWnd, std::string& text) const override;
     bool viewWindowText(HWND hWnd, std::string& buffer, std::string_view& text) const override;
     bool setWindowText(HWND hWnd, std::string_view text) override;
-    bool exchangeWindowText(HWND hWnd, std::string& buffer, TextChoice& choice) override;
     std::vector<HWND> descendants(HWND hWnd) const override;
     void gatherDescendants(HWND hWnd, WindowList& list) const override;
     bool destroyWindow(HWND hWnd) override;

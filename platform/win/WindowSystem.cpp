@@ -32,16 +32,6 @@ bool WindowSystem::viewWindowText(HWND hWnd, std::string& buffer, std::string_vi
     return true;
 }
 
-bool WindowSystem::exchangeWindowText(HWND hWnd, std::string& buffer, TextChoice& choice)
-{
-    std::string_view shown;
-    if (!viewWindowText(hWnd, buffer, shown))
-        return false;
-    if (const std::optional<std::string_view> text = choice.choose(hWnd, shown))
-        setWindowText(hWnd, *text);
-    return true;
-}
-
 void WindowSystem::gatherDescendants(HWND hWnd, WindowList& list) const
 {
     list.root = hWnd;

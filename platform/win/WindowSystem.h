@@ -20,7 +20,6 @@
 
 namespace win {
 
-class TextChoice;
 struct WindowList;
 
 class WindowSystem {
@@ -40,9 +39,6 @@ public:
     // and text views that. False, with an empty text, when hWnd is not a window.
     virtual bool viewWindowText(HWND hWnd, std::string& buffer, std::string_view& text) const;
     virtual bool setWindowText(HWND hWnd, std::string_view text) = 0;
-    // viewWindowText, then setWindowText with what choice gives, if anything, in one call where the
-    // backend can. False, with nothing chosen, when hWnd is not a window.
-    virtual bool exchangeWindowText(HWND hWnd, std::string& buffer, TextChoice& choice);
     // Every descendant of hWnd, depth first: a child, then that child's descendants, then the next child.
     virtual std::vector<HWND> descendants(HWND hWnd) const = 0;
     // The same into list, which a walk keeps between walks of the same window (see WindowList): a

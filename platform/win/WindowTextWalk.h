@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,18 +13,6 @@
 namespace win {
 
 class WindowSystem;
-
-// What a walk that may change the text of each window it meets decides, from the text the window shows:
-// the text to set instead, or nothing to leave it. It decides inside the window system, so it calls no
-// window service and runs no host code; the text it gives must stay as it is until the call returns.
-class TextChoice {
-public:
-    virtual std::optional<std::string_view> choose(HWND hWnd, std::string_view shown) = 0;
-
-protected:
-    ~TextChoice() = default;
-};
-
 
 // The descendants of a window as a walk took them. A caller that walks the same window again and again
 // keeps the list between walks: a window system that can tell that none of its windows was made or
@@ -50,16 +37,8 @@ public:
     // system's own or buffer (the caller's), and lasts until the next call on the window services. False
     // when the walk is over.
     bool next(HWND& hWnd, std::string& buffer, std::string_view& text);
-    // The same for a walk that may change each window's text as it comes to it: choice decides from the
-    // text the window shows (see TextChoice), and the text it gives is set up to its first NUL, as
-    // SetWindowText sets it. hWnd is the window met. False when the walk is over.
-    bool next(HWND& hWnd, std::string& buffer, TextChoice& choice);
 
 private:
-    // Visits the next window that is still a window; false when the walk is over.
-    template <class Visit>
-    bool step(HWND& hWnd, Visit&& visit);
-
     WindowSystem& system_;
     HWND root_;
     bool started_ = false;

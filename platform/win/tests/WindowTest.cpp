@@ -203,64 +203,6 @@ TEST_P(TextWalk, MeetsTheRootThenTheDescendantsWithTheirTexts)
 INSTANTIATE_TEST_SUITE_P(Descendants, TextWalk, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "KeptList" : "OwnList"; });
 
-// The window system of a backend that reads and sets a text in two calls, as the base class does.
-class ViewThenSet : public MemoryWindowSystem {
-public:
-    bool exchangeWindowText(HWND hWnd, std::string& buffer, TextChoice& choice) override
-    {
-        return WindowSystem::exchangeWindowText(hWnd, buffer, choice);
-    }
-};
-
-// A walk that changes texts as it goes: the choice sees each window's text as it is, and what it gives is
-// set up to its first NUL; nothing given leaves the window alone, an empty text empties it.
-TEST_F(Descendants, TextWalkSetsWhatTheChoiceGives)
-{
-    struct Choice final : TextChoice {
-        std::vector<std::string> seen;
-        std::string given = std::string("Choice\0tail", 11);
-        std::optional<std::string_view> choose(HWND hWnd, std::string_view shown) override
-        {
-            EXPECT_EQ(shown, GetWindowText(hWnd));
-            seen.emplace_back(shown);
-            if (shown.starts_with("Option"))
-                return std::string_view(given);
-            if (shown == "Label1")
-                return std::string_view();
-            return std::nullopt;
-        }
-    };
-    const auto walkWith = [](HWND root) {
-        Choice choice;
-        WindowList list;
-        WindowTextWalk walk(root, list);
-        std::string buffer;
-        HWND h = 0;
-        while (walk.next(h, buffer, choice))
-            EXPECT_NE(h, 0u);
-        return choice.seen;
-    };
-    const std::vector<std::string> all = {"Form1", "Frame1", "Option1", "Option2", "Command1",
-                                          "Picture1", "Inner", "Deep", "Label1"};
-    EXPECT_EQ(walkWith(byName["Form1"]), all);
-    EXPECT_EQ(GetWindowText(byName["Option1"]), "Choice");
-    EXPECT_EQ(GetWindowText(byName["Option2"]), "Choice");
-    EXPECT_EQ(GetWindowText(byName["Label1"]), "");
-    EXPECT_EQ(GetWindowText(byName["Command1"]), "Command1");
-    EXPECT_EQ(walkWith(0x7FFF1234), std::vector<std::string>{}) << "not a window";
-
-    ViewThenSet other;
-    HWND root = other.createWindow(0, "Form1");
-    const HWND option = other.createWindow(root, "Option9");
-    const HWND label = other.createWindow(root, "Label1");
-    const HWND kept = other.createWindow(root, "Kept");
-    ScopedWindowSystem useOther(other);
-    EXPECT_EQ(walkWith(root), (std::vector<std::string>{"Form1", "Option9", "Label1", "Kept"}));
-    EXPECT_EQ(GetWindowText(option), "Choice");
-    EXPECT_EQ(GetWindowText(label), "");
-    EXPECT_EQ(GetWindowText(kept), "Kept");
-}
-
 // ---- destruction ----
 
 TEST_F(Descendants, DestroyingSendsNcDestroyToChildrenBeforeTheirParentWhileTheyAreWindows)
