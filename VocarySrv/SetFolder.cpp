@@ -38,20 +38,6 @@ private:
 
 constexpr size_t kNoPlace = size_t(-1);
 
-// The node that obj is, or null. Items and folders, which a tree is filled with by the thousand, are told by
-// their type at once; anything else (a class made from them, an object of another kind) is asked.
-SetNode* nodeOf(com::Object* obj)
-{
-    if (!obj)
-        return nullptr;
-    const std::type_info& type = typeid(*obj);
-    if (type == typeid(SetItem))
-        return static_cast<SetItem*>(obj);
-    if (type == typeid(SetFolder))
-        return static_cast<SetFolder*>(obj);
-    return dynamic_cast<SetNode*>(obj);
-}
-
 } // namespace
 
 SetFolder::SetFolder() : SetNode(true)
@@ -485,7 +471,7 @@ bool SetFolder::moveIn(SetNode& node)
 bool SetFolder::Add(const com::Ref<com::Object>& obj)
 {
     try {
-        SetNode* node = nodeOf(obj.get());
+        SetNode* node = setNodeOf(obj.get());
         if (!node || node->parent_)
             return false;
         if (node->isFolder() ? isWithin(static_cast<SetFolder&>(*node)) : !get_IsRoot())

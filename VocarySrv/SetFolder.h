@@ -4,6 +4,7 @@
 // root and reach other folders by being moved; a folder is never placed inside its own subtree.
 #pragma once
 
+#include "VocarySrv/SetItem.h"
 #include "VocarySrv/SetNode.h"
 #include "interfaces/VocarySrv.h"
 #include "platform/com/Dispatch.h"
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 namespace VocarySrv {
@@ -169,5 +171,19 @@ private:
     std::unordered_multimap<std::u16string_view, SetItem*> treeItems_;
     bool treeIndexed_ = false;
 };
+
+// The folder or item that obj is, or null. Items and folders, which a tree is filled with by the thousand, are
+// told by their type at once; anything else (a class made from them, an object of another kind) is asked.
+inline SetNode* setNodeOf(com::Object* obj)
+{
+    if (!obj)
+        return nullptr;
+    const std::type_info& type = typeid(*obj);
+    if (type == typeid(SetItem))
+        return static_cast<SetItem*>(obj);
+    if (type == typeid(SetFolder))
+        return static_cast<SetFolder*>(obj);
+    return dynamic_cast<SetNode*>(obj);
+}
 
 } // namespace VocarySrv

@@ -1,5 +1,6 @@
 #include "VocaryUI/VolumesView.h"
 
+#include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
 #include "VocarySrv/VocarySrvHelper.h"
 #include "VocaryUI/ControlPictures.h"
@@ -21,6 +22,7 @@ namespace {
 using VocarySrv::SetFolder;
 using VocarySrv::SetItem;
 using VocarySrv::SetNode;
+using VocarySrv::setNodeOf;
 using VocarySrv::Volume;
 
 // The volume an item of the tree stands for; null when its tag holds none.
@@ -41,19 +43,6 @@ T* exactly(com::Object* obj)
     if (typeid(*obj) == typeid(T))
         return static_cast<T*>(obj);
     return dynamic_cast<T*>(obj);
-}
-
-// The folder or item of the folder tree an announcement is about; null for anything else.
-SetNode* setNodeOf(com::Object* obj)
-{
-    if (!obj)
-        return nullptr;
-    const std::type_info& type = typeid(*obj);
-    if (type == typeid(SetItem))
-        return static_cast<SetItem*>(obj);
-    if (type == typeid(SetFolder))
-        return static_cast<SetFolder*>(obj);
-    return dynamic_cast<SetNode*>(obj);
 }
 
 // Whether two texts are the same, compared as memory: GUIDs, which differ mostly near their end.

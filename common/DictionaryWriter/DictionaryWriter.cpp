@@ -274,6 +274,15 @@ char* copyBytes(const char (&bytes)[N], char* p)
     return p + N - 1;
 }
 
+// The rest of an entry after its key, in UTF-8: "=", the value and the line's end, the value in a comment
+// block when it holds a line's end.
+char* utf8EntryRest(std::u16string_view value, bool block, char* p)
+{
+    p = block ? copyBytes("=<!--\r\n", p) : copyBytes("=", p);
+    p = encodeUtf8(value, p);
+    return block ? copyBytes("\r\n-->\r\n", p) : copyBytes("\r\n", p);
+}
+
 } // namespace
 
 void DictionaryWriter::addEntry(std::u16string_view key, std::u16string_view value)
@@ -285,9 +294,7 @@ void DictionaryWriter::addEntry(std::u16string_view key, std::u16string_view val
         if (size_ + most > capacity_)
             reserve(std::max(2 * capacity_, size_ + most));
         char* p = encodeUtf8(key, bytes_.get() + size_);
-        p = block ? copyBytes("=<!--\r\n", p) : copyBytes("=", p);
-        p = encodeUtf8(value, p);
-        p = block ? copyBytes("\r\n-->\r\n", p) : copyBytes("\r\n", p);
+        p = utf8EntryRest(value, block, p);
         size_ = size_t(p - bytes_.get());
         flushIfFull();
         return;
@@ -314,9 +321,7 @@ void DictionaryWriter::addEncodedEntry(std::string_view keyBytes, std::u16string
     std::memcpy(p, keyBytes.data(), keyBytes.size());
     p += keyBytes.size();
     if (utf8_) {
-        p = block ? copyBytes("=<!--\r\n", p) : copyBytes("=", p);
-        p = encodeUtf8(value, p);
-        p = block ? copyBytes("\r\n-->\r\n", p) : copyBytes("\r\n", p);
+        p = utf8EntryRest(value, block, p);
         size_ = size_t(p - bytes_.get());
         flushIfFull();
         return;
