@@ -5,10 +5,13 @@
 #include "KelbVocary/Language.h"
 #include "KelbVocary/Languages.h"
 #include "KelbVocary/ThreadState.h"
+#include "VocarySrv/Project.h"
+#include "VocarySrv/Projects.h"
 #include "VocarySrv/TranslateString.h"
 #include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/VocarySrvHelper.h"
 #include "VocarySrv/Volume.h"
+#include "VocarySrv/Volumes.h"
 #include "VocaryX/ProcessState.h"
 #include "interfaces/VocaryUI.h"
 #include "platform/com/Dispatch.h"
@@ -144,10 +147,21 @@ protected:
 
 // The project database of the test program: an empty one in a folder of its own, opened once as the
 // thread's connection (a thread takes one connection only), so that volumes, projects and packages stored
-// there announce their changes. Tests that store objects make their own and never count on others' rows.
+// there announce their changes. Each test takes the database empty: what it stored is deleted as its
+// fixture goes, so tests run one after another in one program see none of each other's rows.
 class ProjectDatabase {
 public:
     ProjectDatabase() { static const Folder shared; }
+    ProjectDatabase(const ProjectDatabase&) = delete;
+    ProjectDatabase& operator=(const ProjectDatabase&) = delete;
+    ~ProjectDatabase()
+    {
+        auto helper = com::make<VocarySrv::VocarySrvHelper>();
+        for (const auto& project : helper->get_SystemProjects()->snapshot())
+            EXPECT_TRUE(project->Delete());
+        for (const auto& volume : helper->get_SystemVolumes()->snapshot())
+            EXPECT_TRUE(volume->Delete());
+    }
 
 private:
     struct Folder {

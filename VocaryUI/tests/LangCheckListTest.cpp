@@ -155,9 +155,11 @@ TEST_F(LangCheckListTest, DoubleClickOffersToMakeATickedLanguageTheDefault)
         }
         EXPECT_EQ(set->get_Default(), c.newDefault);
         EXPECT_TRUE(looksDefault(c.newDefault));
-        for (int32_t other : {kFrench, kGerman})
-            if (other != c.newDefault)
+        for (int32_t other : {kFrench, kGerman}) {
+            if (other != c.newDefault) {
                 EXPECT_TRUE(looksPlain(other));
+            }
+        }
         delete list;
     }
 }
