@@ -1,0 +1,42 @@
+#include "VocaryX/SectionTable.h"
+
+#include "VocaryX/DictionaryParser.h"
+
+#include <mutex>
+
+namespace VocaryX {
+
+namespace {
+
+// Held while lines are deferred or stored. Lines are stored once per table and read, so one lock for every
+// table costs nothing while tables are looked up.
+std::mutex& deferring()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+void SectionTable::DeferLines(const std::shared_ptr<const DictionaryImage>& image, size_t begin, size_t end)
+{
+    if (begin >= end)
+        return;
+    const std::lock_guard lock(deferring());
+    deferredLines_.push_back({image, begin, end});
+    ++version_;
+    deferred_.store(true, std::memory_order_release);
+}
+
+void SectionTable::storeDeferred() const
+{
+    const std::lock_guard lock(deferring());
+    if (!deferred_.load(std::memory_order_relaxed))
+        return;  // another thread stored them meanwhile
+    for (const DeferredLines& lines : deferredLines_)
+        DictionaryParser::storeLines(lines.image, lines.begin, lines.end, entries_);
+    deferredLines_.clear();
+    deferred_.store(false, std::memory_order_release);
+}
+
+} // namespace VocaryX
