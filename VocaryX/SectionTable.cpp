@@ -8,8 +8,8 @@ namespace VocaryX {
 
 namespace {
 
-// Held while lines are deferred or stored. Lines are stored once per table and read, so one lock for every
-// table costs nothing while tables are looked up.
+// Held while lines are deferred or stored. A table's lines are stored once per read of a file, so one lock
+// for every table is not in the way of lookups.
 std::mutex& deferring()
 {
     static std::mutex mutex;
@@ -22,6 +22,10 @@ void SectionTable::DeferLines(const std::shared_ptr<const DictionaryImage>& imag
 {
     if (begin >= end)
         return;
+    // The lines of one image at most wait: those of an earlier one are stored first, which lets that image
+    // go as soon as the lines of the new one are stored.
+    if (deferred_.load(std::memory_order_acquire) && deferredLines_.back().image != image)
+        storeDeferred();
     const std::lock_guard lock(deferring());
     deferredLines_.push_back({image, begin, end});
     ++version_;

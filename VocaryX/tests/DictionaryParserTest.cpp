@@ -227,6 +227,28 @@ TEST(WholeText, TablesStoreTheirLinesInTheirTurn)
     EXPECT_FALSE(a.FindKey("{NOT}"));
 }
 
+// A table keeps the image whose lines wait for its first use, and besides it at most the image its stored
+// entries view: reading file after file into a table nobody uses lets the earlier images go.
+TEST(WholeText, TablesKeepTwoImagesAtMost)
+{
+    TextStore store;
+    auto open = [&](const std::string& name) -> SectionTable& { return store.GetOrCreateSection(name, 7); };
+    std::vector<std::weak_ptr<const DictionaryImage>> read;
+    for (int n = 0; n < 6; ++n) {
+        std::shared_ptr<const DictionaryImage> image =
+            DictionaryImage::copyOf("{A}\r\nK=" + std::to_string(n) + (n == 0 ? "\r\nOLD=old\r\n" : "\r\n"));
+        read.push_back(image);
+        parseDictionaryImage(image, open);
+        image.reset();
+        for (int earlier = 0; earlier + 1 < n; ++earlier)
+            EXPECT_TRUE(read[size_t(earlier)].expired()) << earlier << " after " << n;
+        EXPECT_FALSE(read.back().expired()) << n;
+    }
+    EXPECT_EQ(*table(store, "{A}").FindKey("K"), "5");
+    EXPECT_EQ(*table(store, "{A}").FindKey("OLD"), "old");
+    EXPECT_TRUE(read[4].expired());
+}
+
 // Lines handed over one at a time and then a whole text read as one stream of lines: the section and a
 // block opened by the lines go on into the text, and lines after the text go on in its last section.
 TEST(WholeText, GoesOnFromLinesHandedOverBefore)
