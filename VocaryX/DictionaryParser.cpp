@@ -2,6 +2,8 @@
 
 #include "VocaryX/Fold.h"
 
+#include <cstring>
+
 #include <emmintrin.h>
 
 namespace VocaryX {
@@ -66,15 +68,83 @@ LineScan scanLine(const char* p, size_t n) noexcept
     return scan;
 }
 
+// The first section header from a line start on: where its line starts, its text and where the next line
+// starts. Only a line that starts with "{" can be one, so those are all that is looked at.
+struct HeaderLine {
+    size_t start = 0;
+    std::string_view text;
+    size_t next = 0;
+};
+
+bool findHeader(const char* data, size_t size, size_t from, HeaderLine& header) noexcept
+{
+    size_t at = from;
+    while (at < size) {
+        const void* brace = std::memchr(data + at, '{', size - at);
+        if (!brace)
+            return false;
+        const size_t start = size_t(static_cast<const char*>(brace) - data);
+        if (start != from && data[start - 1] != '\n') {
+            at = start + 1;
+            continue;
+        }
+        const void* lf = std::memchr(data + start, '\n', size - start);
+        const size_t lineEnd = lf ? size_t(static_cast<const char*>(lf) - data) : size;
+        size_t textEnd = lineEnd;
+        // The CR of a CR LF pair goes with the LF; a CR at the very end stays.
+        if (lf && textEnd > start && data[textEnd - 1] == '\r')
+            --textEnd;
+        const std::string_view text(data + start, textEnd - start);
+        at = lf ? lineEnd + 1 : size;
+        if (DictionaryParser::isSectionHeader(text)) {
+            header = {start, text, at};
+            return true;
+        }
+        from = at;
+    }
+    return false;
+}
+
 } // namespace
 
 void DictionaryParser::image(const std::shared_ptr<const DictionaryImage>& image)
 {
     image_ = image;
+    const char* data = image->data();
+    const size_t size = image->size();
+    HeaderLine header;
+    bool found = findHeader(data, size, 0, header);
+    // Lines before the first header belong to a section opened by lines handed over before, if any.
+    if (section_)
+        scanLines(data, found ? header.start : size);
+    while (found) {
+        endBlock();
+        storeSection();
+        sectionName_ = folded(header.text);
+        section_ = &openSection_(sectionName_);
+        HeaderLine following;
+        found = findHeader(data, size, header.next, following);
+        section_->DeferLines(image, header.next, found ? following.start : size);
+        header = following;
+    }
+    finish();
+    image_.reset();
+}
+
+void DictionaryParser::storeLines(const std::shared_ptr<const DictionaryImage>& image, size_t begin, size_t end,
+                                  FoldedTextMap& entries)
+{
+    DictionaryParser parser({});
+    parser.image_ = image;
+    parser.entries_ = &entries;
     // A line holds at least its LF; most hold far more.
-    pending_.reserve(image->size() / 32);
-    const char* p = image->data();
-    size_t rest = image->size();
+    parser.pending_.reserve((end - begin) / 32);
+    parser.scanLines(image->data() + begin, end - begin);
+    parser.finish();
+}
+
+void DictionaryParser::scanLines(const char* p, size_t rest)
+{
     while (rest > 0) {
         const LineScan scan = scanLine(p, rest);
         std::string_view line(p, scan.length);
@@ -86,8 +156,6 @@ void DictionaryParser::image(const std::shared_ptr<const DictionaryImage>& image
         p += used;
         rest -= used;
     }
-    finish();
-    image_.reset();
 }
 
 void DictionaryParser::line(std::string_view text) { scannedLine(text, text.find('='), true); }
@@ -101,7 +169,7 @@ void DictionaryParser::scannedLine(std::string_view text, size_t equals, bool ma
         section_ = &openSection_(sectionName_);
         return;
     }
-    if (!section_)
+    if (!section_ && !entries_)
         return;
     if (inBlock_)
         blockLine(text);
@@ -168,7 +236,7 @@ void DictionaryParser::endBlock()
         return;
     }
     storeSection();
-    section_->SetKey(blockKey_, blockValue_);
+    setKey(blockKey_, blockValue_);
 }
 
 void DictionaryParser::addEntry(std::string_view key, std::string_view value)
@@ -179,16 +247,27 @@ void DictionaryParser::addEntry(std::string_view key, std::string_view value)
         return;
     }
     storeSection();
-    section_->SetKey(key, value);
+    setKey(key, value);
 }
 
 void DictionaryParser::storeSection()
 {
     if (pending_.empty())
         return;
-    section_->SetLines(image_, pending_, blockValues_);
+    if (entries_)
+        entries_->setLines(image_, pending_, blockValues_);
+    else
+        section_->SetLines(image_, pending_, blockValues_);
     pending_.clear();
     blockValues_.clear();
+}
+
+void DictionaryParser::setKey(std::string_view key, std::string_view value)
+{
+    if (entries_)
+        entries_->set(key, value);
+    else
+        section_->SetKey(key, value);
 }
 
 } // namespace VocaryX

@@ -7,9 +7,11 @@
 // first line that holds "-->" (that line belongs to no value). A header ends a block. Every other line is
 // skipped. Nothing is trimmed or unescaped.
 //
-// A whole file is read from its image: the tables view the keys and texts of its entry lines in place, and
-// a section's entries are gathered (eight bytes each) and stored when the section ends, all at once into a
-// table with room for them. Lines handed over one at a time are copied into the tables as they come.
+// A whole file is read from its image: reading it finds the section headers only, and gives each table the
+// part of the image that holds its lines; the table reads them when it is first used. The tables view the
+// keys and texts of the entry lines in place: a section's entries are gathered (eight bytes each) and
+// stored all at once into a table with room for them. Lines handed over one at a time are copied into the
+// tables as they come.
 #pragma once
 
 #include "VocaryX/DictionaryImage.h"
@@ -34,6 +36,10 @@ public:
     // A whole image, then finish. Its text is cut into lines as text mode reads them: at LF, the CR of a
     // CR LF pair dropped.
     void image(const std::shared_ptr<const DictionaryImage>& image);
+    // Stores the lines of the image from begin up to end, which hold no section header, into a section's
+    // entries as image would.
+    static void storeLines(const std::shared_ptr<const DictionaryImage>& image, size_t begin, size_t end,
+                           FoldedTextMap& entries);
     // A whole text, read from an image of its own.
     void text(std::string_view text) { image(DictionaryImage::copyOf(text)); }
     // One line of the file, without its line end.
@@ -47,6 +53,8 @@ public:
     }
 
 private:
+    // The lines of the image from p on, n bytes, one after the other.
+    void scanLines(const char* p, size_t n);
     // A line whose first "=" is known (npos: none); maybeBlock is false when no "<" follows that "=".
     void scannedLine(std::string_view text, size_t equals, bool maybeBlock);
     void entry(std::string_view text, size_t equals, bool maybeBlock);
@@ -58,11 +66,13 @@ private:
     bool lineOf(std::string_view key, ImageLine& line) const noexcept;
     // Stores the gathered entries in the section's table, in the order they were read.
     void storeSection();
+    void setKey(std::string_view key, std::string_view value);
 
     SectionOpener openSection_;
     std::shared_ptr<const DictionaryImage> image_;  // none while lines come one at a time
     std::string sectionName_;
     SectionTable* section_ = nullptr;
+    FoldedTextMap* entries_ = nullptr;  // or the entries of a section whose lines are stored
     bool inBlock_ = false;
     bool blockEmpty_ = true;
     bool blockInImage_ = false;

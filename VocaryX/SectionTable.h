@@ -1,13 +1,21 @@
 // One section of the dictionary files (a volume) in one language: its keys and their texts, narrow text in
 // the system ANSI code page. Keys are held folded; values as read.
+//
+// The lines that a dictionary image holds for the section are stored when the table is first read or
+// written, not when the image is read: a host that looks texts up in a few of its sections does not pay
+// for the others. Until then the table keeps the image and where the section's lines are in it; what the
+// table gives is the same either way. Lookups from several threads may store the lines at once: one stores
+// them and the others wait.
 #pragma once
 
 #include "VocaryX/FoldedTextMap.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace VocaryX {
 
@@ -22,16 +30,29 @@ public:
 
     const std::string& name() const noexcept { return name_; }
     uint16_t langID() const noexcept { return langID_; }
-    size_t size() const noexcept { return entries_.size(); }
+    size_t size() const
+    {
+        settle();
+        return entries_.size();
+    }
 
     // The stored text of a key (compared through the fold), or null when the key is missing. An entry
     // with an empty text is found.
-    std::optional<std::string_view> FindKey(std::string_view key) const { return entries_.find(key); }
-    std::optional<std::string_view> FindKey(FoldedView key) const { return entries_.find(key); }
+    std::optional<std::string_view> FindKey(std::string_view key) const
+    {
+        settle();
+        return entries_.find(key);
+    }
+    std::optional<std::string_view> FindKey(FoldedView key) const
+    {
+        settle();
+        return entries_.find(key);
+    }
 
     // Inserts the pair or overwrites the text of an existing key; true when the key existed.
     bool SetKey(std::string_view key, std::string_view value)
     {
+        settle();
         ++version_;
         return entries_.set(key, value);
     }
@@ -41,12 +62,22 @@ public:
     void SetLines(const std::shared_ptr<const DictionaryImage>& image, std::span<const ImageLine> lines,
                   std::span<const std::string> texts)
     {
+        settle();
         version_ += lines.size();
         entries_.setLines(image, lines, texts);
     }
 
+    // The lines of the image from begin up to end (the section's lines between its header and the next
+    // header or the image's end), stored as a dictionary parser would store them, in their turn after what
+    // the table holds, but only when the table is next read or written.
+    void DeferLines(const std::shared_ptr<const DictionaryImage>& image, size_t begin, size_t end);
+
     // Room for this many more keys and bytes of keys and texts (a hint).
-    void reserve(size_t moreEntries, size_t moreBytes) { entries_.reserve(moreEntries, moreBytes); }
+    void reserve(size_t moreEntries, size_t moreBytes)
+    {
+        settle();
+        entries_.reserve(moreEntries, moreBytes);
+    }
 
     // Counts the writes: a reader that remembers it knows whether the table changed since. Each table
     // counts from a start of its own, so that no two tables of the process (those of a store made since
@@ -54,6 +85,21 @@ public:
     uint64_t version() const noexcept { return version_; }
 
 private:
+    // Lines of an image not stored yet.
+    struct DeferredLines {
+        std::shared_ptr<const DictionaryImage> image;
+        size_t begin = 0;
+        size_t end = 0;
+    };
+
+    // Stores the deferred lines, if any.
+    void settle() const
+    {
+        if (deferred_.load(std::memory_order_acquire))
+            storeDeferred();
+    }
+    void storeDeferred() const;
+
     static uint64_t firstVersion() noexcept
     {
         static std::atomic<uint64_t> tables{0};
@@ -63,7 +109,9 @@ private:
     std::string name_;
     uint16_t langID_;
     uint64_t version_;
-    FoldedTextMap entries_;
+    mutable std::atomic<bool> deferred_{false};  // whether deferredLines_ holds any
+    mutable std::vector<DeferredLines> deferredLines_;
+    mutable FoldedTextMap entries_;
 };
 
 } // namespace VocaryX

@@ -1,6 +1,9 @@
 // Dictionary figures on a generated project of 20 sections x 1,000 entries in one language file, and on one
 // ten times larger:
-//   dictionary-load    Dictionary.Load against reading the same bytes and splitting them into lines;
+//   dictionary-load    Dictionary.Load against reading the same bytes and splitting them into lines (a
+//                      section's entries are stored at its first lookup, which this leaves out);
+//   dictionary-load-lookup
+//                      the same Load followed by one lookup in every section, which stores every entry;
 //   lookup-vs-gettext  Translator.Text over every key against glibc's dgettext() on a catalogue with the same
 //                      keys and texts, made with msgfmt when the benchmark starts;
 //   lookup-vs-gettext-cyrillic, lookup-vs-gettext-cjk
@@ -228,10 +231,15 @@ void readAndSplit(benchmark::State& st, int sections)
     }
 }
 
-// A first load: the process store is empty, so every table and entry is made.
-void load(benchmark::State& st, int sections)
+// A first load: the process store is empty, so every table is made; with lookUp, a lookup in every section
+// then makes every entry.
+void load(benchmark::State& st, int sections, bool lookUp)
 {
     const Corpus& c = corpus(sections);
+    std::vector<std::pair<std::u16string, std::u16string>> firstKeys;  // section, key
+    for (const Entry& entry : c.entries)
+        if (firstKeys.empty() || firstKeys.back().first != com::fromUtf8(entry.section))
+            firstKeys.emplace_back(com::fromUtf8(entry.section), com::fromUtf8(entry.key));
     for (auto _ : st) {
         st.PauseTiming();
         freshState();
@@ -239,6 +247,9 @@ void load(benchmark::State& st, int sections)
         dictionary->put_DictionaryFile(c.dictionaryTemplate);
         st.ResumeTiming();
         dictionary->Load();
+        if (lookUp)
+            for (const auto& [section, key] : firstKeys)
+                benchmark::DoNotOptimize(dictionary->get_Text(key, section, kLanguage));
         st.PauseTiming();
         dictionary.reset();
         st.ResumeTiming();
@@ -328,7 +339,10 @@ int registerAll()
         const int n = size.sections;
         benchmark::RegisterBenchmark(("ReadAndSplit/" + tag).c_str(), [n](benchmark::State& st) { readAndSplit(st, n); })
             ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("Load/" + tag).c_str(), [n](benchmark::State& st) { load(st, n); })
+        benchmark::RegisterBenchmark(("Load/" + tag).c_str(), [n](benchmark::State& st) { load(st, n, false); })
+            ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("LoadAndLookUp/" + tag).c_str(),
+                                     [n](benchmark::State& st) { load(st, n, true); })
             ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("Reload/" + tag).c_str(), [n](benchmark::State& st) { reload(st, n); })
             ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
@@ -339,6 +353,8 @@ int registerAll()
                                      [n](benchmark::State& st) { translatorText(st, n, Script::Latin); })
             ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
         bench::addRatio(std::string("dictionary-load") + size.suffix, "Load/" + tag, "ReadAndSplit/" + tag);
+        bench::addRatio(std::string("dictionary-load-lookup") + size.suffix, "LoadAndLookUp/" + tag,
+                        "ReadAndSplit/" + tag);
         bench::addRatio(std::string("lookup-vs-gettext") + size.suffix, "TranslatorText/" + tag, "Gettext/" + tag);
     }
 

@@ -4,6 +4,9 @@
 //                          msgfmt; each figure is the median over several processes. A process times its
 //                          call in the processor time of its thread (user and system, page faults and file
 //                          reads included), which other work on a busy machine does not stretch.
+//   first-load-lookup-vs-gettext
+//                          the same first Load followed by the first lookup (which stores the entries of the
+//                          text's section), against the same first dgettext().
 #include "Ratios.h"
 
 #include "VocaryX/Dictionary.h"
@@ -160,21 +163,25 @@ double threadTime()
 
 // ---- in the copy ----
 
-// The dictionary is made and pointed at its files first; the first Load is what is timed.
-double firstLoad(const std::string& folder)
+// The dictionary is made and pointed at its files first; the first Load is what is timed, and with lookUp
+// the first lookup after it too.
+double firstLoad(const std::string& folder, bool lookUp)
 {
     VocaryX::ProcessState& state = VocaryX::ProcessState::instance();
     state.spy().setConnector({});
     state.setUserLanguage(kLanguage);
     com::Ref<VocaryX::Dictionary> dictionary = com::make<VocaryX::Dictionary>();
     dictionary->put_DictionaryFile(com::fromUtf8(folder + "/First[LangID].txt"));
+    const std::u16string asked = com::fromUtf8(key(1, 7));
+    const std::u16string section = com::fromUtf8(sectionName(1));
     const double start = threadTime();
     dictionary->Load();
-    const double elapsed = threadTime() - start;
-    if (dictionary->get_Text(com::fromUtf8(key(1, 7)), com::fromUtf8(sectionName(1)), kLanguage) !=
-        com::fromUtf8(text(1, 7)))
+    const double loaded = threadTime();
+    const std::u16string found = dictionary->get_Text(asked, section, kLanguage);
+    const double lookedUp = threadTime();
+    if (found != com::fromUtf8(text(1, 7)))
         return -1;
-    return elapsed;
+    return (lookUp ? lookedUp : loaded) - start;
 }
 
 // The domain is bound first; the first dgettext, which finds and opens the catalogue, is what is timed.
@@ -197,7 +204,8 @@ const bool kChild = [] {
         return false;
     std::setlocale(LC_ALL, "C.UTF-8");
     locale::setSystemAnsiCodePage(locale::kUtf8CodePage);
-    const double elapsed = std::strcmp(child, "gettext") == 0 ? firstGettext(folder) : firstLoad(folder);
+    const double elapsed = std::strcmp(child, "gettext") == 0 ? firstGettext(folder)
+                           : firstLoad(folder, std::strcmp(child, "ours-lookup") == 0);
     std::printf("%.0f\n", elapsed);
     std::fflush(stdout);
     std::_Exit(elapsed < 0 ? 1 : 0);
@@ -232,7 +240,11 @@ int registerAll()
     benchmark::RegisterBenchmark("FirstLoad/gettext", [](benchmark::State& st) { firstCall(st, "gettext"); })
         ->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1)->Repetitions(kProcesses)
         ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("FirstLoad/ours-lookup", [](benchmark::State& st) { firstCall(st, "ours-lookup"); })
+        ->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1)->Repetitions(kProcesses)
+        ->ReportAggregatesOnly(true);
     bench::addRatio("first-load-vs-gettext", "FirstLoad/ours", "FirstLoad/gettext");
+    bench::addRatio("first-load-lookup-vs-gettext", "FirstLoad/ours-lookup", "FirstLoad/gettext");
     return 0;
 }
 

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
 namespace VocaryX::test {
 namespace {
 
@@ -63,6 +67,10 @@ const GrammarCase kGrammarCases[] = {
      {"{F}", "K=<!--", "a", "{OTHER}", "B=2", "-->"},
      {{"{F}", "K", "a"}, {"{OTHER}", "B", "2"}}},
     {"BlockOpenInTheKeyIsAPlainEntry", {"{F}", "<!--=x"}, {{"{F}", "<!--", "x"}}},
+    {"BracesOutsideAHeaderLine",
+     {"{F}", "K={X}", " {T}", "{T} x", "x{T}", "{T}=x", "J=1"},
+     {{"{F}", "K", "{X}"}, {"{F}", "{T}", "x"}, {"{F}", "J", "1"}}},
+    {"EmptySections", {"{S}", "{F}", "", "K=1", "{OTHER}", "", "// none"}, {{"{F}", "K", "1"}}},
 };
 
 class Grammar : public ::testing::TestWithParam<GrammarCase> {};
@@ -165,6 +173,147 @@ TEST(WholeText, ReadsAsLineByLine)
             }
     EXPECT_EQ(*byLine.FindSection(sections[1], 9)->FindKey(""), "line\r\n\r\n");
     EXPECT_EQ(*whole.FindSection(sections.back(), 9)->FindKey("LAST"), "no line end\r");
+}
+
+SectionTable& table(TextStore& store, const char* name)
+{
+    SectionTable* found = store.FindSection(name, 7);
+    if (!found)
+        throw std::logic_error(std::string("no table ") + name);
+    return *found;
+}
+
+// A whole text gives each table its lines when it is read; the table stores them at its first use, in their
+// turn among the writes and reads of other texts made before.
+TEST(WholeText, TablesStoreTheirLinesInTheirTurn)
+{
+    TextStore store;
+    auto open = [&](const std::string& name) -> SectionTable& { return store.GetOrCreateSection(name, 7); };
+    DictionaryParser(open).text("{A}\r\nK=a1\r\nL=a1\r\n{B}\r\nK=b1\r\nO=b1\r\n{E}\r\n{A}\r\nM=<!--\r\nm\r\n");
+    SectionTable& a = table(store, "{A}");
+    SectionTable& b = table(store, "{B}");
+    const uint64_t bRead = b.version();
+
+    // Written before its first lookup: the file's lines come first, and the key is known to exist.
+    EXPECT_TRUE(a.SetKey("l", "set"));
+    EXPECT_FALSE(a.SetKey("NEW", "new"));
+    EXPECT_EQ(*a.FindKey("K"), "a1");
+    EXPECT_EQ(*a.FindKey("L"), "set");
+    EXPECT_EQ(*a.FindKey("M"), "m");  // a block that runs to the end of the text
+    EXPECT_EQ(a.size(), 4u);
+
+    // Read again before any lookup: the later text wins and what it lacks stays. Reading changes the
+    // version; the first lookup, which stores the lines, does not.
+    DictionaryParser(open).text("{b}\nK=b2\nN=b2\r");
+    const uint64_t bReadAgain = b.version();
+    EXPECT_NE(bReadAgain, bRead);
+    EXPECT_EQ(*b.FindKey("K"), "b2");
+    EXPECT_EQ(*b.FindKey("N"), "b2\r");  // a CR at the very end stays
+    EXPECT_EQ(*b.FindKey("O"), "b1");
+    EXPECT_EQ(b.size(), 3u);
+    EXPECT_EQ(b.version(), bReadAgain);
+
+    // A section with no lines, and one whose header ends the text, with and without a line end.
+    SectionTable& e = table(store, "{E}");
+    EXPECT_EQ(e.size(), 0u);
+    EXPECT_FALSE(e.FindKey("K"));
+    DictionaryParser(open).text("{A}\r\nK=a2\r\n{LAST}");
+    EXPECT_EQ(*a.FindKey("K"), "a2");
+    EXPECT_EQ(*a.FindKey("NEW"), "new");
+    EXPECT_EQ(table(store, "{LAST}").size(), 0u);
+    DictionaryParser(open).text("{A}\r\nK=a3\r\n{NOT}\r");
+    EXPECT_EQ(store.FindSection("{NOT}", 7), nullptr);
+    EXPECT_EQ(*a.FindKey("K"), "a3");
+    EXPECT_FALSE(a.FindKey("{NOT}"));
+}
+
+// A table keeps the image whose lines wait for its first use, and besides it at most the image its stored
+// entries view: reading file after file into a table nobody uses lets the earlier images go.
+TEST(WholeText, TablesKeepTwoImagesAtMost)
+{
+    TextStore store;
+    auto open = [&](const std::string& name) -> SectionTable& { return store.GetOrCreateSection(name, 7); };
+    std::vector<std::weak_ptr<const DictionaryImage>> read;
+    for (int n = 0; n < 6; ++n) {
+        std::shared_ptr<const DictionaryImage> image =
+            DictionaryImage::copyOf("{A}\r\nK=" + std::to_string(n) + (n == 0 ? "\r\nOLD=old\r\n" : "\r\n"));
+        read.push_back(image);
+        parseDictionaryImage(image, open);
+        image.reset();
+        for (int earlier = 0; earlier + 1 < n; ++earlier)
+            EXPECT_TRUE(read[size_t(earlier)].expired()) << earlier << " after " << n;
+        EXPECT_FALSE(read.back().expired()) << n;
+    }
+    EXPECT_EQ(*table(store, "{A}").FindKey("K"), "5");
+    EXPECT_EQ(*table(store, "{A}").FindKey("OLD"), "old");
+    EXPECT_TRUE(read[4].expired());
+}
+
+// Lines handed over one at a time and then a whole text read as one stream of lines: the section and a
+// block opened by the lines go on into the text, and lines after the text go on in its last section.
+TEST(WholeText, GoesOnFromLinesHandedOverBefore)
+{
+    TextStore store;
+    DictionaryParser parser([&](const std::string& name) -> SectionTable& { return store.GetOrCreateSection(name, 7); });
+    parser.line("{S}");
+    parser.line("A=1");
+    parser.line("B=<!--");
+    parser.text("x\r\n-->\r\nC=2\r\n{T}\r\nD=3\r\n");
+    parser.line("E=4");
+    parser.line("D=5");
+    parser.finish();
+    SectionTable& s = table(store, "{S}");
+    SectionTable& t = table(store, "{T}");
+    EXPECT_EQ(*s.FindKey("A"), "1");
+    EXPECT_EQ(*s.FindKey("B"), "x");
+    EXPECT_EQ(*s.FindKey("C"), "2");
+    EXPECT_EQ(s.size(), 3u);
+    EXPECT_EQ(*t.FindKey("D"), "5");
+    EXPECT_EQ(*t.FindKey("E"), "4");
+    EXPECT_EQ(t.size(), 2u);
+}
+
+// Threads that look texts up in tables nobody has used yet: one stores a table's lines, the others wait
+// for it, and every lookup finds its text.
+TEST(WholeText, FirstLookupsFromManyThreadsFindEveryText)
+{
+    constexpr int kSections = 4;
+    constexpr int kEntries = 2000;
+    std::string text;
+    for (int s = 0; s < kSections; ++s) {
+        text += "{S" + std::to_string(s) + "}\r\n";
+        for (int e = 0; e < kEntries; ++e)
+            text += "Key " + std::to_string(e) + "=text " + std::to_string(s) + "." + std::to_string(e) + "\r\n";
+    }
+    for (int round = 0; round < 5; ++round) {
+        TextStore store;
+        DictionaryParser([&](const std::string& name) -> SectionTable& {
+            return store.GetOrCreateSection(name, 7);
+        }).text(text);
+        std::atomic<int> ready{0};
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] {
+                ++ready;
+                while (ready.load() < 8) {
+                }
+                for (int i = 0; i < kSections * kEntries; ++i) {
+                    const int s = (i / kEntries + t) % kSections;
+                    const int e = (i * 7 + t) % kEntries;
+                    const SectionTable* table = store.FindSection("{S" + std::to_string(s) + "}", 7);
+                    const std::optional<std::string_view> found =
+                        table ? table->FindKey("KEY " + std::to_string(e)) : std::nullopt;
+                    if (!found || *found != "text " + std::to_string(s) + "." + std::to_string(e))
+                        ++wrong;
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(wrong.load(), 0);
+        for (int s = 0; s < kSections; ++s)
+            EXPECT_EQ(store.FindSection("{S" + std::to_string(s) + "}", 7)->size(), size_t(kEntries));
+    }
 }
 
 class FileReading : public ComponentTest {};

@@ -179,6 +179,66 @@ TEST_F(DictionaryTest, ReloadEndsWithTheFilesTextsWhateverWroteMeanwhile)
     EXPECT_EQ(dictionary->get_Text(u"K", u"{F}", 7), u"FILE");
 }
 
+// A large file (read into memory of its own) of many sections, some of them empty: each section's lines are
+// stored at its first lookup, whether a translator, the dictionary or the fallback asks first, and
+// sections never looked up before a reload read the reloaded text.
+TEST_F(DictionaryTest, EverySectionOfALargeFileReadsAtItsFirstLookup)
+{
+    constexpr int kSections = 40;
+    constexpr int kEntries = 60;
+    auto write = [&](const std::string& edition) {
+        std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+        for (int s = 0; s < kSections; ++s) {
+            std::vector<std::string> lines;
+            if (s % 10 != 9)
+                for (int e = 0; e < kEntries; ++e)
+                    lines.push_back("Key " + std::to_string(e) + "=" + edition + " " + std::to_string(s) + "." +
+                                    std::to_string(e) + " of the texts of this section");
+            if (s % 10 == 3)
+                lines.insert(lines.end(), {"Block=<!--", "first", "second", "-->"});
+            sections.emplace_back("{S" + std::to_string(s) + "}", lines);
+        }
+        const std::string text = dictionaryFile(sections);
+        ASSERT_GT(text.size(), 64u * 1024);
+        folder.write("Demo7.txt", text);
+    };
+    auto expected = [](const std::string& edition, int s, int e) {
+        return u16(edition + " " + std::to_string(s) + "." + std::to_string(e) + " of the texts of this section");
+    };
+    write("one");
+    state().setUserLanguage(7);
+    com::Ref<Translator> translator = com::make<Translator>();
+    translator->put_VolumeGUID(u"{S5}");
+    com::Ref<Dictionary> dictionary = demoDictionary();
+    dictionary->Load();
+    ASSERT_TRUE(translator->isBound());
+    EXPECT_EQ(state().textStore().tableCount(), size_t(kSections));
+
+    EXPECT_EQ(translator->get_Text(u"key 59"), expected("one", 5, 59));
+    EXPECT_EQ(dictionary->get_Text(u"Key 0", u"{S0}", 7), expected("one", 0, 0));
+    EXPECT_EQ(dictionary->get_Text(u"Block", u"{S3}", 7), u"first\r\nsecond");
+    EXPECT_EQ(dictionary->get_Text(u"Key 0", u"{S9}", 7), u"");  // an empty section
+    EXPECT_EQ(dictionary->get_Text(u"Key 59", u"{S39}", 7), u"");
+    // A key of no bound section: the fallback walks the tables in name order ("{S0}" first).
+    com::Ref<Translator> unbound = com::make<Translator>();
+    unbound->put_LangID(7);
+    EXPECT_EQ(unbound->get_Text(u"Key 7"), expected("one", 0, 7));
+
+    // The same file again: the tables stay, those never looked up with their lines still to store.
+    dictionary->Load();
+    EXPECT_EQ(dictionary->get_Text(u"Key 1", u"{S20}", 7), expected("one", 20, 1));
+    // Another text, before and after the sections' first lookups.
+    write("two");
+    dictionary->Load();
+    for (int s = 0; s < kSections; s += 3) {
+        const std::u16string section = u16("{S" + std::to_string(s) + "}");
+        EXPECT_EQ(dictionary->get_Text(u"Key 59", section, 7), s % 10 == 9 ? u"" : expected("two", s, 59)) << s;
+        EXPECT_EQ(dictionary->get_Text(u"Key 0", section, 7), s % 10 == 9 ? u"" : expected("two", s, 0)) << s;
+    }
+    EXPECT_EQ(translator->get_Text(u"Key 30"), expected("two", 5, 30));
+    EXPECT_EQ(dictionary->get_Text(u"Block", u"{S13}", 7), u"first\r\nsecond");
+}
+
 TEST_F(DictionaryTest, TextReadsOnlyTheDictionarysOwnIndex)
 {
     folder.write("Demo7.txt", dictionaryFile({{"{F}", {"K=v", "E="}}}));
