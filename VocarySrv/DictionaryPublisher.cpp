@@ -163,7 +163,7 @@ template <class Key>
 void addEntry(dictfile::DictionaryWriter& writer, const Key& key, const KelbVocary::Language* member)
 {
     const auto add = [&writer, &key](std::u16string_view value) {
-        if constexpr (std::is_same_v<Key, std::string>)
+        if constexpr (std::is_same_v<Key, std::string_view>)
             writer.addEncodedEntry(key, value);
         else
             writer.addEntry(key, value);
@@ -202,14 +202,14 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
     const std::vector<com::Ref<TranslateString>>& strings = volume.table->inOrder();
     // The files share one code page, so a key that converts alone is converted once for all of them.
     const bool keysAlone = !writers.empty() && writers.front()->encodesKeysAlone();
-    std::string keyBytes;
+    std::string keyRoom;
     StringBlock block(langIDs.size());
     for (size_t first = 0; first < strings.size(); first += StringBlock::kSize) {
         block.gather(strings, first, std::min(StringBlock::kSize, strings.size() - first), finders);
         for (size_t i = 0; i < block.count(); ++i) {
             const std::u16string& key = block.string(i).nativeString();
             if (keysAlone) {
-                writers.front()->encodeKey(key, keyBytes);
+                const std::string_view keyBytes = writers.front()->encodeKey(key, keyRoom);
                 for (size_t f = 0; f < langIDs.size(); ++f)
                     addEntry(*writers[f], keyBytes, block.member(i, f));
             } else {
