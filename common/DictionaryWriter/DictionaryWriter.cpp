@@ -355,7 +355,8 @@ void DictionaryWriter::addEntry(std::u16string_view key, std::u16string_view val
         char* p = encodeUtf8<false>(key, bytes_.get() + size_);
         p = utf8EntryRest(value, p);
         size_ = size_t(p - bytes_.get());
-        flushIfFull();
+        if (size_ >= kChunkBytes)  // a UTF-8 writer gathers no text to convert
+            flush();
         return;
     }
     put(key);
@@ -380,7 +381,8 @@ void DictionaryWriter::addEncodedEntry(std::string_view keyBytes, std::u16string
     if (utf8_) {
         p = utf8EntryRest(value, p);
         size_ = size_t(p - bytes_.get());
-        flushIfFull();
+        if (size_ >= kChunkBytes)  // a UTF-8 writer gathers no text to convert
+            flush();
         return;
     }
     size_ = size_t(p - bytes_.get());
