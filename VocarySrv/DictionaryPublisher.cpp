@@ -7,10 +7,12 @@
 #include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/Volumes.h"
 #include "common/DictionaryWriter/DictionaryWriter.h"
+#include "platform/fs/Path.h"
 #include "platform/locale/AnsiText.h"
 #include "platform/locale/CodePage.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -20,6 +22,9 @@
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace VocarySrv {
 
@@ -163,7 +168,7 @@ template <class Key>
 void addEntry(dictfile::DictionaryWriter& writer, const Key& key, const KelbVocary::Language* member)
 {
     const auto add = [&writer, &key](std::u16string_view value) {
-        if constexpr (std::is_same_v<Key, std::string>)
+        if constexpr (std::is_same_v<Key, std::string_view>)
             writer.addEncodedEntry(key, value);
         else
             writer.addEntry(key, value);
@@ -202,14 +207,14 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
     const std::vector<com::Ref<TranslateString>>& strings = volume.table->inOrder();
     // The files share one code page, so a key that converts alone is converted once for all of them.
     const bool keysAlone = !writers.empty() && writers.front()->encodesKeysAlone();
-    std::string keyBytes;
+    std::string keyRoom;
     StringBlock block(langIDs.size());
     for (size_t first = 0; first < strings.size(); first += StringBlock::kSize) {
         block.gather(strings, first, std::min(StringBlock::kSize, strings.size() - first), finders);
         for (size_t i = 0; i < block.count(); ++i) {
             const std::u16string& key = block.string(i).nativeString();
             if (keysAlone) {
-                writers.front()->encodeKey(key, keyBytes);
+                const std::string_view keyBytes = writers.front()->encodeKey(key, keyRoom);
                 for (size_t f = 0; f < langIDs.size(); ++f)
                     addEntry(*writers[f], keyBytes, block.member(i, f));
             } else {
@@ -341,7 +346,8 @@ private:
 // small ones, also when several files grow side by side.
 class LanguageFile {
 public:
-    explicit LanguageFile(const DictionaryTarget& target) : file_(locale::toAnsi(target.path)), langID_(target.langID)
+    explicit LanguageFile(const DictionaryTarget& target)
+        : path_(fs::nativePath(locale::toAnsi(target.path))), file_(path_), langID_(target.langID)
     {
     }
     LanguageFile(const LanguageFile&) = delete;
@@ -350,6 +356,8 @@ public:
     bool isOpen() const { return file_.isOpen(); }
     const std::string& error() const { return file_.error(); }
     int32_t langID() const { return langID_; }
+    // The path of the file it replaces, as the system takes it.
+    const std::string& path() const { return path_; }
 
     void writeBanner(std::u16string_view projectName, std::u16string_view projectGUID, uint32_t codePage)
     {
@@ -383,10 +391,68 @@ private:
         pendingBytes_ = 0;
     }
 
+    std::string path_;
     dictfile::FileReplacement file_;
     int32_t langID_;
     std::vector<std::string> pending_;
     size_t pendingBytes_ = 0;
+};
+
+// The files that commits replace, held from just before each rename until all are done. The system frees a
+// replaced file's pages and blocks when the last hold on it goes, and that waits on the disk: held, the
+// renames are quick, and the old files are then let go side by side, each on a thread of its own where one
+// can be had, so that their waits overlap. All are let go before release (or the destructor) returns.
+class ReplacedFiles {
+public:
+    ReplacedFiles() = default;
+    ~ReplacedFiles() { release(); }
+    ReplacedFiles(const ReplacedFiles&) = delete;
+    ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+
+    // Holds what stands at path now, if anything: the file a commit is about to replace. The hold names the
+    // entry itself (a symbolic link is not followed) and opens nothing for reading or writing.
+    static int hold(const std::string& path)
+    {
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+    }
+
+    // Keeps a hold taken by hold until release; a hold of nothing is ignored.
+    void keep(int fd)
+    {
+        if (fd < 0)
+            return;
+        try {
+            held_.push_back(fd);
+        } catch (...) {
+            ::close(fd);
+        }
+    }
+
+    void release()
+    {
+        std::vector<std::jthread> threads;
+        try {
+            threads.reserve(held_.size());
+        } catch (...) {
+        }
+        for (size_t i = 1; i < held_.size(); ++i) {
+            try {
+                threads.emplace_back([fd = held_[i]] { ::close(fd); });
+            } catch (...) {
+                ::close(held_[i]);
+            }
+        }
+        if (!held_.empty())
+            ::close(held_.front());
+        held_.clear();
+    }
+
+private:
+    std::vector<int> held_;
 };
 
 } // namespace
@@ -437,14 +503,20 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
     }
 
     size_t written = 0;
+    ReplacedFiles replaced;
     for (const auto& file : files) {
+        const int old = ReplacedFiles::hold(file->path());
         if (!file->commit()) {
+            if (old >= 0)
+                ::close(old);
             if (why)
                 *why = file->error();
             break;
         }
+        replaced.keep(old);
         ++written;
     }
+    replaced.release();
     return written;
 }
 

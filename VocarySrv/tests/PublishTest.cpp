@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace projtest;
@@ -259,6 +261,77 @@ TEST_F(PublishTest, StopsAtTheFirstLanguageThatFails)
         EXPECT_FALSE(pak->Publish());
         EXPECT_EQ(workspace.files("out"), std::set<std::string>{"7"});
         EXPECT_EQ(workspace.files("out/7"), std::set<std::string>{"App.lng"});
+    });
+}
+
+// How many files and threads the process has open: a publish leaves none of its own behind.
+size_t openFiles()
+{
+    return size_t(std::distance(stdfs::directory_iterator("/proc/self/fd"), stdfs::directory_iterator()));
+}
+
+size_t threads()
+{
+    return size_t(std::distance(stdfs::directory_iterator("/proc/self/task"), stdfs::directory_iterator()));
+}
+
+// Whatever stands at a file's path is replaced by the new file: a file, a symbolic link (itself, not the
+// file it points to) and a named pipe (which is never opened); by the time Publish returns, nothing it
+// opened or started is left.
+TEST_F(PublishTest, ReplacesWhatStandsAtEachPathAndLetsGoOfItBeforeReturning)
+{
+    run([&] {
+        com::Ref<Project> project = makeDemoProject();
+        stdfs::create_directory(out("fresh"));
+        com::Ref<Package> fresh =
+            makePackage(project, u"Fresh", u16(out("fresh/App[LangID].lng")), {kGerman, kFrench, kEnglish});
+        ASSERT_TRUE(fresh->Publish());
+
+        std::ofstream(out("App7.lng"), std::ios::binary) << "the old German dictionary";
+        std::ofstream(out("elsewhere.txt"), std::ios::binary) << "not a dictionary";
+        stdfs::create_symlink("elsewhere.txt", out("App12.lng"));
+        ASSERT_EQ(::mkfifo(out("App9.lng").c_str(), 0666), 0);
+        const size_t filesBefore = openFiles();
+        const size_t threadsBefore = threads();
+        com::Ref<Package> pak = makePackage(project, u"Pack", u16(out("App[LangID].lng")), {kGerman, kFrench, kEnglish});
+        ASSERT_TRUE(pak->Publish());
+        EXPECT_EQ(openFiles(), filesBefore);
+        EXPECT_EQ(threads(), threadsBefore);
+
+        for (const char* name : {"App7.lng", "App12.lng", "App9.lng"}) {
+            EXPECT_TRUE(stdfs::is_regular_file(stdfs::symlink_status(out(name)))) << name;
+            EXPECT_EQ(readBytes(out(name)), readBytes(out(std::string("fresh/") + name))) << name;
+        }
+        EXPECT_EQ(readBytes(out("elsewhere.txt")), "not a dictionary");
+        EXPECT_EQ(workspace.files("out"),
+                  (std::set<std::string>{"App12.lng", "App7.lng", "App9.lng", "elsewhere.txt", "fresh"}));
+    });
+}
+
+// The second of three files cannot take its place (a folder stands there): the first stays replaced, the
+// folder and the third file stay as they were, no new file is left beside them, and the failure names the
+// language and the path.
+TEST_F(PublishTest, AFileThatCannotTakeItsPlaceStopsThePublishThere)
+{
+    run([&] {
+        ASSERT_TRUE(locale::setSystemAnsiCodePage(1252));
+        com::Ref<Project> project = makeDemoProject();
+        std::ofstream(out("App7.lng"), std::ios::binary) << "the old German dictionary";
+        std::ofstream(out("App9.lng"), std::ios::binary) << "the old English dictionary";
+        stdfs::create_directories(out("App12.lng/inside"));
+        const size_t filesBefore = openFiles();
+        const size_t threadsBefore = threads();
+        com::Ref<Package> pak = makePackage(project, u"Pack", u16(out("App[LangID].lng")), {kGerman, kFrench, kEnglish});
+        EXPECT_FALSE(pak->Publish());
+        EXPECT_EQ(openFiles(), filesBefore);
+        EXPECT_EQ(threads(), threadsBefore);
+
+        EXPECT_EQ(readBytes(out("App7.lng")), germanFile(project, "\xD6" "ffnen"));
+        EXPECT_EQ(readBytes(out("App9.lng")), "the old English dictionary");
+        EXPECT_TRUE(stdfs::is_directory(out("App12.lng/inside")));
+        EXPECT_EQ(workspace.files("out"), (std::set<std::string>{"App12.lng", "App7.lng", "App9.lng"}));
+        const std::string failure = utf8(pak->publishFailure());
+        EXPECT_NE(failure.find(out("App12.lng") + ": "), std::string::npos) << failure;
     });
 }
 

@@ -45,18 +45,28 @@ bool isLowSurrogate(char16_t c)
 }
 
 // UTF-16 to UTF-8 as the locale library converts it: an unpaired surrogate becomes "?". Writes at most
-// three bytes per unit at p and gives the end.
-char* encodeUtf8(std::u16string_view text, char* p)
+// three bytes per unit at p and gives the end. With FindLineFeed, *lineFeed tells whether the text holds a
+// line feed anywhere, found on the way at little cost (entries' values are looked at for line ends).
+template <bool FindLineFeed>
+char* encodeUtf8(std::u16string_view text, char* p, bool* lineFeed = nullptr)
 {
     const char16_t* s = text.data();
     const char16_t* const end = s + text.size();
     const __m128i nonAscii = _mm_set1_epi16(int16_t(0xFF80));
+    const __m128i feed = _mm_set1_epi16(int16_t(u'\n'));
+    __m128i feeds = _mm_setzero_si128();  // the line feeds of the blocks looked at, as ones
+    bool feedAlone = false;               // a line feed among the units taken one or two at a time
+    const auto lookForFeeds = [&](__m128i units) {
+        if constexpr (FindLineFeed)
+            feeds = _mm_or_si128(feeds, _mm_cmpeq_epi16(units, feed));
+    };
     while (s < end) {
         // Most of a dictionary is ASCII: eight units at a time while they are. A block that is not all ASCII
         // still gives its ASCII start at once: all eight bytes are stored, and those after the start are
         // written over (eight units more to come leave room for eight bytes).
         while (end - s >= 8) {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            lookForFeeds(units);
             const __m128i high = _mm_and_si128(units, nonAscii);
             const unsigned ascii = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
@@ -69,11 +79,27 @@ char* encodeUtf8(std::u16string_view text, char* p)
             p += 8;
             s += 8;
         }
-        // The last few units of a text: four and then two at a time while they are ASCII.
-        if (end - s < 8) {
+        if (end - s < 8 && s < end) {
+            // The last few units of a text of eight or more: its last eight units as one block when they are
+            // all ASCII. Those before s were then written as one byte each just before p, so the block's
+            // bytes go over them unchanged and add the rest.
+            if (end - text.data() >= 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 8));
+                const __m128i high = _mm_and_si128(units, nonAscii);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+                    lookForFeeds(units);
+                    const ptrdiff_t rest = end - s;
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p - (8 - rest)), _mm_packus_epi16(units, units));
+                    p += rest;
+                    s = end;
+                    break;
+                }
+            }
+            // Otherwise four and then two at a time while they are ASCII.
             if (end - s >= 4) {
                 const __m128i units = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
                 if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), _mm_setzero_si128())) == 0xFFFF) {
+                    lookForFeeds(units);
                     const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(units, units));
                     std::memcpy(p, &bytes, 4);
                     p += 4;
@@ -81,6 +107,8 @@ char* encodeUtf8(std::u16string_view text, char* p)
                 }
             }
             if (end - s >= 2 && s[0] < 0x80 && s[1] < 0x80) {
+                if constexpr (FindLineFeed)
+                    feedAlone |= s[0] == u'\n' || s[1] == u'\n';
                 p[0] = char(s[0]);
                 p[1] = char(s[1]);
                 p += 2;
@@ -91,6 +119,8 @@ char* encodeUtf8(std::u16string_view text, char* p)
             break;
         uint32_t c = *s++;
         if (c < 0x80) {
+            if constexpr (FindLineFeed)
+                feedAlone |= c == u'\n';
             *p++ = char(c);
         } else if (c < 0x800) {
             *p++ = char(0xC0 | (c >> 6));
@@ -109,6 +139,8 @@ char* encodeUtf8(std::u16string_view text, char* p)
             *p++ = char(0x80 | (c & 0x3F));
         }
     }
+    if constexpr (FindLineFeed)
+        *lineFeed = feedAlone || _mm_movemask_epi8(feeds) != 0;
     return p;
 }
 
@@ -181,7 +213,7 @@ void DictionaryWriter::put(std::u16string_view text)
     if (size_ + most > capacity_)
         reserve(std::max(2 * capacity_, size_ + most));
     char* const start = bytes_.get() + size_;
-    char* const end = utf8_ ? encodeUtf8(text, start) : encodeKeepingAscii(text, codePage_, start);
+    char* const end = utf8_ ? encodeUtf8<false>(text, start) : encodeKeepingAscii(text, codePage_, start);
     size_ += size_t(end - start);
 }
 
@@ -274,60 +306,87 @@ char* copyBytes(const char (&bytes)[N], char* p)
     return p + N - 1;
 }
 
-// The rest of an entry after its key, in UTF-8: "=", the value and the line's end, the value in a comment
-// block when it holds a line's end.
-char* utf8EntryRest(std::u16string_view value, bool block, char* p)
+// Copies a key's bytes, most of them a few dozen, without a call.
+char* copyKey(std::string_view bytes, char* p)
 {
-    p = block ? copyBytes("=<!--\r\n", p) : copyBytes("=", p);
-    p = encodeUtf8(value, p);
-    return block ? copyBytes("\r\n-->\r\n", p) : copyBytes("\r\n", p);
+    const char* from = bytes.data();
+    const size_t size = bytes.size();
+    if (size >= 16) {
+        for (size_t at = 0; at + 16 <= size; at += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + size - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size - 16)));
+    } else if (size >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(p, &head, 8);
+        std::memcpy(p + size - 8, &tail, 8);
+    } else {
+        for (size_t i = 0; i < size; ++i)
+            p[i] = from[i];
+    }
+    return p + size;
+}
+
+// The rest of an entry after its key, in UTF-8: "=", the value and the line's end, the value in a comment
+// block when it holds a line's end. Room for three bytes per unit of the value and 16 more.
+char* utf8EntryRest(std::u16string_view value, char* p)
+{
+    bool lineFeed = false;
+    char* const end = encodeUtf8<true>(value, copyBytes("=", p), &lineFeed);
+    if (!lineFeed || !holdsLineEnd(value))
+        return copyBytes("\r\n", end);
+    // A value of several lines, which few are: written again in the block form.
+    p = copyBytes("=<!--\r\n", p);
+    p = encodeUtf8<false>(value, p);
+    return copyBytes("\r\n-->\r\n", p);
 }
 
 } // namespace
 
 void DictionaryWriter::addEntry(std::u16string_view key, std::u16string_view value)
 {
-    const bool block = holdsLineEnd(value);
     if (utf8_) {
         // The whole entry in one go: most dictionaries are UTF-8, and an entry is a few short pieces.
         const size_t most = 3 * (key.size() + value.size()) + 16;
         if (size_ + most > capacity_)
             reserve(std::max(2 * capacity_, size_ + most));
-        char* p = encodeUtf8(key, bytes_.get() + size_);
-        p = utf8EntryRest(value, block, p);
+        char* p = encodeUtf8<false>(key, bytes_.get() + size_);
+        p = utf8EntryRest(value, p);
         size_ = size_t(p - bytes_.get());
-        flushIfFull();
+        if (size_ >= kChunkBytes)  // a UTF-8 writer gathers no text to convert
+            flush();
         return;
     }
     put(key);
-    putValue(value, block);
+    putValue(value, holdsLineEnd(value));
 }
 
-void DictionaryWriter::encodeKey(std::u16string_view key, std::string& bytes) const
+std::string_view DictionaryWriter::encodeKey(std::u16string_view key, std::string& room) const
 {
-    bytes.resize(4 * key.size());
-    char* const start = bytes.data();
-    char* const end = utf8_ ? encodeUtf8(key, start) : encodeKeepingAscii(key, codePage_, start);
-    bytes.resize(size_t(end - start));
+    if (room.size() < 4 * key.size())
+        room.resize(4 * key.size());
+    char* const start = room.data();
+    char* const end = utf8_ ? encodeUtf8<false>(key, start) : encodeKeepingAscii(key, codePage_, start);
+    return {start, size_t(end - start)};
 }
 
 void DictionaryWriter::addEncodedEntry(std::string_view keyBytes, std::u16string_view value)
 {
-    const bool block = holdsLineEnd(value);
     const size_t most = keyBytes.size() + (utf8_ ? 3 : 4) * value.size() + 16;
     if (size_ + most > capacity_)
         reserve(std::max(2 * capacity_, size_ + most));
-    char* p = bytes_.get() + size_;
-    std::memcpy(p, keyBytes.data(), keyBytes.size());
-    p += keyBytes.size();
+    char* p = copyKey(keyBytes, bytes_.get() + size_);
     if (utf8_) {
-        p = utf8EntryRest(value, block, p);
+        p = utf8EntryRest(value, p);
         size_ = size_t(p - bytes_.get());
-        flushIfFull();
+        if (size_ >= kChunkBytes)  // a UTF-8 writer gathers no text to convert
+            flush();
         return;
     }
     size_ = size_t(p - bytes_.get());
-    putValue(value, block);
+    putValue(value, holdsLineEnd(value));
 }
 
 void DictionaryWriter::putValue(std::u16string_view value, bool block)

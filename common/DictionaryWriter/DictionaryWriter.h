@@ -64,8 +64,10 @@ public:
     // depend on the text around it (in UTF-8 and in every code page that keeps ASCII), the key can be
     // converted once with encodeKey and given to addEncodedEntry of each writer of that code page.
     bool encodesKeysAlone() const { return direct_; }
-    // Sets bytes to the key as addEntry writes it; only where encodesKeysAlone.
-    void encodeKey(std::u16string_view key, std::string& bytes) const;
+    // The key's bytes as addEntry writes them, converted into room (which grows when it must and otherwise
+    // keeps its size, so that it is not cleared for each key); only where encodesKeysAlone. The bytes stay
+    // valid until room is used again.
+    std::string_view encodeKey(std::u16string_view key, std::string& room) const;
     // addEntry with the key's bytes from encodeKey of a writer of the same code page; only where
     // encodesKeysAlone. The file gets the same bytes as from addEntry with the key.
     void addEncodedEntry(std::string_view keyBytes, std::u16string_view value);

@@ -228,6 +228,51 @@ TEST(DictionaryWriter, OtherCharactersAnywhereAmongASCII)
     EXPECT_EQ(dictfile::dictionaryBytes(content, 1252), locale::toAnsi(layoutText(content), 1252));
 }
 
+// Line ends and other characters together at every place of values of every length up to a few blocks of
+// eight, given as whole entries and as entries of keys converted once: line feeds are found however the
+// value falls on the blocks and wherever another character breaks one, and the block form is written
+// exactly where a CR LF stands.
+TEST(DictionaryWriter, LineEndsAmongOtherCharactersInBothEntryForms)
+{
+    std::string whole, encoded;
+    dictfile::DictionaryWriter wholeWriter([&whole](std::string_view piece) { whole.append(piece); },
+                                           locale::kUtf8CodePage);
+    dictfile::DictionaryWriter encodedWriter([&encoded](std::string_view piece) { encoded.append(piece); },
+                                             locale::kUtf8CodePage);
+    std::string room;
+    for (size_t length = 0; length <= 26; ++length) {
+        for (size_t at = 0; at <= length; ++at) {
+            std::u16string plain;
+            for (size_t i = 0; i < length; ++i)
+                plain.push_back(char16_t(u'a' + i % 26));
+            for (std::u16string_view end : {u"\r\n", u"\n", u"\r", u"\n\r", u""}) {
+                std::u16string value = plain;
+                value.insert(at, end);
+                for (std::u16string_view other : {u"", u"é", u"中", u"😀"}) {
+                    // The other character before the line end, after it, and at the far end of the value.
+                    for (size_t place : {at, at + end.size(), value.size()}) {
+                        std::u16string mixed = value;
+                        mixed.insert(place, other);
+                        const std::u16string key = u"key " + mixed.substr(0, at);
+                        const std::u16string entry = mixed.find(u"\r\n") == std::u16string::npos
+                                                         ? key + u"=" + mixed + u"\r\n"
+                                                         : key + u"=<!--\r\n" + mixed + u"\r\n-->\r\n";
+                        const std::string expected = locale::toAnsi(entry, locale::kUtf8CodePage);
+                        wholeWriter.addEntry(key, mixed);
+                        wholeWriter.finish();
+                        encodedWriter.addEncodedEntry(encodedWriter.encodeKey(key, room), mixed);
+                        encodedWriter.finish();
+                        EXPECT_EQ(whole, expected) << length << " " << at << " " << place;
+                        EXPECT_EQ(encoded, expected) << length << " " << at << " " << place;
+                        whole.clear();
+                        encoded.clear();
+                    }
+                }
+            }
+        }
+    }
+}
+
 // A key converted once and given to several writers of its code page gives each file the bytes that the
 // key itself gives; a code page that converts only whole pieces says that its keys cannot be converted alone.
 TEST(DictionaryWriter, AKeyConvertedOnceGivesTheBytesOfTheKey)
@@ -249,10 +294,10 @@ TEST(DictionaryWriter, AKeyConvertedOnceGivesTheBytesOfTheKey)
             continue;
         plain.beginVolume(u"V", kFormsGUID);
         encoded.beginVolume(u"V", kFormsGUID);
-        std::string keyBytes = "left over";
+        std::string room = "left over";
         for (const std::u16string& key : keys) {
             // Converted by another writer of the code page, into room that held a longer key before.
-            other.encodeKey(key, keyBytes);
+            const std::string_view keyBytes = other.encodeKey(key, room);
             EXPECT_EQ(keyBytes, locale::toAnsi(key, codePage)) << codePage;
             for (const std::u16string& value : values) {
                 plain.addEntry(key, value);
