@@ -356,7 +356,8 @@ void SetFolder::putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t
     indexChild(n, hash, place);
     n.parent_ = this;
     n.held_ = true;
-    if (!staysInTree)
+    // Only a folder, or an item joining a tree whose items are indexed, changes the tree's index.
+    if (!staysInTree && (n.isFolder() || top.treeIndexed_))
         indexJoining(n, top);
     if (!unheard && top.heard())
         top.raiseChanged(com::Ref<SetNode>(&n), u"INSERT");
