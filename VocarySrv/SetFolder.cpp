@@ -244,12 +244,6 @@ void SetFolder::itemRenamed(SetItem& item)
 
 // ---- the tree ------------------------------------------------------------------------------------------
 
-SetFolder* SetFolder::rootFolder() const
-{
-    SetFolder* top = topFolder();
-    return top ? top : const_cast<SetFolder*>(this);
-}
-
 com::Ref<SetFolder> SetFolder::root() const
 {
     return com::Ref<SetFolder>(rootFolder());
