@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,12 @@ public:
     // copy of a whole tree for a dialog): the memory of those that end is kept for the thread's next ones.
     static void* operator new(size_t size);
     static void operator delete(void* block, size_t size) noexcept;
+    // A class made from a node that needs a stricter alignment than the heap's takes its blocks from the heap.
+    static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, size_t size, std::align_val_t align) noexcept
+    {
+        ::operator delete(block, size, align);
+    }
 
     // The folder that holds the node; null for a root folder and for an item outside any tree.
     com::Ref<SetFolder> get_Parent() const;

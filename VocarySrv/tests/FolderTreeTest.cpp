@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -642,6 +643,9 @@ TEST(FolderTree, NodesEndOnAnyThreadInAnyOrderAndNewOnesStartClean)
     struct TaggedItem : SetItem {
         std::u16string note = u"fresh";
     };
+    struct alignas(64) AlignedFolder : SetFolder {
+        char line[64] = {};
+    };
     const long before = ServiceObject::liveCount();
     std::vector<Ref<SetNode>> handedOver;
     Ref<SetFolder> treeOfEndedThread;
@@ -683,6 +687,9 @@ TEST(FolderTree, NodesEndOnAnyThreadInAnyOrderAndNewOnesStartClean)
             EXPECT_TRUE(item->get_Tag().isEmpty());
             Ref<TaggedItem> tagged = com::make<TaggedItem>();
             EXPECT_EQ(tagged->note, u"fresh");
+            Ref<AlignedFolder> aligned = com::make<AlignedFolder>();
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned.get()) % 64, 0u);
+            EXPECT_TRUE(fresh->Add(aligned));
             EXPECT_EQ(tagged->get_UniqueID(), u"");
             EXPECT_TRUE(fresh->Add(item));
             EXPECT_FALSE(fresh->Add(tagged)) << "an item of the same (empty) id is there already";
