@@ -244,12 +244,6 @@ void SetFolder::itemRenamed(SetItem& item)
 
 // ---- the tree ------------------------------------------------------------------------------------------
 
-SetFolder* SetFolder::rootFolder() const
-{
-    SetFolder* top = topFolder();
-    return top ? top : const_cast<SetFolder*>(this);
-}
-
 com::Ref<SetFolder> SetFolder::root() const
 {
     return com::Ref<SetFolder>(rootFolder());
@@ -356,7 +350,8 @@ void SetFolder::putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t
     indexChild(n, hash, place);
     n.parent_ = this;
     n.held_ = true;
-    if (!staysInTree)
+    // Only a folder, or an item joining a tree whose items are indexed, changes the tree's index.
+    if (!staysInTree && (n.isFolder() || top.treeIndexed_))
         indexJoining(n, top);
     if (!unheard && top.heard())
         top.raiseChanged(com::Ref<SetNode>(&n), u"INSERT");

@@ -69,8 +69,16 @@ public:
 
     // Inside the library.
     com::Ref<SetFolder> root() const override;
-    // The same without a reference: the top of the tree, this folder when it is a root.
-    SetFolder* rootFolder() const;
+    // The same without a reference: the top of the tree, this folder when it is a root. Inline, as every
+    // add and move asks it.
+    SetFolder* rootFolder() const
+    {
+        // Moves refuse to place a folder inside its own subtree, so the walk ends.
+        const SetFolder* top = this;
+        while (top->parent_)
+            top = top->parent_;
+        return const_cast<SetFolder*>(top);
+    }
     // The children in order, as a copy that stays valid while handlers change the folder.
     std::vector<com::Ref<SetNode>> snapshot() const;
     // True while node is a child of this folder. Walks over a snapshot skip the children that handlers took

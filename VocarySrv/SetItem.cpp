@@ -22,9 +22,13 @@ SetItem::~SetItem() = default;
 
 void SetItem::put_UniqueID(const std::u16string& id)
 {
+    // An item outside any tree (as every item is before it is added) has no folder to tell.
+    if (!parent_) {
+        setID(id);
+        return;
+    }
     // The folder that holds the item keeps it under the id it came in with.
-    if (parent_)
-        parent_->keepKey(*this);
+    parent_->keepKey(*this);
     SetFolder* top = topFolder();
     if (top)
         top->itemRenaming(*this);

@@ -4,6 +4,7 @@
 #include "platform/locale/CaseMapping.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
 
 namespace VocarySrv {
@@ -12,9 +13,11 @@ namespace VocarySrv {
 
 namespace {
 
-// Blocks start on a cache line, so that the fields a look-up reads share as few lines as they can.
-constexpr size_t kBlockAlign = 64;
-constexpr size_t kSizeClasses = 16;  // blocks up to 1 KiB are kept
+// Blocks are plain heap blocks, kept by size in steps of the heap's own alignment. (Asking the heap for
+// blocks on a cache line cost several times a plain block, and a quarter more memory, for no gain that a
+// look-up could measure.)
+constexpr size_t kBlockStep = alignof(std::max_align_t);
+constexpr size_t kSizeClasses = 1024 / kBlockStep;  // blocks up to 1 KiB are kept
 // A thread keeps this many blocks of one size at most: enough for the trees of a large project database;
 // beyond it, blocks go back to the heap.
 constexpr uint32_t kKeptPerClass = 1u << 15;
@@ -42,7 +45,7 @@ thread_local FreeLists tFree;
 
 void freeBlock(void* block, size_t rounded) noexcept
 {
-    ::operator delete(block, rounded, std::align_val_t(kBlockAlign));
+    ::operator delete(block, rounded);
 }
 
 // Hands every kept block back to the heap as the thread ends.
@@ -53,7 +56,7 @@ struct ListCloser {
         for (size_t c = 0; c < kSizeClasses; ++c) {
             while (FreeBlock* block = tFree.head[c]) {
                 tFree.head[c] = block->next;
-                freeBlock(block, (c + 1) * kBlockAlign);
+                freeBlock(block, (c + 1) * kBlockStep);
             }
             tFree.count[c] = 0;
         }
@@ -64,7 +67,7 @@ thread_local ListCloser tCloser;
 
 size_t roundedSize(size_t size)
 {
-    return (size + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
+    return (size + kBlockStep - 1) / kBlockStep * kBlockStep;
 }
 
 } // namespace
@@ -72,32 +75,39 @@ size_t roundedSize(size_t size)
 void* SetNode::operator new(size_t size)
 {
     const size_t rounded = roundedSize(size);
-    const size_t c = rounded / kBlockAlign - 1;
-    if (kKeepBlocks && c < kSizeClasses && tFree.head[c]) {
-        FreeBlock* block = tFree.head[c];
-        tFree.head[c] = block->next;
-        --tFree.count[c];
-        return block;
+    const size_t c = rounded / kBlockStep - 1;
+    if (kKeepBlocks && c < kSizeClasses) {
+        FreeLists& lists = tFree;
+        if (FreeBlock* block = lists.head[c]) {
+            lists.head[c] = block->next;
+            --lists.count[c];
+            return block;
+        }
     }
-    return ::operator new(rounded, std::align_val_t(kBlockAlign));
+    return ::operator new(rounded);
 }
 
 void SetNode::operator delete(void* block, size_t size) noexcept
 {
     const size_t rounded = roundedSize(size);
-    const size_t c = rounded / kBlockAlign - 1;
-    if (!kKeepBlocks || c >= kSizeClasses || tFree.closed || tFree.count[c] >= kKeptPerClass) {
+    const size_t c = rounded / kBlockStep - 1;
+    if (!kKeepBlocks || c >= kSizeClasses) {
         freeBlock(block, rounded);
         return;
     }
-    if (!tFree.open) {
-        tFree.open = true;
+    FreeLists& lists = tFree;
+    if (lists.closed || lists.count[c] >= kKeptPerClass) {
+        freeBlock(block, rounded);
+        return;
+    }
+    if (!lists.open) {
+        lists.open = true;
         tCloser.arm();
     }
     auto* free = static_cast<FreeBlock*>(block);
-    free->next = tFree.head[c];
-    tFree.head[c] = free;
-    ++tFree.count[c];
+    free->next = lists.head[c];
+    lists.head[c] = free;
+    ++lists.count[c];
 }
 
 // ---- the node ------------------------------------------------------------------------------------------
@@ -146,6 +156,23 @@ SetNode::More& SetNode::more()
 
 void SetNode::setID(std::u16string_view id)
 {
+    // Most ids (GUID texts in upper case) fit inside the node and are their own folded form: nothing else is
+    // kept for them.
+    if (id.size() <= kInlineID && foldsToItself(id)) {
+        // A GUID text is copied as a block of known size (memmove: the id may be a view of this node's own).
+        if (id.size() == kInlineID)
+            std::memmove(inlineID_, id.data(), sizeof(inlineID_));
+        else
+            std::copy(id.begin(), id.end(), inlineID_);
+        idSize_ = uint8_t(id.size());
+        foldedAt_ = FoldedAt::Id;
+        if (more_) {
+            more_->longID.clear();
+            more_->foldedID.clear();
+        }
+        foldedHash_ = hashOf(id);
+        return;
+    }
     // The folded form is made before the id changes: the id given may be a view of this node's own.
     std::u16string folded = foldsToItself(id) ? std::u16string() : fold(id);
     if (id.size() <= kInlineID) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,12 @@ public:
     // copy of a whole tree for a dialog): the memory of those that end is kept for the thread's next ones.
     static void* operator new(size_t size);
     static void operator delete(void* block, size_t size) noexcept;
+    // A class made from a node that needs a stricter alignment than the heap's takes its blocks from the heap.
+    static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, size_t size, std::align_val_t align) noexcept
+    {
+        ::operator delete(block, size, align);
+    }
 
     // The folder that holds the node; null for a root folder and for an item outside any tree.
     com::Ref<SetFolder> get_Parent() const;
@@ -99,24 +106,22 @@ public:
         const char16_t* c = id.data();
         size_t left = id.size();
 #if defined(__SSE2__)
-        // Eight characters at a time (a GUID text is 38); a last part shorter than that is taken as the last
-        // eight characters, which overlap the ones looked at already.
+        // Eight characters at a time (a GUID text is 38): the last eight as one part, which may overlap the
+        // part before them, and whole parts of eight from the front up to there.
         if (left >= 8) {
             const __m128i highBits = _mm_set1_epi16(short(0xFF80));
             const __m128i a = _mm_set1_epi16(short(u'a'));
             // (c - 'a') below 26 without sign, as a comparison with sign of both sides with the top bit flipped.
             const __m128i flip = _mm_set1_epi16(short(0x8000));
             const __m128i below = _mm_set1_epi16(short(26 ^ 0x8000));
-            __m128i seen = _mm_setzero_si128();
-            for (size_t i = 0;; i += 8) {
-                if (i + 8 > left)
-                    i = left - 8;
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+            auto needsFolding = [&](const char16_t* at) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
                 const __m128i small = _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, a), flip), below);
-                seen = _mm_or_si128(seen, _mm_or_si128(_mm_and_si128(v, highBits), small));
-                if (i + 8 == left)
-                    break;
-            }
+                return _mm_or_si128(_mm_and_si128(v, highBits), small);
+            };
+            __m128i seen = needsFolding(c + left - 8);
+            for (size_t i = 0; i + 8 < left; i += 8)
+                seen = _mm_or_si128(seen, needsFolding(c + i));
             return _mm_movemask_epi8(_mm_cmpeq_epi8(seen, _mm_setzero_si128())) == 0xFFFF;
         }
 #endif
@@ -205,8 +210,7 @@ private:
     };
     More& more();
 
-    // What a look-up by id and a move read comes first, in the node's first two cache lines (a node starts
-    // on a line).
+    // What a look-up by id and a move read comes first, close together.
 protected:
     SetFolder* parent_ = nullptr;
 

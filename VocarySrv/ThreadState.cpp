@@ -12,13 +12,19 @@
 namespace VocarySrv {
 
 namespace {
-// Set while the state is being made: the objects it makes must not start making it again.
-thread_local bool tMaking = false;
+// What every new object of the library asks first, in one place so that one look-up of the thread's storage
+// answers it: whether the state is there already (the common case), and whether it is being made, when the
+// objects it makes must not start making it again.
+struct Progress {
+    bool made = false;
+    bool making = false;
+};
+thread_local Progress tProgress;
 
 class MakingScope {
 public:
-    MakingScope() { tMaking = true; }
-    ~MakingScope() { tMaking = false; }
+    MakingScope() { tProgress.making = true; }
+    ~MakingScope() { tProgress.making = false; }
     MakingScope(const MakingScope&) = delete;
     MakingScope& operator=(const MakingScope&) = delete;
 };
@@ -45,12 +51,14 @@ std::unique_ptr<ThreadState> ThreadState::make()
 ThreadState& ThreadState::current()
 {
     thread_local std::unique_ptr<ThreadState> state = make();
+    tProgress.made = true;
     return *state;
 }
 
 void ThreadState::prepare()
 {
-    if (!tMaking)
+    const Progress& progress = tProgress;
+    if (!progress.made && !progress.making)
         current();
 }
 

@@ -2,6 +2,7 @@
 // files that keep an arrangement. Every test runs on a fresh thread, so the id counter starts clean.
 #include "TestDatabase.h"
 
+#include "VocarySrv/ServiceObject.h"
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
 #include "VocarySrv/VocarySrvHelper.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -631,6 +633,96 @@ TEST(FolderTree, ATreeLivesAsLongAsItsRoot)
         EXPECT_EQ(item->get_Parent(), nullptr);
         EXPECT_EQ(errorOf([&] { item->put_Checked(true); }), 91);
     });
+}
+
+// Nodes keep the memory of those that end for their thread's next ones. A node may end on another thread than
+// the one that made it, or after that thread has ended; memory kept for one kind of node is reused by nodes of
+// another kind of the same size, and a node made in reused memory starts clean.
+TEST(FolderTree, NodesEndOnAnyThreadInAnyOrderAndNewOnesStartClean)
+{
+    struct TaggedItem : SetItem {
+        std::u16string note = u"fresh";
+    };
+    struct alignas(64) AlignedFolder : SetFolder {
+        char line[64] = {};
+    };
+    const long before = ServiceObject::liveCount();
+    std::vector<Ref<SetNode>> handedOver;
+    Ref<SetFolder> treeOfEndedThread;
+    onFreshThread([&] {
+        Ref<SetFolder> root = folderNamed(u"R");
+        const long withState = ServiceObject::liveCount() - 1;  // the thread's state, made with the root
+        std::vector<Ref<SetNode>> nodes;
+        for (int i = 0; i < 300; ++i) {
+            if (i % 3 == 0)
+                nodes.push_back(folderNamed(u"f" + com::fromUtf8(std::to_string(i))));
+            else if (i % 3 == 1)
+                nodes.push_back(itemWithId(u"i" + com::fromUtf8(std::to_string(i))));
+            else
+                nodes.push_back(com::make<TaggedItem>());
+        }
+        for (size_t i = 0; i < nodes.size(); i += 2)
+            handedOver.push_back(nodes[i]);
+        // The rest end here in a scattered order, some of them inside a tree.
+        for (size_t i = 1; i < nodes.size(); i += 4)
+            root->Add(nodes[i]);
+        for (size_t i = nodes.size(); i-- > 0;) {
+            if (i % 4 == 3)
+                nodes[i].reset();
+        }
+        nodes.clear();
+        root.reset();
+        EXPECT_EQ(ServiceObject::liveCount(), withState + long(handedOver.size()));
+
+        // New nodes of every kind in the memory just given back: no trace of the nodes before them.
+        for (int round = 0; round < 2; ++round) {
+            Ref<SetFolder> fresh = com::make<SetFolder>();
+            EXPECT_TRUE(fresh->get_IsRoot());
+            EXPECT_EQ(fresh->get_Name(), u"");
+            EXPECT_FALSE(fresh->get_Checked());
+            EXPECT_EQ(fresh->get_Item(com::Variant(int32_t(1))), nullptr);
+            Ref<SetItem> item = com::make<SetItem>();
+            EXPECT_EQ(item->get_UniqueID(), u"");
+            EXPECT_EQ(item->get_Parent(), nullptr);
+            EXPECT_TRUE(item->get_Tag().isEmpty());
+            Ref<TaggedItem> tagged = com::make<TaggedItem>();
+            EXPECT_EQ(tagged->note, u"fresh");
+            Ref<AlignedFolder> aligned = com::make<AlignedFolder>();
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned.get()) % 64, 0u);
+            EXPECT_TRUE(fresh->Add(aligned));
+            EXPECT_EQ(tagged->get_UniqueID(), u"");
+            EXPECT_TRUE(fresh->Add(item));
+            EXPECT_FALSE(fresh->Add(tagged)) << "an item of the same (empty) id is there already";
+        }
+
+        // A tree that outlives this thread.
+        treeOfEndedThread = folderNamed(u"Kept");
+        Ref<SetFolder> sub = folderNamed(u"Sub");
+        treeOfEndedThread->Add(sub);
+        for (int i = 0; i < 50; ++i) {
+            Ref<SetItem> item = itemWithId(u"k" + com::fromUtf8(std::to_string(i)));
+            treeOfEndedThread->Add(item);
+            if (i % 2 == 0)
+                item->MoveTo(sub);
+        }
+    });
+    EXPECT_EQ(ServiceObject::liveCount(), before + long(handedOver.size()) + 52);
+
+    // Another thread ends half of the nodes handed over, makes nodes in that memory and ends them again.
+    onFreshThread([&] {
+        for (size_t i = 0; i < handedOver.size(); i += 2)
+            handedOver[i].reset();
+        std::vector<Ref<SetNode>> made;
+        for (int i = 0; i < 200; ++i)
+            made.push_back(i % 2 ? Ref<SetNode>(itemWithId(u"n")) : Ref<SetNode>(folderNamed(u"n")));
+        for (const Ref<SetNode>& node : made)
+            EXPECT_EQ(node->get_Parent(), nullptr);
+    });
+    // This thread ends the rest, and the tree whose thread has ended.
+    EXPECT_EQ(shapeOf(treeOfEndedThread).substr(0, 12), "Kept[Sub[k0 ");
+    handedOver.clear();
+    treeOfEndedThread.reset();
+    EXPECT_EQ(ServiceObject::liveCount(), before);
 }
 
 TEST(FolderTree, CloneCopiesNamesIdsAndTagsButNoMarks)
