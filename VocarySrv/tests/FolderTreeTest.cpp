@@ -491,8 +491,9 @@ TEST(FolderTree, AnIdFoldsToItselfOnlyWithoutSmallLettersOrCharactersBeyondAscii
                 const bool changes = probe >= 0x80 || (probe >= u'a' && probe <= u'z');
                 EXPECT_EQ(SetNode::foldsToItself(probed), !changes)
                     << "length " << length << ", character " << int(probe) << " at " << at;
-                if (!changes)
+                if (!changes) {
                     EXPECT_EQ(SetNode::fold(probed), probed);
+                }
             }
         }
     }

@@ -86,9 +86,11 @@ TEST_F(DictionaryKeysTest, EveryKeyTheStudioLooksUpIsInTheEnglishDictionary)
     // and the one column of the publish dialog's package list has neither key nor header text.
     const std::set<std::string> absent{"lblTipText.Caption", "TipOfTheDay9", ".Caption"};
     const std::set<std::string> english = keysOf(shipped(1033));
-    for (const std::string& key : asked)
-        if (!absent.count(key))
+    for (const std::string& key : asked) {
+        if (!absent.count(key)) {
             EXPECT_TRUE(english.count(key)) << "missing from VC1033.lng: " << key;
+        }
+    }
     for (const std::string& key : absent)
         EXPECT_FALSE(english.count(key)) << key;
 }

@@ -288,8 +288,9 @@ TEST(DictionaryWriter, AKeyConvertedOnceGivesTheBytesOfTheKey)
         dictfile::DictionaryWriter encoded([&byBytes](std::string_view piece) { byBytes.append(piece); }, codePage);
         dictfile::DictionaryWriter other([](std::string_view) {}, codePage);
         // Whether 932 keeps ASCII is up to the converter's table: either way the bytes below must agree.
-        if (codePage != 932u)
+        if (codePage != 932u) {
             EXPECT_EQ(encoded.encodesKeysAlone(), codePage != 37u) << codePage;
+        }
         if (!encoded.encodesKeysAlone())
             continue;
         plain.beginVolume(u"V", kFormsGUID);
