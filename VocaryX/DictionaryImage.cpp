@@ -186,6 +186,11 @@ std::shared_ptr<const DictionaryImage> DictionaryImage::read(const std::string& 
     if (fd < 0)
         return nullptr;
     const FileCloser closer{fd};
+    return readOpen(fd, info);
+}
+
+std::shared_ptr<DictionaryImage> DictionaryImage::readOpen(int fd, const struct stat& info)
+{
     std::shared_ptr<DictionaryImage> image;
     // The size is a first guess only: the file may grow or shrink while it is read.
     if (S_ISREG(info.st_mode) && info.st_size >= kMappedFrom) {
@@ -214,6 +219,11 @@ std::shared_ptr<const DictionaryImage> DictionaryImage::reread(const std::string
     if (fd < 0)
         return nullptr;
     const FileCloser closer{fd};
+    if (S_ISREG(info.st_mode) && info.st_size > off_t(kLargestRereadBuffer)) {
+        // Too large for the kept buffer: read as a first read is, into a spare mapping.
+        std::shared_ptr<const DictionaryImage> image = readOpen(fd, info);
+        return image && image->text() == last->text() ? last : image;
+    }
     std::string buffer = rereadBuffer().take();
     const size_t size = fs::readToEnd(fd, info, buffer);
     const std::string_view bytes(buffer.data(), size);

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace VocaryX {
 
 // The mapping of an anonymous memory file that holds an image.
@@ -31,7 +33,7 @@ public:
     static std::shared_ptr<const DictionaryImage> read(const std::string& path);
     // The file read again by a reader that holds the image of an earlier read: that image itself when the
     // file's text is still exactly its text, else as read does. The bytes go to a buffer the process keeps
-    // for this, so that a file that has not changed costs no memory of its own.
+    // for this (up to a size), so that a file that has not changed costs no memory of its own.
     static std::shared_ptr<const DictionaryImage> reread(const std::string& path,
                                                          const std::shared_ptr<const DictionaryImage>& last);
     // A copy of a text that is read already.
@@ -47,6 +49,8 @@ public:
 
 private:
     DictionaryImage() = default;
+    // Reads a file open at its start, whose status is known.
+    static std::shared_ptr<DictionaryImage> readOpen(int fd, const struct stat& info);
     // The file's size (a regular file's) is a first guess at what it holds.
     static std::shared_ptr<DictionaryImage> readMapped(int fd, size_t sizeHint);
     // Cuts the text at the first 0x1A.
