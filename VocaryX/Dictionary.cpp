@@ -90,12 +90,12 @@ bool Dictionary::LoadLanguageFile(uint16_t langID)
         return false;
     const std::string& path = entry->path;
     TextStore& store = ProcessState::instance().textStore();
-    const std::shared_ptr<const DictionaryImage> image = readDictionaryImage(path);
-    if (!image)
-        return false;
     // The file is read every time; only when it holds the very text read last time, and nobody has
     // written to its tables since, would parsing it again set every key to the text it has already.
     LastRead& last = lastReads_[langID];
+    const std::shared_ptr<const DictionaryImage> image = readDictionaryImage(path, last.image);
+    if (!image)
+        return false;
     if (last.unchanged(*image)) {
         for (const auto& [table, version] : last.tables)
             index_.AddSection(*table);
@@ -117,7 +117,7 @@ bool Dictionary::LoadLanguageFile(uint16_t langID)
 
 bool Dictionary::LastRead::unchanged(const DictionaryImage& read) const
 {
-    if (!image || image->text() != read.text())
+    if (!image || (image.get() != &read && image->text() != read.text()))
         return false;
     return std::all_of(tables.begin(), tables.end(),
                        [](const auto& table) { return table.first->version() == table.second; });

@@ -20,11 +20,17 @@ std::string resolveFileNameCase(const std::string& path)
 
 std::shared_ptr<const DictionaryImage> readDictionaryImage(const std::string& path)
 {
+    return readDictionaryImage(path, nullptr);
+}
+
+std::shared_ptr<const DictionaryImage> readDictionaryImage(const std::string& path,
+                                                           const std::shared_ptr<const DictionaryImage>& last)
+{
     // The name as written is tried first: the folder is searched only when it does not open.
-    if (std::shared_ptr<const DictionaryImage> image = DictionaryImage::read(path))
+    if (std::shared_ptr<const DictionaryImage> image = DictionaryImage::reread(path, last))
         return image;
     const std::string resolved = resolveFileNameCase(path);
-    return resolved == path ? nullptr : DictionaryImage::read(resolved);
+    return resolved == path ? nullptr : DictionaryImage::reread(resolved, last);
 }
 
 void parseDictionaryImage(const std::shared_ptr<const DictionaryImage>& image,

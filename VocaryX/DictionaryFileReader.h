@@ -16,6 +16,10 @@ bool readDictionaryFile(const std::string& path, const DictionaryParser::Section
 
 // The two halves of that: the file's image (null when it cannot be opened), and the parse of an image.
 std::shared_ptr<const DictionaryImage> readDictionaryImage(const std::string& path);
+// The same for a reader that holds the image of its last read of the file (or null): that image itself when
+// the text read is still exactly its text.
+std::shared_ptr<const DictionaryImage> readDictionaryImage(const std::string& path,
+                                                           const std::shared_ptr<const DictionaryImage>& last);
 void parseDictionaryImage(const std::shared_ptr<const DictionaryImage>& image,
                           const DictionaryParser::SectionOpener& openSection);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -25,6 +26,8 @@ constexpr off_t kMappedFrom = 64 * 1024;
 // Spare mappings kept at most, and the largest kept.
 constexpr size_t kSpareMappings = 4;
 constexpr size_t kLargestSpare = 64 * 1024 * 1024;
+// The largest buffer kept for reading files again.
+constexpr size_t kLargestRereadBuffer = 4 * 1024 * 1024;
 
 struct FileCloser {
     int fd;
@@ -100,8 +103,61 @@ void release(ImageMapping mapping)
         spareMappings().give(mapping);
 }
 
-// Reads the rest of the file into the mapping; false when it does not fit.
-bool readInto(int fd, ImageMapping mapping, size_t& size)
+// The buffer that files read again go to, kept for the next such read. A read takes it; another read
+// meanwhile (from another thread) makes a buffer of its own.
+class RereadBuffer {
+public:
+    std::string take()
+    {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(buffer_, std::string());
+    }
+    void give(std::string buffer)
+    {
+        if (buffer.size() > kLargestRereadBuffer)
+            return;
+        const std::lock_guard lock(mutex_);
+        if (buffer.size() > buffer_.size())
+            buffer_ = std::move(buffer);
+    }
+
+private:
+    std::mutex mutex_;
+    std::string buffer_;
+};
+
+RereadBuffer& rereadBuffer()
+{
+    static RereadBuffer buffer;
+    return buffer;
+}
+
+// Opens a file to read; -1 when it cannot be opened or is a folder.
+int openFile(const std::string& path, struct stat& info)
+{
+    if (path.empty())
+        return -1;
+    const int fd = ::open(fs::nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the bytes of a whole file read in text mode give this text, which holds no 0x1A: they begin with
+// it and either end there or go on with a 0x1A.
+bool readsAs(std::string_view bytes, std::string_view text)
+{
+    return bytes.size() >= text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0 &&
+           (bytes.size() == text.size() || bytes[text.size()] == kEndOfText);
+}
+
+// Reads the rest of the file into the mapping; false when it does not fit. A regular file is read whole once
+// a read that asked for more than its size gave just that.
+bool readInto(int fd, ImageMapping mapping, size_t fileSize, size_t& size)
 {
     char* bytes = static_cast<char*>(mapping.address);
     size = 0;
@@ -116,6 +172,8 @@ bool readInto(int fd, ImageMapping mapping, size_t& size)
         if (full)
             return false;
         size += size_t(n);
+        if (size == fileSize && size < mapping.size)
+            return true;
     }
 }
 
@@ -123,15 +181,16 @@ bool readInto(int fd, ImageMapping mapping, size_t& size)
 
 std::shared_ptr<const DictionaryImage> DictionaryImage::read(const std::string& path)
 {
-    if (path.empty())
-        return nullptr;
-    const int fd = ::open(fs::nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    const int fd = openFile(path, info);
     if (fd < 0)
         return nullptr;
     const FileCloser closer{fd};
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
-        return nullptr;
+    return readOpen(fd, info);
+}
+
+std::shared_ptr<DictionaryImage> DictionaryImage::readOpen(int fd, const struct stat& info)
+{
     std::shared_ptr<DictionaryImage> image;
     // The size is a first guess only: the file may grow or shrink while it is read.
     if (S_ISREG(info.st_mode) && info.st_size >= kMappedFrom) {
@@ -141,12 +200,36 @@ std::shared_ptr<const DictionaryImage> DictionaryImage::read(const std::string& 
     }
     if (!image) {
         image.reset(new DictionaryImage);
-        fs::readText(fd, image->held_);
+        fs::readText(fd, info, image->held_);
         image->data_ = image->held_.data();
         image->size_ = image->held_.size();
         return image;
     }
     image->endAtEndOfText();
+    return image;
+}
+
+std::shared_ptr<const DictionaryImage> DictionaryImage::reread(const std::string& path,
+                                                                const std::shared_ptr<const DictionaryImage>& last)
+{
+    if (!last)
+        return read(path);
+    struct stat info;
+    const int fd = openFile(path, info);
+    if (fd < 0)
+        return nullptr;
+    const FileCloser closer{fd};
+    if (S_ISREG(info.st_mode) && info.st_size > off_t(kLargestRereadBuffer)) {
+        // Too large for the kept buffer: read as a first read is, into a spare mapping.
+        std::shared_ptr<const DictionaryImage> image = readOpen(fd, info);
+        return image && image->text() == last->text() ? last : image;
+    }
+    std::string buffer = rereadBuffer().take();
+    const size_t size = fs::readToEnd(fd, info, buffer);
+    const std::string_view bytes(buffer.data(), size);
+    std::shared_ptr<const DictionaryImage> image =
+        readsAs(bytes, last->text()) ? last : copyOf(bytes.substr(0, bytes.find(kEndOfText)));
+    rereadBuffer().give(std::move(buffer));
     return image;
 }
 
@@ -176,7 +259,7 @@ std::shared_ptr<DictionaryImage> DictionaryImage::readMapped(int fd, size_t size
         if (!mapping.writable)
             mapping.writable = ::mprotect(mapping.address, mapping.size, PROT_READ | PROT_WRITE) == 0;
         size_t size = 0;
-        const bool fits = mapping.writable && readInto(fd, mapping, size);
+        const bool fits = mapping.writable && readInto(fd, mapping, sizeHint, size);
         image->mapped_ = mapping;
         if (fits) {
             image->data_ = static_cast<const char*>(spare.address);
@@ -202,6 +285,8 @@ std::shared_ptr<DictionaryImage> DictionaryImage::readMapped(int fd, size_t size
         if (n == 0)
             break;
         size += size_t(n);
+        if (size == sizeHint)
+            break;  // asked for more than the file's size, and got just that: its end
     }
     if (size == 0)
         return image;

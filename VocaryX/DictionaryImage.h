@@ -6,14 +6,17 @@
 // running host, and its texts must stay what was read. A large file is copied by the kernel into an
 // anonymous memory file that is then mapped whole: that costs far less in a process that has not touched
 // the memory before than taking a page fault on each page of a buffer as it is written, then read. The
-// mapping of an image that is no longer used is kept for the next large read (a reload reads the file of
-// its language again), which fills pages the process has touched already.
+// mapping of an image that is no longer used is kept for the next large read, which fills pages the process
+// has touched already. A reload reads the file of its language again into one buffer the process keeps, and
+// makes a new image only when the text is not the one it holds already.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace VocaryX {
 
@@ -28,6 +31,11 @@ class DictionaryImage {
 public:
     // The file's text as text mode reads it; null when it cannot be opened or is a folder.
     static std::shared_ptr<const DictionaryImage> read(const std::string& path);
+    // The file read again by a reader that holds the image of an earlier read: that image itself when the
+    // file's text is still exactly its text, else as read does. The bytes go to a buffer the process keeps
+    // for this (up to a size), so that a file that has not changed costs no memory of its own.
+    static std::shared_ptr<const DictionaryImage> reread(const std::string& path,
+                                                         const std::shared_ptr<const DictionaryImage>& last);
     // A copy of a text that is read already.
     static std::shared_ptr<const DictionaryImage> copyOf(std::string_view text);
 
@@ -41,6 +49,9 @@ public:
 
 private:
     DictionaryImage() = default;
+    // Reads a file open at its start, whose status is known.
+    static std::shared_ptr<DictionaryImage> readOpen(int fd, const struct stat& info);
+    // The file's size (a regular file's) is a first guess at what it holds.
     static std::shared_ptr<DictionaryImage> readMapped(int fd, size_t sizeHint);
     // Cuts the text at the first 0x1A.
     void endAtEndOfText() noexcept;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -366,6 +367,91 @@ TEST_F(FileReading, EveryReadGivesItsOwnTextWhateverWasReadBefore)
     // Text mode holds for large files too.
     folder.write("z", std::string(80 * 1024, 'x') + "\x1A" + std::string(80 * 1024, 'y'));
     EXPECT_TRUE(readDictionaryImage(folder.file("z"))->text() == std::string(80 * 1024, 'x'));
+}
+
+// A reader that holds the image of its last read gets that very image back while the file's text is still
+// its text, and a fresh image of the file as read whenever it is not: the bytes differ, the file grew or
+// shrank, or text mode cuts it elsewhere.
+TEST_F(FileReading, ReadingAgainGivesTheLastImageOnlyForTheSameText)
+{
+    struct RereadCase {
+        const char* label;
+        std::string before, after;  // the file's bytes at the first read and at the second
+        bool same;                  // the second read gives the first image
+    };
+    const std::string big(70 * 1024, 'b');  // copied into a mapping by a first read
+    const RereadCase cases[] = {
+        {"same bytes", "{S}\r\nK=v\r\n", "{S}\r\nK=v\r\n", true},
+        {"same size, one byte differs", "{S}\r\nK=v\r\n", "{S}\r\nK=w\r\n", false},
+        {"grown", "{S}\r\nK=v\r\n", "{S}\r\nK=v\r\nL=w\r\n", false},
+        {"cut short", "{S}\r\nK=v\r\n", "{S}\r\nK=v", false},
+        {"emptied", "{S}\r\nK=v\r\n", "", false},
+        {"empty twice", "", "", true},
+        {"empty, then written", "", "K", false},
+        {"0x1A added at the end", "abc", "abc\x1A", true},
+        {"other bytes after 0x1A", "abc\x1Axyz", "abc\x1Aq", true},
+        {"0x1A taken away", "abc\x1Axyz", "abc", true},
+        {"0x1A taken away, bytes after it kept", "abc\x1Axyz", "abcxyz", false},
+        {"0x1A moved later", "abc\x1A", "abcd\x1A", false},
+        {"0x1A moved earlier", "abc\x1A", "ab\x1A", false},
+        {"0x1A in place of the last byte", "abc", "ab\x1A", false},
+        {"large, same bytes", big, big, true},
+        {"large, last byte differs", big, big.substr(0, big.size() - 1) + "c", false},
+        {"large, grown by a byte", big, big + "b", false},
+        {"large, shrunk by a byte", big, big.substr(1), false},
+        {"large, cut by 0x1A", big, big.substr(1) + "\x1A", false},
+    };
+    for (const RereadCase& c : cases) {
+        folder.write("d.txt", c.before);
+        const std::shared_ptr<const DictionaryImage> first = readDictionaryImage(folder.file("d.txt"));
+        ASSERT_TRUE(first) << c.label;
+        const std::string firstText(first->text());
+        folder.write("d.txt", c.after);
+        const std::shared_ptr<const DictionaryImage> second = readDictionaryImage(folder.file("d.txt"), first);
+        ASSERT_TRUE(second) << c.label;
+        EXPECT_EQ(second == first, c.same) << c.label;
+        EXPECT_TRUE(second->text() == c.after.substr(0, c.after.find('\x1A'))) << c.label;
+        EXPECT_TRUE(first->text() == firstText) << c.label;  // the first image is never written
+    }
+}
+
+// Reading again goes through one buffer the process keeps: images made from it keep their texts whatever is
+// read after them, a file larger than the buffer kept is read whole, and a file that is gone or is a folder
+// gives no image.
+TEST_F(FileReading, ImagesReadAgainKeepTheirTexts)
+{
+    auto bytesOf = [](char letter, size_t size) {
+        std::string bytes(size, letter);
+        for (size_t i = 49; i < size; i += 50)
+            bytes[i] = '\n';
+        return bytes;
+    };
+    folder.write("d.txt", "old");
+    const std::shared_ptr<const DictionaryImage> old = readDictionaryImage(folder.file("d.txt"));
+    std::vector<std::pair<std::shared_ptr<const DictionaryImage>, std::string>> kept;
+    const size_t sizes[] = {10, 5 * 1024 * 1024, 100, 70 * 1024, 3, 5 * 1024 * 1024 + 7, 0, 200 * 1024};
+    for (size_t n = 0; n < std::size(sizes); ++n) {
+        const std::string bytes = bytesOf(char('a' + n), sizes[n]);
+        folder.write("d.txt", bytes);
+        std::shared_ptr<const DictionaryImage> image = readDictionaryImage(folder.file("d.txt"), old);
+        ASSERT_TRUE(image) << sizes[n];
+        ASSERT_NE(image, old) << sizes[n];
+        EXPECT_TRUE(image->text() == bytes) << sizes[n];
+        // Read again against itself: the same image.
+        EXPECT_EQ(readDictionaryImage(folder.file("d.txt"), image), image) << sizes[n];
+        kept.emplace_back(std::move(image), bytes);
+    }
+    for (const auto& [image, bytes] : kept)
+        EXPECT_TRUE(image->text() == bytes) << bytes.size();
+    EXPECT_TRUE(old->text() == "old");
+
+    std::filesystem::remove(folder.file("d.txt"));
+    EXPECT_FALSE(readDictionaryImage(folder.file("d.txt"), old));
+    std::filesystem::create_directory(folder.file("d.txt"));
+    EXPECT_FALSE(readDictionaryImage(folder.file("d.txt"), old));
+    // The name is matched without regard to case, as on a first read.
+    folder.write("D2.TXT", "old");
+    EXPECT_EQ(readDictionaryImage(folder.file("d2.txt"), old), old);
 }
 
 TEST_F(FileReading, MissingFileReadsNothing)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 namespace VocaryX::test {
@@ -237,6 +238,41 @@ TEST_F(DictionaryTest, EverySectionOfALargeFileReadsAtItsFirstLookup)
     }
     EXPECT_EQ(translator->get_Text(u"Key 30"), expected("two", 5, 30));
     EXPECT_EQ(dictionary->get_Text(u"Block", u"{S13}", 7), u"first\r\nsecond");
+}
+
+// Each reload reads the file as it is at that moment, whatever was read before: a file changed to a text of
+// the same size, grown, shrunk, gone (its texts stay) and back again; a translator of the section shows the
+// text of the last read.
+TEST_F(DictionaryTest, ReloadReadsTheFileAsItIsNow)
+{
+    struct Step {
+        const char* label;
+        std::optional<std::string> value;  // K's text in the file; no file when missing
+        const char16_t* expected;
+    };
+    const std::string padding(70 * 1024, 'p');  // a second large section: the file is copied into a mapping
+    const Step steps[] = {
+        {"first", "one", u"one"},      {"same", "one", u"one"},         {"same size", "two", u"two"},
+        {"grown", "three", u"three"},  {"shrunk", "4", u"4"},           {"gone", std::nullopt, u"4"},
+        {"back", "five", u"five"},     {"same again", "five", u"five"}, {"grown again", "sixsix", u"sixsix"},
+    };
+    auto write = [&](const std::string& value) {
+        folder.write("Demo7.txt", dictionaryFile({{"{F}", {"K=" + value}}, {"{P}", {"P=" + padding}}}));
+    };
+    write("none yet");  // found by the scan
+    state().setUserLanguage(7);
+    com::Ref<Dictionary> dictionary = demoDictionary();
+    com::Ref<Translator> translator = com::make<Translator>();
+    translator->put_VolumeGUID(u"{F}");
+    for (const Step& step : steps) {
+        if (step.value)
+            write(*step.value);
+        else
+            std::filesystem::remove(folder.file("Demo7.txt"));
+        dictionary->Load();
+        EXPECT_EQ(dictionary->get_Text(u"K", u"{F}", 7), step.expected) << step.label;
+        EXPECT_EQ(translator->get_Text(u"K"), step.expected) << step.label;
+    }
 }
 
 TEST_F(DictionaryTest, TextReadsOnlyTheDictionarysOwnIndex)

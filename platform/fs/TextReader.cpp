@@ -19,27 +19,43 @@ constexpr int kEndOfText = 0x1A;
 
 }  // namespace
 
-bool readText(int fd, std::string& text) {
-  text.clear();
-  struct stat info;
-  if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
-    return false;
-  // The size is a first guess only: the file may grow or shrink while it is read.
+std::size_t readToEnd(int fd, const struct stat& info, std::string& buffer) {
+  // The size is a first guess only: the file may grow or shrink while it is read. A read that asks for more
+  // than a regular file's size and gets just that has met its end.
+  const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
+  const std::size_t expected = sized ? static_cast<std::size_t>(info.st_size) : 0;
+  const std::size_t room = sized ? expected + 1 : kBufferSize;
+  if (buffer.size() < room)
+    buffer.resize(room);
   std::size_t size = 0;
-  text.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : kBufferSize);
   for (;;) {
-    const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+    const ssize_t n = ::read(fd, buffer.data() + size, buffer.size() - size);
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
       break;  // the end, or an error: what was read stands
     size += static_cast<std::size_t>(n);
-    if (size == text.size())
-      text.resize(text.size() * 2);
+    if (sized && size == expected)
+      break;
+    if (size == buffer.size())
+      buffer.resize(buffer.size() * 2);
   }
-  text.resize(size);
+  return size;
+}
+
+void readText(int fd, const struct stat& info, std::string& text) {
+  text.clear();
+  text.resize(readToEnd(fd, info, text));
   if (const std::size_t end = text.find(static_cast<char>(kEndOfText)); end != std::string::npos)
     text.resize(end);
+}
+
+bool readText(int fd, std::string& text) {
+  text.clear();
+  struct stat info;
+  if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
+    return false;
+  readText(fd, info, text);
   return true;
 }
 

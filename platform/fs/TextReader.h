@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace fs {
 
 // The whole text of a file as text mode reads it: the bytes before the first 0x1A. False when `path`
@@ -19,6 +21,15 @@ namespace fs {
 bool readText(std::string_view path, std::string& text);
 // The same from a file open for reading, from where its offset stands; false when it is a folder.
 bool readText(int fd, std::string& text);
+// The same from a file open at its start whose status (not a folder) is known already.
+void readText(int fd, const struct stat& info, std::string& text);
+
+// Reads a file open at its start to its end into the front of `buffer`, and gives the number of bytes read.
+// The buffer grows when they do not fit; what lies past them is left as it was. `info` is the file's status:
+// a regular file is read until its size is reached, so that finding its end takes no read of its own; any
+// other file (those of /proc say 0 and read short before their end), and one that grew since, is read until
+// a read gives nothing.
+std::size_t readToEnd(int fd, const struct stat& info, std::string& buffer);
 
 // The lines of a text in memory, by the same rules as TextReader: cut at LF, a CR right before the LF
 // dropped with it, a last line without LF still a line.

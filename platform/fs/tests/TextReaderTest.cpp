@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::string_literals;
@@ -93,6 +100,87 @@ TEST(TextReaderTest, LinesLongerThanTheBufferAndCrLfAcrossItsEdge) {
   EXPECT_EQ(lines[0], first);
   EXPECT_EQ(lines[1], second);
   EXPECT_EQ(lines[2], "tail");
+}
+
+// A regular file is read until its size is reached; anything else until a read gives nothing. Files whose
+// status does not tell what they hold are still read whole: a file that grew or shrank after its status was
+// taken, a file of /proc (size 0, read a page at a time) and a pipe that gets its bytes in parts.
+TEST(TextReaderTest, ReadsToTheEndWhateverTheStatusSays) {
+  TempFolder folder;
+  const std::string path = folder.file("f.txt");
+  auto bytesOf = [](std::size_t size) {
+    std::string bytes(size, 'x');
+    for (std::size_t i = 0; i < size; ++i)
+      bytes[i] = static_cast<char>('a' + i % 23);
+    return bytes;
+  };
+  auto readOpen = [](const std::string& path, const struct stat& info, std::string& buffer) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    EXPECT_GE(fd, 0);
+    const std::size_t size = fs::readToEnd(fd, info, buffer);
+    ::close(fd);
+    return size;
+  };
+  struct SizeCase {
+    std::size_t atStatus, whenRead;  // the file's size when its status is taken, and when it is read
+  };
+  const SizeCase cases[] = {{0, 0}, {1, 1}, {65535, 65535}, {65536, 65536}, {65537, 65537}, {200000, 200000},
+                            {0, 10},    {10, 11}, {10, 20},   {65536, 65537}, {100, 200000},
+                            {11, 10},   {20, 10}, {200000, 100}, {10, 0}};
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.atStatus) + " -> " + std::to_string(c.whenRead));
+    writeBytes(path, bytesOf(c.atStatus));
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    const std::string bytes = bytesOf(c.whenRead);
+    writeBytes(path, bytes);
+    // A buffer with room to spare keeps what lies past the bytes read.
+    for (const std::size_t room : {std::size_t(0), c.whenRead + 5}) {
+      std::string buffer(room, '#');
+      const std::size_t size = readOpen(path, info, buffer);
+      ASSERT_EQ(size, c.whenRead);
+      ASSERT_GE(buffer.size(), size);
+      EXPECT_TRUE(buffer.compare(0, size, bytes) == 0);
+      if (room > size) {
+        EXPECT_EQ(buffer.substr(size, room - size), std::string(room - size, '#'));
+      }
+    }
+  }
+
+  // Many mappings make the list of this process's mappings longer than a page.
+  std::vector<void*> mappings;
+  const long page = ::sysconf(_SC_PAGESIZE);
+  for (int i = 0; i < 200; ++i)
+    mappings.push_back(::mmap(nullptr, std::size_t(page), i % 2 ? PROT_READ : PROT_NONE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  std::string maps;
+  ASSERT_TRUE(fs::readText("/proc/self/maps", maps));
+  for (void* mapping : mappings)
+    ::munmap(mapping, std::size_t(page));
+  EXPECT_GT(maps.size(), std::size_t(2 * page));
+  ASSERT_FALSE(maps.empty());
+  EXPECT_EQ(maps.back(), '\n');  // the last line is whole
+  std::size_t lines = 0;
+  for (char c : maps)
+    lines += c == '\n';
+  EXPECT_GE(lines, 100u);
+
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string piped = bytesOf(3000);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < piped.size(); at += 1000) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ASSERT_EQ(::write(ends[1], piped.data() + at, 1000), 1000);
+    }
+    ::close(ends[1]);
+  });
+  std::string text;
+  EXPECT_TRUE(fs::readText(ends[0], text));
+  writer.join();
+  ::close(ends[0]);
+  EXPECT_EQ(text.size(), piped.size());
+  EXPECT_TRUE(text == piped);
 }
 
 TEST(TextReaderTest, OpensWithEitherSeparatorAndRefusesWhatIsNoFile) {
