@@ -505,15 +505,13 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
     size_t written = 0;
     ReplacedFiles replaced;
     for (const auto& file : files) {
-        const int old = ReplacedFiles::hold(file->path());
+        // Kept before the commit, so that the hold goes with the others whatever the commit does.
+        replaced.keep(ReplacedFiles::hold(file->path()));
         if (!file->commit()) {
-            if (old >= 0)
-                ::close(old);
             if (why)
                 *why = file->error();
             break;
         }
-        replaced.keep(old);
         ++written;
     }
     replaced.release();

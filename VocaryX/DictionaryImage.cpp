@@ -276,8 +276,9 @@ std::shared_ptr<DictionaryImage> DictionaryImage::readMapped(int fd, size_t size
         return nullptr;
     const FileCloser closer{copy};
     size_t size = 0;
+    constexpr size_t kStep = size_t(1) << 30;
     for (;;) {
-        const ssize_t n = ::sendfile(copy, fd, nullptr, size_t(1) << 30);
+        const ssize_t n = ::sendfile(copy, fd, nullptr, kStep);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -285,7 +286,7 @@ std::shared_ptr<DictionaryImage> DictionaryImage::readMapped(int fd, size_t size
         if (n == 0)
             break;
         size += size_t(n);
-        if (size == sizeHint)
+        if (size == sizeHint && size_t(n) < kStep)
             break;  // asked for more than the file's size, and got just that: its end
     }
     if (size == 0)

@@ -2,6 +2,7 @@
 
 #include "VocaryX/DictionaryParser.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace VocaryX {
@@ -27,7 +28,13 @@ void SectionTable::DeferLines(const std::shared_ptr<const DictionaryImage>& imag
     if (deferred_.load(std::memory_order_acquire) && deferredLines_.back().image != image)
         storeDeferred();
     const std::lock_guard lock(deferring());
-    deferredLines_.push_back({image, begin, end});
+    // An image read again (a reload that found the same text) gives the same lines again: when they wait
+    // already, storing them twice would give what storing them once gives, so they wait once.
+    const bool waiting = std::any_of(deferredLines_.begin(), deferredLines_.end(), [&](const DeferredLines& lines) {
+        return lines.image == image && lines.begin == begin && lines.end == end;
+    });
+    if (!waiting)
+        deferredLines_.push_back({image, begin, end});
     ++version_;
     deferred_.store(true, std::memory_order_release);
 }
@@ -41,6 +48,12 @@ void SectionTable::storeDeferred() const
         DictionaryParser::storeLines(lines.image, lines.begin, lines.end, entries_);
     deferredLines_.clear();
     deferred_.store(false, std::memory_order_release);
+}
+
+size_t SectionTable::waitingReads() const
+{
+    const std::lock_guard lock(deferring());
+    return deferredLines_.size();
 }
 
 } // namespace VocaryX

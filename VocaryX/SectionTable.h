@@ -71,6 +71,8 @@ public:
     // header or the image's end), stored as a dictionary parser would store them, in their turn after what
     // the table holds, but only when the table is next read or written.
     void DeferLines(const std::shared_ptr<const DictionaryImage>& image, size_t begin, size_t end);
+    // How many parts of images wait to be stored.
+    size_t waitingReads() const;
 
     // Room for this many more keys and bytes of keys and texts (a hint).
     void reserve(size_t moreEntries, size_t moreBytes)

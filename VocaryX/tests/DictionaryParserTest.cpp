@@ -473,5 +473,34 @@ TEST_F(FileReading, FileNameMatchesWithoutRegardToCase)
     EXPECT_EQ(resolveFileNameCase(folder.file("demo?.txt")), folder.file("demo?.txt"));
 }
 
+// The same image read again and again while a table waits for its first use (a reload that finds the file
+// unchanged, after a write to another section made it read the text again): its lines wait once, and the
+// first lookup finds what one read gives.
+TEST(WholeText, LinesOfAnImageReadAgainWaitOnce)
+{
+    TextStore store;
+    auto open = [&](const std::string& name) -> SectionTable& { return store.GetOrCreateSection(name, 7); };
+    const std::shared_ptr<const DictionaryImage> image =
+        DictionaryImage::copyOf("{A}\r\nK=a\r\nL=a\r\n{B}\r\nK=b\r\n{A}\r\nL=a2\r\nM=<!--\r\nm\r\n");
+    for (int read = 0; read < 50; ++read) {
+        parseDictionaryImage(image, open);
+        table(store, "{B}").SetKey("W", std::to_string(read));
+    }
+    SectionTable& a = table(store, "{A}");
+    EXPECT_EQ(a.waitingReads(), 2u);  // the two parts of the image that hold its lines
+    EXPECT_EQ(*a.FindKey("K"), "a");
+    EXPECT_EQ(*a.FindKey("L"), "a2");
+    EXPECT_EQ(*a.FindKey("M"), "m");
+    EXPECT_EQ(a.size(), 3u);
+    EXPECT_EQ(a.waitingReads(), 0u);
+
+    // A later image is stored after them in its turn.
+    const uint64_t before = a.version();
+    parseDictionaryImage(DictionaryImage::copyOf("{A}\r\nK=new\r\n"), open);
+    EXPECT_NE(a.version(), before);
+    EXPECT_EQ(*a.FindKey("K"), "new");
+    EXPECT_EQ(*a.FindKey("L"), "a2");
+}
+
 } // namespace
 } // namespace VocaryX::test
