@@ -275,6 +275,17 @@ size_t threads()
     return size_t(std::distance(stdfs::directory_iterator("/proc/self/task"), stdfs::directory_iterator()));
 }
 
+// Publishes the package, checking that nothing the call opened or started is left when it returns.
+bool publishLeavingNothingBehind(const com::Ref<Package>& pak)
+{
+    const size_t filesBefore = openFiles();
+    const size_t threadsBefore = threads();
+    const bool published = pak->Publish();
+    EXPECT_EQ(openFiles(), filesBefore);
+    EXPECT_EQ(threads(), threadsBefore);
+    return published;
+}
+
 // Whatever stands at a file's path is replaced by the new file: a file, a symbolic link (itself, not the
 // file it points to) and a named pipe (which is never opened); by the time Publish returns, nothing it
 // opened or started is left.
@@ -291,12 +302,8 @@ TEST_F(PublishTest, ReplacesWhatStandsAtEachPathAndLetsGoOfItBeforeReturning)
         std::ofstream(out("elsewhere.txt"), std::ios::binary) << "not a dictionary";
         stdfs::create_symlink("elsewhere.txt", out("App12.lng"));
         ASSERT_EQ(::mkfifo(out("App9.lng").c_str(), 0666), 0);
-        const size_t filesBefore = openFiles();
-        const size_t threadsBefore = threads();
         com::Ref<Package> pak = makePackage(project, u"Pack", u16(out("App[LangID].lng")), {kGerman, kFrench, kEnglish});
-        ASSERT_TRUE(pak->Publish());
-        EXPECT_EQ(openFiles(), filesBefore);
-        EXPECT_EQ(threads(), threadsBefore);
+        ASSERT_TRUE(publishLeavingNothingBehind(pak));
 
         for (const char* name : {"App7.lng", "App12.lng", "App9.lng"}) {
             EXPECT_TRUE(stdfs::is_regular_file(stdfs::symlink_status(out(name)))) << name;
@@ -319,12 +326,8 @@ TEST_F(PublishTest, AFileThatCannotTakeItsPlaceStopsThePublishThere)
         std::ofstream(out("App7.lng"), std::ios::binary) << "the old German dictionary";
         std::ofstream(out("App9.lng"), std::ios::binary) << "the old English dictionary";
         stdfs::create_directories(out("App12.lng/inside"));
-        const size_t filesBefore = openFiles();
-        const size_t threadsBefore = threads();
         com::Ref<Package> pak = makePackage(project, u"Pack", u16(out("App[LangID].lng")), {kGerman, kFrench, kEnglish});
-        EXPECT_FALSE(pak->Publish());
-        EXPECT_EQ(openFiles(), filesBefore);
-        EXPECT_EQ(threads(), threadsBefore);
+        EXPECT_FALSE(publishLeavingNothingBehind(pak));
 
         EXPECT_EQ(readBytes(out("App7.lng")), germanFile(project, "\xD6" "ffnen"));
         EXPECT_EQ(readBytes(out("App9.lng")), "the old English dictionary");
