@@ -145,7 +145,16 @@ private:
 // so that the waits for it overlap rather than add up.
 class ProfileReader {
 public:
-    ProfileReader(SetFolder& root, const std::vector<ProfilePlan::Step>& steps) : root_(root), steps_(steps) {}
+    // Unheard: no one hears root's tree, so that no handler runs while the profile is read, and items can move
+    // out of the root in bulk.
+    ProfileReader(SetFolder& root, const std::vector<ProfilePlan::Step>& steps, bool unheard)
+        : root_(root), steps_(steps), unheard_(unheard)
+    {
+    }
+    ProfileReader(const ProfileReader&) = delete;
+    ProfileReader& operator=(const ProfileReader&) = delete;
+    // The root closes up the places that items left, however the reading ended.
+    ~ProfileReader() { root_.closeUpPlaces(); }
 
     // False when a step stops the reading; what was read before it stays.
     bool run()
@@ -198,6 +207,10 @@ private:
         ++used_;
         if (used_ + kChildAhead < prepared_)
             root_.prefetchChild(keys_[(used_ + kChildAhead) % kAhead].hash);
+        if (unheard_ && target->rootFolder() == &root_) {
+            root_.placeUnheard(key.folded, key.hash, *target);
+            return;
+        }
         SetNode* node = root_.findFolded(key.folded, key.hash);
         if (node && !node->isFolder() && node->parentFolder() == &root_)
             static_cast<SetItem*>(node)->MoveTo(target);
@@ -276,6 +289,7 @@ private:
 
     SetFolder& root_;
     const std::vector<ProfilePlan::Step>& steps_;
+    const bool unheard_;
     std::u16string text_;
     Key keys_[kAhead];
     size_t next_ = 0;      // the next step to look at for a key
@@ -308,7 +322,7 @@ bool FolderProfile::load(SetFolder& root, std::u16string_view path)
         return false;
     com::Ref<SetFolder> keep(&root);
     try {
-        return ProfileReader(root, plan.steps()).run();
+        return ProfileReader(root, plan.steps(), !root.heard()).run();
     } catch (const std::exception&) {
         // A profile is read as far as it goes; what was read stays.
         return false;

@@ -68,7 +68,8 @@ size_t SetFolder::bucketOf(std::u16string_view folded, size_t hash) const
     const auto tag = uint32_t(hash);
     for (size_t b = hash & mask; buckets_[b].node; b = (b + 1) & mask) {
         const Bucket& bucket = buckets_[b];
-        if (bucket.hash == tag && SetNode::sameID(bucket.node->keyInFolder(), folded))
+        if (bucket.hash == tag && SetNode::sameID(bucket.node->keyInFolder(), folded) &&
+            (staleEntries_ == 0 || bucket.node->parent_ == this))
             return b;
     }
     return kNoPlace;
@@ -85,9 +86,9 @@ size_t SetFolder::bucketOfChild(const SetNode& node) const
 
 void SetFolder::indexChild(SetNode& node, size_t hash, uint32_t place)
 {
-    const size_t held = children_.size() - emptyPlaces_;
-    if (3 * held > 2 * buckets_.size())
-        resizeIndex(held);
+    const size_t entries = children_.size() - emptyPlaces_ + staleEntries_;
+    if (3 * entries > 2 * buckets_.size())
+        resizeIndex(entries);
     const size_t mask = buckets_.size() - 1;
     size_t b = hash & mask;
     while (buckets_[b].node)
@@ -132,7 +133,7 @@ void SetFolder::reserve(size_t children)
 {
     if (children == 0)
         return;
-    const size_t held = children_.size() - emptyPlaces_;
+    const size_t held = children_.size() - emptyPlaces_ + staleEntries_;
     children_.reserve(children_.size() + children);
     if (2 * buckets_.size() < 3 * (held + children + 1))
         resizeIndex(held + children);
@@ -386,6 +387,32 @@ com::Ref<SetNode> SetFolder::takeOut(SetNode& node, bool staysInTree, SetFolder*
 
 void SetFolder::compact()
 {
+    if (staleEntries_ > 0) {
+        // Stale entries name no place: the index is made anew from the children that stay, in a table made
+        // before anything changes.
+        const size_t held = children_.size() - emptyPlaces_;
+        size_t size = 16;
+        while (2 * size < 3 * (held + 1))
+            size *= 2;
+        std::vector<Bucket> fresh(size);
+        const size_t mask = size - 1;
+        size_t next = 0;
+        for (com::Ref<SetNode>& child : children_) {
+            if (!child)
+                continue;
+            const size_t hash = child->hashInFolder();
+            size_t b = hash & mask;
+            while (fresh[b].node)
+                b = (b + 1) & mask;
+            fresh[b] = Bucket{child.get(), uint32_t(hash), uint32_t(next)};
+            children_[next++] = std::move(child);
+        }
+        children_.resize(next);
+        emptyPlaces_ = 0;
+        buckets_.swap(fresh);
+        staleEntries_ = 0;
+        return;
+    }
     // The places move up past the empty ones; the index learns each child's new place from a table of them.
     std::vector<uint32_t> moved(children_.size());
     uint32_t next = 0;
@@ -407,6 +434,53 @@ void SetFolder::compact()
     // empties (the root, as a profile places its items) walks an index of its own size each time.
     if (buckets_.size() > 64 && 12 * (next + 1) < buckets_.size())
         resizeIndex(next);
+}
+
+bool SetFolder::placeUnheard(std::u16string_view folded, size_t hash, SetFolder& target)
+{
+    const size_t b = bucketOf(folded, hash);
+    if (b == kNoPlace || &target == this)
+        return false;
+    SetNode& node = *buckets_[b].node;
+    // Refused as a move would refuse it, before the item leaves this folder.
+    if (node.isFolder() || target.bucketOf(node.foldedID(), node.foldedHash()) != kNoPlace)
+        return false;
+    if (node.keyKept_) {
+        node.dropKeptKey();
+        --renamedChildren_;
+    }
+    node.held_ = false;
+    com::Ref<SetNode> held = std::move(children_[buckets_[b].place]);
+    ++emptyPlaces_;
+    ++staleEntries_;
+    node.parent_ = nullptr;
+    target.putIn(std::move(held), node.foldedID(), node.foldedHash(), *this, true, true);
+    return true;
+}
+
+void SetFolder::closeUpPlaces() noexcept
+{
+    if (staleEntries_ == 0)
+        return;
+    try {
+        compact();
+    } catch (const std::exception&) {
+        dropStaleEntries();
+    }
+}
+
+void SetFolder::dropStaleEntries() noexcept
+{
+    // Closing a gap may move a stale entry into the bucket just freed, so that bucket is looked at again.
+    for (size_t b = 0; staleEntries_ > 0 && b < buckets_.size();) {
+        const SetNode* node = buckets_[b].node;
+        if (node && node->parent_ != this) {
+            unindexBucket(b);
+            --staleEntries_;
+        } else {
+            ++b;
+        }
+    }
 }
 
 void SetFolder::prefetchBucket(size_t hash) const

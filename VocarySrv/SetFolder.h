@@ -101,6 +101,15 @@ public:
     void reserve(size_t children);
     // True when this folder is folder or lies inside its subtree.
     bool isWithin(const SetFolder& folder) const;
+    // Inside the library, for a profile read into this root while no one hears the tree: moves the item held
+    // here under the folded key (with its hash) into target, a folder of this tree. False, and nothing
+    // changes, when this root holds no item under the key or target holds a child under the item's id. The
+    // item leaves an empty place here and a stale entry in the index, which look-ups pass over, until
+    // closeUpPlaces clears them all at once.
+    bool placeUnheard(std::u16string_view folded, size_t hash, SetFolder& target);
+    void closeUpPlaces() noexcept;
+    // Whether an announcement of this root reaches anyone.
+    bool heard() const;
 
     com::Event<com::Ref<com::Object>, std::u16string> Changed{this, tlb::SetFolderEvent::Changed};
     com::Event<com::Ref<com::Object>> Checked{this, tlb::SetFolderEvent::Checked};
@@ -157,10 +166,10 @@ private:
     void dropTreeIndex();
     // Every item of the subtree below this folder.
     std::vector<SetItem*> itemsBelow() const;
-    // Whether an announcement of this root reaches anyone.
-    bool heard() const;
     // Drops the places of the children taken out, renumbering the rest.
     void compact();
+    // Drops the stale entries of the index one by one, leaving the places as they are.
+    void dropStaleEntries() noexcept;
 
     std::u16string name_;
     // The children in order, with an index by folded id, so that finding, adding and taking out a child take
@@ -171,6 +180,9 @@ private:
     // How many children have changed their id since they came in (they keep the id they came in with).
     size_t renamedChildren_ = 0;
     std::vector<Bucket> buckets_;
+    // Entries of the index whose child has moved out by placeUnheard: they still take their buckets, and a
+    // look-up passes over them, as their node names another folder.
+    size_t staleEntries_ = 0;
     // While this folder is a root whose items have been looked up by id (CheckObject, UncheckObject):
     // every item of its tree under its id as it is now (letter case counting), so that checking an item by
     // id looks it up rather than walking the tree. Made on the first such lookup and kept from then on;

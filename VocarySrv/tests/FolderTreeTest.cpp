@@ -1006,6 +1006,149 @@ TEST(FolderProfile, LoadAndSaveOnAFolderThatIsNoRootDoNothing)
     });
 }
 
+// A profile read into a root that no one hears moves its items in bulk; one read where someone listens moves
+// them one by one. Both give the same tree, and the root's look-ups, moves and adds work on as before. In the
+// ids, keys and shapes "#n" stands for "STR__" and the number n above the last id taken before the reading, so
+// that the folders the reading makes take the ids of items: "#1" is the first new folder's id.
+struct BulkLoadCase {
+    const char* name;
+    std::vector<std::string> ids;                              // the root's items, in order
+    std::vector<std::pair<std::string, std::string>> renames;  // ids the items take after they came in
+    std::string profile;                                       // inside <SetFolder Name="R">
+    std::string shape;
+};
+
+const BulkLoadCase kBulkLoadCases[] = {
+    {"ItemsNamedTwiceStayWhereTheyWentFirst", {"{a}", "{b}", "{c}"}, {},
+     "<Folder Name=\"F\"><Item Key=\"{A}\"/><Item Key=\"{b}\"/></Folder>"
+     "<Folder Name=\"G\"><Item Key=\"{a}\"/><Item Key=\"{c}\"/><Item Key=\"{b}\"/></Folder>",
+     "R[F[{a} {b}] G[{c}]]"},
+    {"KeysOfNoItemAndItemsNamedByNoKey", {"{a}", "{b}", "{c}"}, {},
+     "<Folder Name=\"F\"><Item Key=\"{none}\"/><Item Key=\"{c}\"/><Item Key=\"{}\"/></Folder>", "R[{a} {b} F[{c}]]"},
+    {"FoldersOfOneNameAndItemsOfTheRootElement", {"{a}", "{b}", "{c}"}, {},
+     "<Item Key=\"{c}\"/><Folder Name=\"F\"><Item Key=\"{b}\"/></Folder><Folder Name=\"F\"><Folder Name=\"F\">"
+     "<Item Key=\"{a}\"/></Folder></Folder><Item Key=\"{b}\"/>",
+     "R[{c} F[{b}] F[F[{a}]]]"},
+    // b keeps its old id as its key in the root: its key finds it, and a folder that holds an item under its
+    // new id refuses it.
+    {"AnItemUnderAKeptKeyIsRefusedWhereItsIdIsTaken", {"{a}", "{b}"}, {{"{b}", "{A}"}},
+     "<Folder Name=\"F\"><Item Key=\"{a}\"/><Item Key=\"{B}\"/></Folder>", "R[{A} F[{a}]]"},
+    {"AnItemUnderAKeptKeyMovesWhereItsIdIsFree", {"{a}", "{b}"}, {{"{b}", "{A}"}},
+     "<Folder Name=\"G\"><Item Key=\"{b}\"/></Folder><Folder Name=\"F\"><Item Key=\"{a}\"/></Folder>",
+     "R[G[{A}] F[{a}]]"},
+    // The second folder takes the id of the item that moved into the first one: the root takes it.
+    {"AFolderTakesTheIdOfAnItemThatMovedOut", {"{a}", "#2"}, {},
+     "<Folder Name=\"F\"><Item Key=\"#2\"/><Item Key=\"{a}\"/></Folder><Folder Name=\"G\"/>",
+     "R[F[#2 {a}] G]"},
+    // The second folder takes the id of an item still in the root, which refuses it: the item named in it
+    // leaves the tree with it, after others have left the root for the first folder.
+    {"AFolderTheRootRefusesTakesItsItemsOutOfTheTree", {"#2", "{a}", "{b}", "{c}"}, {},
+     "<Folder Name=\"F\"><Item Key=\"{b}\"/><Item Key=\"{c}\"/></Folder><Folder Name=\"G\"><Item Key=\"{a}\"/>"
+     "</Folder><Folder Name=\"H\"><Item Key=\"{a}\"/></Folder>",
+     "R[#2 F[{b} {c}] H]"},
+};
+
+class BulkLoad : public ::testing::TestWithParam<BulkLoadCase> {};
+
+TEST_P(BulkLoad, GivesTheTreeThatMovesOneByOneGive)
+{
+    const BulkLoadCase& c = GetParam();
+    onFreshThread([&] {
+        TempFolder temp;
+        // What the reading leaves, and how the tree goes on afterwards: each id looked up in the root, every
+        // folder of the root purged, and a new item of each id added to the root.
+        auto read = [&](bool heard) {
+            Ref<SetFolder> root = folderNamed(u"");
+            const int last = std::stoi(narrow(com::make<SetFolder>()->get_UniqueID()).substr(5));
+            auto expand = [&](std::string text) {
+                for (size_t at; (at = text.find('#')) != std::string::npos;)
+                    text.replace(at, 2, "STR__" + std::to_string(last + (text[at + 1] - '0')));
+                return text;
+            };
+            for (const std::string& id : c.ids)
+                EXPECT_TRUE(root->Add(itemWithId(wide(expand(id)))));
+            for (const auto& [from, to] : c.renames)
+                com::cast<SetItem>(root->find(wide(from)))->put_UniqueID(wide(to));
+            writeFile(temp.file("p.cfg"), "<SetFolder Name=\"R\">" + expand(c.profile) + "</SetFolder>");
+            Recorder recorder;
+            if (heard)
+                recorder.listen(root, "R");
+            root->Load(wide(temp.file("p.cfg")));
+            EXPECT_EQ(shapeOf(root), expand(c.shape)) << (heard ? "heard" : "unheard");
+            std::string after = shapeOf(root) + " in root:";
+            for (const std::string& id : c.ids) {
+                Ref<SetNode> found = root->find(wide(expand(id)));
+                after += " " + (found ? labelOf(found) : "-");
+            }
+            for (const Ref<SetNode>& node : root->snapshot()) {
+                if (Ref<SetFolder> folder = com::cast<SetFolder>(node))
+                    folder->Purge();
+            }
+            after += " purged: " + shapeOf(root) + " added:";
+            for (const std::string& id : c.ids)
+                after += root->Add(itemWithId(wide(expand(id)))) ? " yes" : " no";
+            for (int n = 1; n <= 9; ++n) {
+                const std::string id = "STR__" + std::to_string(last + n);
+                for (size_t at; (at = after.find(id)) != std::string::npos;)
+                    after.replace(at, id.size(), "#" + std::to_string(n));
+            }
+            return after;
+        };
+        EXPECT_EQ(read(false), read(true));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, BulkLoad, ::testing::ValuesIn(kBulkLoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A root of many items, some of which a profile places, closes up the places they left: the items that stay
+// keep their order and are found, and the items placed can come back.
+TEST(FolderProfile, ARootLeftByManyItemsKeepsTheRestInOrder)
+{
+    onFreshThread([] {
+        TempFolder temp;
+        Ref<SetFolder> root = folderNamed(u"R");
+        std::vector<Ref<SetItem>> items;
+        for (int i = 0; i < 500; ++i) {
+            items.push_back(itemWithId(wide("{" + std::to_string(i) + "}")));
+            ASSERT_TRUE(root->Add(items.back()));
+        }
+        // Every third item is placed, in reverse order, over folders of up to 40 items.
+        std::string profile = "<SetFolder Name=\"R\"><Folder Name=\"F\">";
+        for (int i = 498, n = 0; i >= 0; i -= 3, ++n) {
+            if (n > 0 && n % 40 == 0)
+                profile += "</Folder><Folder Name=\"F\">";
+            profile += "<Item Key=\"{" + std::to_string(i) + "}\"/>";
+        }
+        writeFile(temp.file("p.cfg"), profile + "</Folder></SetFolder>");
+        root->Load(wide(temp.file("p.cfg")));
+        std::vector<Ref<SetNode>> children = root->snapshot();
+        size_t next = 0;
+        for (int i = 0; i < 500; ++i) {
+            const std::u16string id = wide("{" + std::to_string(i) + "}");
+            const bool stays = i % 3 != 0;
+            EXPECT_EQ(root->find(id) != nullptr, stays) << i;
+            if (!stays) {
+                EXPECT_NE(items[size_t(i)]->get_Parent(), root);
+                continue;
+            }
+            ASSERT_LT(next, children.size());
+            EXPECT_EQ(children[next++], Ref<SetNode>(items[size_t(i)]));
+        }
+        EXPECT_EQ(children.size(), next + 5);  // and the folders
+        // The placed items come back to the root, each once.
+        for (int i = 0; i < 500; i += 3)
+            EXPECT_TRUE(items[size_t(i)]->MoveTo(root));
+        for (int i = 0; i < 500; i += 3)
+            EXPECT_FALSE(root->Add(itemWithId(wide("{" + std::to_string(i) + "}"))));
+        for (int i = 0; i < 500; i += 3) {
+            root->Remove(wide("{" + std::to_string(i) + "}"));
+            EXPECT_EQ(root->find(wide("{" + std::to_string(i) + "}")), nullptr);
+        }
+        EXPECT_EQ(root->snapshot().size(), next + 5);
+    });
+}
+
 struct BadProfile {
     const char* name;
     const char* text;   // nullptr: no file at all
