@@ -4,6 +4,7 @@
 #include "VocarySrv/SetItem.h"
 #include "VocarySrv/UniqueID.h"
 
+#include <algorithm>
 #include <exception>
 #include <typeinfo>
 
@@ -445,16 +446,23 @@ bool SetFolder::placeUnheard(std::u16string_view folded, size_t hash, SetFolder&
     // Refused as a move would refuse it, before the item leaves this folder.
     if (node.isFolder() || target.bucketOf(node.foldedID(), node.foldedHash()) != kNoPlace)
         return false;
+    // Room in target first, so that nothing can fail once the item has left this folder.
+    const size_t targetEntries = target.children_.size() - target.emptyPlaces_ + target.staleEntries_ + 1;
+    if (target.children_.size() == target.children_.capacity())
+        target.children_.reserve(std::max<size_t>(8, 2 * target.children_.size()));
+    if (3 * targetEntries > 2 * target.buckets_.size())
+        target.resizeIndex(targetEntries);
     if (node.keyKept_) {
         node.dropKeptKey();
         --renamedChildren_;
     }
-    node.held_ = false;
-    com::Ref<SetNode> held = std::move(children_[buckets_[b].place]);
+    const auto place = uint32_t(target.children_.size());
+    target.children_.push_back(std::move(children_[buckets_[b].place]));
     ++emptyPlaces_;
     ++staleEntries_;
-    node.parent_ = nullptr;
-    target.putIn(std::move(held), node.foldedID(), node.foldedHash(), *this, true, true);
+    // As putIn places a node that stays in its tree, where no one hears: under its own id.
+    target.indexChild(node, node.foldedHash(), place);
+    node.parent_ = &target;
     return true;
 }
 
@@ -481,28 +489,6 @@ void SetFolder::dropStaleEntries() noexcept
             ++b;
         }
     }
-}
-
-void SetFolder::prefetchBucket(size_t hash) const
-{
-    if (!buckets_.empty())
-        __builtin_prefetch(&buckets_[hash & (buckets_.size() - 1)]);
-}
-
-void SetFolder::prefetchChild(size_t hash) const
-{
-    if (buckets_.empty())
-        return;
-    const Bucket& bucket = buckets_[hash & (buckets_.size() - 1)];
-    if (!bucket.node || bucket.hash != uint32_t(hash))
-        return;
-    // The node's id and its place among the children, which a look-up and a move read.
-    const char* node = reinterpret_cast<const char*>(bucket.node);
-    __builtin_prefetch(node);
-    __builtin_prefetch(node + 64);
-    __builtin_prefetch(node + 127);
-    if (bucket.place < children_.size())
-        __builtin_prefetch(&children_[bucket.place]);
 }
 
 bool SetFolder::moveIn(SetNode& node)

@@ -95,8 +95,26 @@ public:
     bool moveIn(SetNode& node);
     // Hints that a child will soon be looked up under a folded key of this hash: the index's bucket for it
     // first, then (once that has come in) the child it names. Neither changes anything.
-    void prefetchBucket(size_t hash) const;
-    void prefetchChild(size_t hash) const;
+    void prefetchBucket(size_t hash) const
+    {
+        if (!buckets_.empty())
+            __builtin_prefetch(&buckets_[hash & (buckets_.size() - 1)]);
+    }
+    void prefetchChild(size_t hash) const
+    {
+        if (buckets_.empty())
+            return;
+        const Bucket& bucket = buckets_[hash & (buckets_.size() - 1)];
+        if (!bucket.node || bucket.hash != uint32_t(hash))
+            return;
+        // The node's id and its place among the children, which a look-up and a move read.
+        const char* node = reinterpret_cast<const char*>(bucket.node);
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + 64);
+        __builtin_prefetch(node + 127);
+        if (bucket.place < children_.size())
+            __builtin_prefetch(&children_[bucket.place]);
+    }
     // Makes room for as many more children, which are about to come.
     void reserve(size_t children);
     // True when this folder is folder or lies inside its subtree.

@@ -147,6 +147,55 @@ std::u16string SetNode::fold(std::u16string_view id)
     return key;
 }
 
+bool SetNode::setGuidText(const char16_t* id)
+{
+    static_assert(sizeof(inlineID_) == 76);
+#if defined(__SSE2__)
+    // Read in five parts of eight characters, the last overlapping the one before it, and looked at for
+    // letters to fold while in registers; written only when there are none.
+    auto load = [&](size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const char*>(id) + at));
+    };
+    const __m128i a = load(0);
+    const __m128i b = load(16);
+    const __m128i c = load(32);
+    const __m128i d = load(48);
+    const __m128i e = load(60);
+    const __m128i highBits = _mm_set1_epi16(short(0xFF80));
+    const __m128i small = _mm_set1_epi16(short(u'a'));
+    const __m128i flip = _mm_set1_epi16(short(0x8000));
+    const __m128i below = _mm_set1_epi16(short(26 ^ 0x8000));
+    auto needsFolding = [&](__m128i v) {
+        const __m128i letter = _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, small), flip), below);
+        return _mm_or_si128(_mm_and_si128(v, highBits), letter);
+    };
+    const __m128i seen = _mm_or_si128(_mm_or_si128(_mm_or_si128(needsFolding(a), needsFolding(b)),
+                                                   _mm_or_si128(needsFolding(c), needsFolding(d))),
+                                      needsFolding(e));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(seen, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+    char* to = reinterpret_cast<char*>(inlineID_);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), d);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 60), e);
+#else
+    if (!foldsToItself(std::u16string_view(id, kInlineID)))
+        return false;
+    std::memmove(inlineID_, id, sizeof(inlineID_));
+#endif
+    idSize_ = uint8_t(kInlineID);
+    foldedAt_ = FoldedAt::Id;
+    if (more_) {
+        more_->longID.clear();
+        more_->foldedID.clear();
+    }
+    // Hashed from the text given, which its parts were just read from, rather than from the stores.
+    foldedHash_ = hashOf(std::u16string_view(id, kInlineID));
+    return true;
+}
+
 SetNode::More& SetNode::more()
 {
     if (!more_)
@@ -157,13 +206,12 @@ SetNode::More& SetNode::more()
 void SetNode::setID(std::u16string_view id)
 {
     // Most ids (GUID texts in upper case) fit inside the node and are their own folded form: nothing else is
-    // kept for them.
-    if (id.size() <= kInlineID && foldsToItself(id)) {
-        // A GUID text is copied as a block of known size (memmove: the id may be a view of this node's own).
-        if (id.size() == kInlineID)
-            std::memmove(inlineID_, id.data(), sizeof(inlineID_));
-        else
-            std::copy(id.begin(), id.end(), inlineID_);
+    // kept for them. A GUID text is read whole before it is written (the id may be a view of this node's
+    // own), and looked at for letters to fold on the way.
+    if (id.size() == kInlineID && setGuidText(id.data()))
+        return;
+    if (id.size() < kInlineID && foldsToItself(id)) {
+        std::copy(id.begin(), id.end(), inlineID_);
         idSize_ = uint8_t(id.size());
         foldedAt_ = FoldedAt::Id;
         if (more_) {

@@ -177,7 +177,25 @@ public:
     // library's comparison of wide texts does one character at a time.
     static bool sameID(std::u16string_view a, std::u16string_view b)
     {
-        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+        if (a.size() != b.size())
+            return false;
+#if defined(__SSE2__)
+        // Eight characters at a time, inline (an id found by its hash is nearly always the one sought): the
+        // last eight as one part, which may overlap the part before them, and whole parts from the front.
+        const size_t size = a.size();
+        if (size >= 8) {
+            auto differ = [&](size_t at) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data() + at));
+                const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + at));
+                return _mm_xor_si128(x, y);
+            };
+            __m128i seen = differ(size - 8);
+            for (size_t i = 0; i + 8 < size; i += 8)
+                seen = _mm_or_si128(seen, differ(i));
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(seen, _mm_setzero_si128())) == 0xFFFF;
+        }
+#endif
+        return a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
     }
     // The hash of the empty id, which a new item has.
     static constexpr size_t kEmptyHash = setnode::finishHash(setnode::mix(setnode::kHashA, setnode::kHashSeed));
@@ -198,6 +216,9 @@ private:
     std::u16string_view keyInFolder() const { return keyKept_ ? std::u16string_view(more_->keptKey) : foldedID(); }
     size_t hashInFolder() const { return keyKept_ ? more_->keptHash : foldedHash_; }
     void keepKey(std::u16string_view folded, size_t hash);
+    // Sets an id of kInlineID characters that is its own folded form; false, and nothing changes, for one
+    // that is not.
+    bool setGuidText(const char16_t* id);
     void dropKeptKey();
 
     // What few nodes need: an id longer than a GUID text, a folded form that differs from the id, the key

@@ -435,6 +435,40 @@ TEST(FolderTree, ManyChildrenComeAndGoUnderTheirIdsInAnyLetterCase)
 
 // Ids compare by their upper case, one code point to one: letters in other case match, a letter whose
 // upper case is longer ("ß") does not match its long form.
+// An id is kept as given with its folded form and hash, whatever its length and wherever a character that
+// folds or differs lies (ids of a GUID text's length are read in overlapping parts, ids are compared eight
+// characters at a time).
+TEST(FolderTree, AnIdIsKeptAndToldApartWhereverItsCharactersLie)
+{
+    onFreshThread([] {
+        const char16_t probes[] = {u'a', u'z', u'B', u'{', 0x7F, 0xE9, 0x3B1, 0xFF41};
+        for (size_t length : {1, 7, 8, 9, 15, 16, 17, 37, 38, 39, 41}) {
+            std::u16string base;
+            for (size_t i = 0; i < length; ++i)
+                base += char16_t(u'A' + i % 26);
+            for (size_t at = 0; at < length; ++at) {
+                for (char16_t probe : probes) {
+                    std::u16string id = base;
+                    id[at] = probe;
+                    SCOPED_TRACE("length " + std::to_string(length) + ", character " + std::to_string(int(probe)) +
+                                 " at " + std::to_string(at));
+                    Ref<SetItem> item = itemWithId(id);
+                    EXPECT_EQ(item->get_UniqueID(), id);
+                    const std::u16string folded = SetNode::fold(id);
+                    EXPECT_EQ(std::u16string(item->foldedID()), folded);
+                    EXPECT_EQ(item->foldedHash(), SetNode::hashOf(folded));
+                    EXPECT_EQ(SetNode::sameID(id, base), id == base);
+                    EXPECT_EQ(SetNode::sameID(folded, base), folded == base);
+                    // Given its own id again, it keeps it.
+                    item->put_UniqueID(item->get_UniqueID());
+                    EXPECT_EQ(item->get_UniqueID(), id);
+                    EXPECT_EQ(item->foldedHash(), SetNode::hashOf(folded));
+                }
+            }
+        }
+    });
+}
+
 TEST(FolderTree, IdsMatchByTheirUpperCaseLetterForLetter)
 {
     struct Case {
