@@ -224,8 +224,7 @@ private:
             if (step.kind != ProfilePlan::Kind::Item)
                 continue;
             Key& key = keys_[prepared_ % kAhead];
-            foldKey(step.text, key.folded);
-            key.hash = SetNode::hashOf(key.folded);
+            key.hash = foldKey(step.text, key.folded);
             root_.prefetchBucket(key.hash);
             ++prepared_;
         }
@@ -238,16 +237,63 @@ private:
         return text_;
     }
 
-    // Puts the key, as folders compare ids, into folded: plain ASCII is folded here as it is widened, anything
-    // else is decoded first and folded as ids are.
-    void foldKey(std::string_view key, std::u16string& folded)
+    // Puts the key, as folders compare ids, into folded and gives back its hash: plain ASCII is folded here as
+    // it is widened, anything else is decoded first and folded as ids are.
+    size_t foldKey(std::string_view key, std::u16string& folded)
     {
         const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
         const size_t size = key.size();
         folded.resize(size);
+#if defined(__SSE2__)
+        if (size == SetNode::kGuidLength) {
+            size_t hash = 0;
+            if (foldGuidText(bytes, folded.data(), hash))
+                return hash;
+        }
+#endif
         if (!foldAscii(bytes, size, folded.data()))
             folded = SetNode::fold(decode(key));
+        return SetNode::hashOf(folded);
     }
+
+#if defined(__SSE2__)
+    // Upper case of sixteen bytes of ASCII (signed comparisons, right below 0x80).
+    static __m128i upperAscii(__m128i v)
+    {
+        const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+        return _mm_sub_epi8(v, _mm_and_si128(small, _mm_set1_epi8('a' - 'A')));
+    }
+
+    // foldAscii for a key of a GUID text's length, with its hash taken from the parts in registers rather
+    // than read back from what was just written. False, with out left in any state, beyond ASCII.
+    static bool foldGuidText(const unsigned char* bytes, char16_t* out, size_t& hash)
+    {
+        static_assert(SetNode::kGuidLength == 38);
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 22));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(first, second), last)) != 0)
+            return false;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i a = upperAscii(first);
+        const __m128i b = upperAscii(second);
+        const __m128i c = upperAscii(last);
+        // Characters 0-7, 8-15, 16-23, 24-31 and 30-37: the parts the hash reads.
+        const __m128i p0 = _mm_unpacklo_epi8(a, zero);
+        const __m128i p1 = _mm_unpackhi_epi8(a, zero);
+        const __m128i p2 = _mm_unpacklo_epi8(b, zero);
+        const __m128i p3 = _mm_unpackhi_epi8(b, zero);
+        const __m128i p4 = _mm_unpackhi_epi8(c, zero);
+        auto* to = reinterpret_cast<__m128i*>(out);
+        _mm_storeu_si128(to, p0);
+        _mm_storeu_si128(to + 1, p1);
+        _mm_storeu_si128(to + 2, p2);
+        _mm_storeu_si128(to + 3, p3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 30), p4);
+        hash = SetNode::hashOfGuidParts(p0, p1, p2, p3, p4);
+        return true;
+    }
+#endif
 
     // Widens size bytes of plain ASCII into out, a to z made upper case; false, with out left in any state,
     // when a byte lies from 0x80 up.

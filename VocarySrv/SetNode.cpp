@@ -191,8 +191,11 @@ bool SetNode::setGuidText(const char16_t* id)
         more_->longID.clear();
         more_->foldedID.clear();
     }
-    // Hashed from the text given, which its parts were just read from, rather than from the stores.
+#if defined(__SSE2__)
+    foldedHash_ = hashOfGuidParts(a, b, c, d, e);
+#else
     foldedHash_ = hashOf(std::u16string_view(id, kInlineID));
+#endif
     return true;
 }
 

@@ -173,6 +173,24 @@ public:
         }
         return setnode::finishHash(setnode::mix(a ^ setnode::kHashA, b ^ h));
     }
+#if defined(__SSE2__)
+    // The length of a GUID text, the usual id.
+    static constexpr size_t kGuidLength = 38;
+    // hashOf for a text of kGuidLength characters given as the five parts that hashOf reads: the bytes from 0,
+    // 16, 32 and 48, and the last sixteen (from 60). For a text just made in registers, whose stores a read
+    // of smaller parts could not take its bytes from at once.
+    static size_t hashOfGuidParts(__m128i p0, __m128i p1, __m128i p2, __m128i p3, __m128i p4)
+    {
+        auto low = [](__m128i v) { return uint64_t(_mm_cvtsi128_si64(v)); };
+        auto high = [](__m128i v) { return uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))); };
+        uint64_t h = setnode::kHashSeed ^ (kGuidLength * sizeof(char16_t));
+        h = setnode::mix(low(p0) ^ setnode::kHashA, high(p0) ^ h);
+        h = setnode::mix(low(p1) ^ setnode::kHashA, high(p1) ^ h);
+        h = setnode::mix(low(p2) ^ setnode::kHashA, high(p2) ^ h);
+        h = setnode::mix(low(p3) ^ setnode::kHashA, high(p3) ^ h);
+        return setnode::finishHash(setnode::mix(low(p4) ^ setnode::kHashA, high(p4) ^ h));
+    }
+#endif
     // Whether two ids are the same, character for character: their bytes compared at once, which the
     // library's comparison of wide texts does one character at a time.
     static bool sameID(std::u16string_view a, std::u16string_view b)
@@ -237,7 +255,7 @@ protected:
 
 private:
     size_t foldedHash_ = kEmptyHash;
-    static constexpr size_t kInlineID = 38;
+    static constexpr size_t kInlineID = kGuidLength;
     static constexpr uint8_t kLongID = 0xFF;
     uint8_t idSize_ = 0;  // kLongID: the id is in more_
     // Where the folded id is: the id itself when it folds to itself, else inside the node after a short id

@@ -19,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace VocarySrv {
@@ -757,6 +758,43 @@ TEST(FolderTree, NodesEndOnAnyThreadInAnyOrderAndNewOnesStartClean)
     EXPECT_EQ(shapeOf(treeOfEndedThread).substr(0, 12), "Kept[Sub[k0 ");
     handedOver.clear();
     treeOfEndedThread.reset();
+    EXPECT_EQ(ServiceObject::liveCount(), before);
+}
+
+// Each thread counts the objects it makes and ends in a count of its own; the live count adds them up, also
+// for objects that end on another thread, after their thread, or while their thread ends.
+TEST(FolderTree, TheLiveCountFollowsObjectsAcrossThreadsAndTheirEnds)
+{
+    // Made on a thread before it makes any object of the library, so that it ends after the thread has
+    // stopped counting on its own: the objects it holds end, and one is made and ends, in that time.
+    struct EndsLate {
+        std::vector<Ref<SetNode>> held;
+        ~EndsLate()
+        {
+            held.clear();
+            Ref<SetItem> last = itemWithId(u"last");
+        }
+    };
+    const long before = ServiceObject::liveCount();
+    std::vector<Ref<SetNode>> handedOver;
+    onFreshThread([&] {
+        static thread_local EndsLate endsLate;
+        Ref<SetFolder> first = folderNamed(u"first");  // and the thread's state
+        const long start = ServiceObject::liveCount();
+        for (int i = 0; i < 10; ++i)
+            endsLate.held.push_back(itemWithId(u"late"));
+        for (int i = 0; i < 7; ++i)
+            handedOver.push_back(folderNamed(u"over"));
+        EXPECT_EQ(ServiceObject::liveCount(), start + 17);
+        // Ended on another thread while this one lives.
+        std::thread([&] { handedOver.resize(4); }).join();
+        EXPECT_EQ(ServiceObject::liveCount(), start + 14);
+        first.reset();
+        EXPECT_EQ(ServiceObject::liveCount(), start + 13);
+    });
+    // The thread's state has ended with it; the objects handed over live on.
+    EXPECT_EQ(ServiceObject::liveCount(), before + 4);
+    handedOver.clear();
     EXPECT_EQ(ServiceObject::liveCount(), before);
 }
 
