@@ -57,21 +57,37 @@ struct CountCloser {
 };
 thread_local CountCloser tCloser;
 
+// Lists the thread's count on its first change; false once the thread is ending. Out of line, so that the
+// common path asks the thread's storage for the count only once.
+[[gnu::noinline]] bool listCount(ThreadCount& mine)
+{
+    if (mine.ended)
+        return false;
+    std::lock_guard<std::mutex> hold(listLock());
+    mine.next = gListed;
+    if (gListed)
+        gListed->previous = &mine;
+    gListed = &mine;
+    mine.listed = true;
+    tCloser.arm();
+    return true;
+}
+
+// The thread's count, found once per change: the compiler would otherwise ask the thread's storage again for
+// each use of it.
+ThreadCount& myCount()
+{
+    ThreadCount* mine = &tCount;
+    asm("" : "+r"(mine));
+    return *mine;
+}
+
 void count(long change)
 {
-    ThreadCount& mine = tCount;
-    if (!mine.listed) [[unlikely]] {
-        if (mine.ended) {
-            gSettled.fetch_add(change, std::memory_order_relaxed);
-            return;
-        }
-        std::lock_guard<std::mutex> hold(listLock());
-        mine.next = gListed;
-        if (gListed)
-            gListed->previous = &mine;
-        gListed = &mine;
-        mine.listed = true;
-        tCloser.arm();
+    ThreadCount& mine = myCount();
+    if (!mine.listed && !listCount(mine)) [[unlikely]] {
+        gSettled.fetch_add(change, std::memory_order_relaxed);
+        return;
     }
     // Only this thread writes its count: no locked instruction.
     mine.count.store(mine.count.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);

@@ -61,14 +61,17 @@ SetFolder::~SetFolder()
 
 // ---- the index of the children -------------------------------------------------------------------------
 
-size_t SetFolder::bucketOf(std::u16string_view folded, size_t hash) const
+// Inline: every add, move and look-up asks it, a profile's reading twice for each item.
+inline __attribute__((always_inline)) size_t SetFolder::bucketOf(std::u16string_view folded, size_t hash) const
 {
-    if (buckets_.empty())
+    const Bucket* const table = buckets_.data();
+    const size_t size = buckets_.size();
+    if (size == 0)
         return kNoPlace;
-    const size_t mask = buckets_.size() - 1;
+    const size_t mask = size - 1;
     const auto tag = uint32_t(hash);
-    for (size_t b = hash & mask; buckets_[b].node; b = (b + 1) & mask) {
-        const Bucket& bucket = buckets_[b];
+    for (size_t b = hash & mask; table[b].node; b = (b + 1) & mask) {
+        const Bucket& bucket = table[b];
         if (bucket.hash == tag && SetNode::sameID(bucket.node->keyInFolder(), folded) &&
             (staleEntries_ == 0 || bucket.node->parent_ == this))
             return b;

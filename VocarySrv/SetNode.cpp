@@ -65,6 +65,22 @@ struct ListCloser {
 };
 thread_local ListCloser tCloser;
 
+// Out of line, so that the common path asks the thread's storage for the lists only once.
+[[gnu::noinline]] void openLists(FreeLists& lists) noexcept
+{
+    lists.open = true;
+    tCloser.arm();
+}
+
+// The thread's lists, found once per use: the compiler would otherwise ask the thread's storage again for
+// each use of them.
+FreeLists& myLists()
+{
+    FreeLists* lists = &tFree;
+    asm("" : "+r"(lists));
+    return *lists;
+}
+
 size_t roundedSize(size_t size)
 {
     return (size + kBlockStep - 1) / kBlockStep * kBlockStep;
@@ -77,7 +93,7 @@ void* SetNode::operator new(size_t size)
     const size_t rounded = roundedSize(size);
     const size_t c = rounded / kBlockStep - 1;
     if (kKeepBlocks && c < kSizeClasses) {
-        FreeLists& lists = tFree;
+        FreeLists& lists = myLists();
         if (FreeBlock* block = lists.head[c]) {
             lists.head[c] = block->next;
             --lists.count[c];
@@ -95,15 +111,13 @@ void SetNode::operator delete(void* block, size_t size) noexcept
         freeBlock(block, rounded);
         return;
     }
-    FreeLists& lists = tFree;
+    FreeLists& lists = myLists();
     if (lists.closed || lists.count[c] >= kKeptPerClass) {
         freeBlock(block, rounded);
         return;
     }
-    if (!lists.open) {
-        lists.open = true;
-        tCloser.arm();
-    }
+    if (!lists.open) [[unlikely]]
+        openLists(lists);
     auto* free = static_cast<FreeBlock*>(block);
     free->next = lists.head[c];
     lists.head[c] = free;
