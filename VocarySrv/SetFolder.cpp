@@ -592,7 +592,9 @@ com::Ref<com::Enumerator> SetFolder::get_NewEnum() const
 void SetFolder::put_Name(const std::u16string& name)
 {
     name_ = name;
-    rootFolder()->raiseChanged(com::Ref<SetFolder>(this), u"UPDATE");
+    SetFolder* top = rootFolder();
+    if (top->heard())
+        top->raiseChanged(com::Ref<SetFolder>(this), u"UPDATE");
 }
 
 void SetFolder::put_Checked(bool checked)

@@ -161,6 +161,30 @@ std::u16string SetNode::fold(std::u16string_view id)
     return key;
 }
 
+bool SetNode::setShortAscii(std::u16string_view id)
+{
+    char16_t given[kInlineID / 2];
+    const size_t size = id.size();
+    for (size_t i = 0; i < size; ++i) {
+        if (id[i] >= 0x80)
+            return false;
+        given[i] = id[i];
+    }
+    // Copied first: the id may be a view of this node's own.
+    std::copy(given, given + size, inlineID_);
+    char16_t* folded = inlineID_ + size;
+    for (size_t i = 0; i < size; ++i)
+        folded[i] = char16_t(given[i] - (char16_t(given[i] - u'a') < 26 ? u'a' - u'A' : 0));
+    idSize_ = uint8_t(size);
+    foldedAt_ = FoldedAt::AfterId;
+    if (more_) {
+        more_->longID.clear();
+        more_->foldedID.clear();
+    }
+    foldedHash_ = hashOf(std::u16string_view(folded, size));
+    return true;
+}
+
 bool SetNode::setGuidText(const char16_t* id)
 {
     static_assert(sizeof(inlineID_) == 76);
@@ -226,6 +250,10 @@ void SetNode::setID(std::u16string_view id)
     // kept for them. A GUID text is read whole before it is written (the id may be a view of this node's
     // own), and looked at for letters to fold on the way.
     if (id.size() == kInlineID && setGuidText(id.data()))
+        return;
+    // A short id of plain ASCII (a folder's own, "str__" and a number) is folded into the node after it,
+    // with no text made for the folded form.
+    if (id.size() <= kInlineID / 2 && !foldsToItself(id) && setShortAscii(id))
         return;
     if (id.size() < kInlineID && foldsToItself(id)) {
         std::copy(id.begin(), id.end(), inlineID_);

@@ -237,6 +237,9 @@ private:
     // Sets an id of kInlineID characters that is its own folded form; false, and nothing changes, for one
     // that is not.
     bool setGuidText(const char16_t* id);
+    // Sets an id of at most half kInlineID characters of plain ASCII that is not its own folded form; false,
+    // and nothing changes, for one beyond ASCII.
+    bool setShortAscii(std::u16string_view id);
     void dropKeptKey();
 
     // What few nodes need: an id longer than a GUID text, a folded form that differs from the id, the key

@@ -443,7 +443,7 @@ TEST(FolderTree, AnIdIsKeptAndToldApartWhereverItsCharactersLie)
 {
     onFreshThread([] {
         const char16_t probes[] = {u'a', u'z', u'B', u'{', 0x7F, 0xE9, 0x3B1, 0xFF41};
-        for (size_t length : {1, 7, 8, 9, 15, 16, 17, 37, 38, 39, 41}) {
+        for (size_t length : {1, 7, 8, 9, 15, 16, 17, 19, 20, 37, 38, 39, 41}) {
             std::u16string base;
             for (size_t i = 0; i < length; ++i)
                 base += char16_t(u'A' + i % 26);
