@@ -526,10 +526,10 @@ bool SetFolder::moveIn(SetNode& node)
 
 // ---- members -------------------------------------------------------------------------------------------
 
-bool SetFolder::Add(const com::Ref<com::Object>& obj)
+bool SetFolder::addObject(com::Object* obj)
 {
     try {
-        SetNode* node = setNodeOf(obj.get());
+        SetNode* node = setNodeOf(obj);
         if (!node || node->parent_)
             return false;
         if (node->isFolder() ? isWithin(static_cast<SetFolder&>(*node)) : !get_IsRoot())

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -46,7 +47,15 @@ public:
     // Takes in a folder that has no parent and does not hold this folder, or an item that is outside any
     // tree while this folder is a root, under an id that no child has yet. False, and no announcement,
     // otherwise.
-    bool Add(const com::Ref<com::Object>& obj);
+    bool Add(const com::Ref<com::Object>& obj) { return addObject(obj.get()); }
+    // The same for a reference of any class of object, which is not made into a reference to an object
+    // first (a reference more, and one less, for each of the thousands of items a tree is filled with).
+    template <class T>
+        requires std::is_base_of_v<com::Object, T>
+    bool Add(const com::Ref<T>& obj)
+    {
+        return addObject(obj.get());
+    }
     // Takes out every direct child whose id is s, ignoring letter case.
     void Remove(const std::u16string& s);
     // A number is a position from 1, a text a child's id in any letter case; null when there is no such
@@ -146,6 +155,9 @@ public:
     void raiseCheck(const com::Ref<com::Object>& obj, bool checked);
 
 private:
+    // Add, for an object that the caller holds.
+    bool addObject(com::Object* obj);
+
     // One bucket of the index of the children: the child, the low half of the hash of the folded id it came
     // in under (most probes that miss stop at it without reading the child), and its place among the
     // children.
