@@ -320,7 +320,10 @@ void FoldedTextMap::setLines(const std::shared_ptr<const DictionaryImage>& image
         image_ = image;
         imageData_ = data;
         imageSize_ = size;
-        reserve(lines.size(), 0);
+        // Room for the lines at once in a new map; one that holds entries (lines handed over a part at a
+        // time) grows as they come, as most of them may overwrite.
+        if (count_ == 0)
+            reserve(lines.size(), 0);
     }
     size_t nextText = 0;
     for (const ImageLine& line : lines) {
