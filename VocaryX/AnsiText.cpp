@@ -4,6 +4,9 @@
 #include "platform/locale/CodePage.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <emmintrin.h>
 
 namespace VocaryX {
 
@@ -31,7 +34,26 @@ bool isAscii(std::basic_string_view<Char> text)
 bool decodeUtf8(std::string_view text, std::u16string& out)
 {
     out.resize(text.size());  // a UTF-8 byte never gives more than one UTF-16 unit
-    const size_t length = locale::decodeWellFormedUtf8(text, out.data());
+    // The ASCII bytes before the first other byte convert sixteen at a time, unit for byte (most texts of
+    // the Latin scripts are mostly ASCII, and a found text is converted on every lookup); the decoder takes
+    // the rest from the first byte that is not. An ASCII byte is never part of a longer sequence, so where
+    // the decoder starts gives the same text, and the same failure.
+    const size_t n = text.size();
+    char16_t* const to = out.data();
+    size_t ascii = 0;
+    for (; ascii + 16 <= n; ascii += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + ascii));
+        const uint32_t high = uint32_t(_mm_movemask_epi8(bytes));
+        // Both halves are stored whole: a unit past the ASCII run is written again by the decoder.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + ascii), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + ascii + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+        if (high != 0) {
+            ascii += size_t(__builtin_ctz(high));
+            break;
+        }
+    }
+    const size_t rest = locale::decodeWellFormedUtf8(text.substr(ascii), to + ascii);
+    const size_t length = rest == std::string_view::npos ? rest : ascii + rest;
     out.resize(length == std::string_view::npos ? 0 : length);
     return length != std::string_view::npos;
 }

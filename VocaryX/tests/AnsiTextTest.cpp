@@ -43,6 +43,18 @@ TEST_F(AnsiTextTest, Utf8ToUtf16AgreesWithTheConverter)
         SCOPED_TRACE(testing::PrintToString(text));
         EXPECT_EQ(widen(text), locale::fromAnsi(text));
     }
+    // ASCII before them converts sixteen bytes at a time up to the first other byte: every length of it
+    // up to three blocks, and ASCII after them again.
+    for (const std::string& text : cases)
+        for (size_t length = 0; length <= 48; ++length) {
+            std::string ascii;
+            for (size_t i = 0; i < length; ++i)
+                ascii += char(i % 2 ? 0x7F : 0x20 + i);
+            for (const std::string& whole : {ascii + text, ascii + text + ascii}) {
+                SCOPED_TRACE(testing::PrintToString(whole));
+                EXPECT_EQ(widen(whole), locale::fromAnsi(whole));
+            }
+        }
 }
 
 TEST_F(AnsiTextTest, Utf16ToUtf8AgreesWithTheConverter)
