@@ -84,12 +84,24 @@ std::string narrow(std::u16string_view text)
 NarrowText::NarrowText(std::u16string_view text)
 {
     if (text.size() <= sizeof inline_ && asciiCompatible(locale::systemAnsiCodePage())) {
-        char16_t seen = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            seen |= text[i];
-            inline_[i] = char(text[i]);
+        // Eight units at a time, each kept as its low byte; a unit from 0x80 on sends the text to the
+        // converter.
+        const size_t n = text.size();
+        const char16_t* const from = text.data();
+        __m128i seenUnits = _mm_setzero_si128();
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            seenUnits = _mm_or_si128(seenUnits, units);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(inline_ + i), _mm_packus_epi16(units, units));
         }
-        if (seen < 0x80) {
+        char16_t seen = 0;
+        for (; i < n; ++i) {
+            seen |= from[i];
+            inline_[i] = char(from[i]);
+        }
+        const __m128i outside = _mm_and_si128(seenUnits, _mm_set1_epi16(short(0xFF80)));
+        if (seen < 0x80 && _mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) == 0xFFFF) {
             view_ = std::string_view(inline_, text.size());
             return;
         }
