@@ -4,6 +4,9 @@
 #include "platform/locale/CodePage.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <emmintrin.h>
 
 namespace VocaryX {
 
@@ -31,7 +34,26 @@ bool isAscii(std::basic_string_view<Char> text)
 bool decodeUtf8(std::string_view text, std::u16string& out)
 {
     out.resize(text.size());  // a UTF-8 byte never gives more than one UTF-16 unit
-    const size_t length = locale::decodeWellFormedUtf8(text, out.data());
+    // The ASCII bytes before the first other byte convert sixteen at a time, unit for byte (most texts of
+    // the Latin scripts are mostly ASCII, and a found text is converted on every lookup); the decoder takes
+    // the rest from the first byte that is not. An ASCII byte is never part of a longer sequence, so where
+    // the decoder starts gives the same text, and the same failure.
+    const size_t n = text.size();
+    char16_t* const to = out.data();
+    size_t ascii = 0;
+    for (; ascii + 16 <= n; ascii += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + ascii));
+        const uint32_t high = uint32_t(_mm_movemask_epi8(bytes));
+        // Both halves are stored whole: a unit past the ASCII run is written again by the decoder.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + ascii), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + ascii + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+        if (high != 0) {
+            ascii += size_t(__builtin_ctz(high));
+            break;
+        }
+    }
+    const size_t rest = locale::decodeWellFormedUtf8(text.substr(ascii), to + ascii);
+    const size_t length = rest == std::string_view::npos ? rest : ascii + rest;
     out.resize(length == std::string_view::npos ? 0 : length);
     return length != std::string_view::npos;
 }
@@ -62,12 +84,24 @@ std::string narrow(std::u16string_view text)
 NarrowText::NarrowText(std::u16string_view text)
 {
     if (text.size() <= sizeof inline_ && asciiCompatible(locale::systemAnsiCodePage())) {
-        char16_t seen = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            seen |= text[i];
-            inline_[i] = char(text[i]);
+        // Eight units at a time, each kept as its low byte; a unit from 0x80 on sends the text to the
+        // converter.
+        const size_t n = text.size();
+        const char16_t* const from = text.data();
+        __m128i seenUnits = _mm_setzero_si128();
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            seenUnits = _mm_or_si128(seenUnits, units);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(inline_ + i), _mm_packus_epi16(units, units));
         }
-        if (seen < 0x80) {
+        char16_t seen = 0;
+        for (; i < n; ++i) {
+            seen |= from[i];
+            inline_[i] = char(from[i]);
+        }
+        const __m128i outside = _mm_and_si128(seenUnits, _mm_set1_epi16(short(0xFF80)));
+        if (seen < 0x80 && _mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) == 0xFFFF) {
             view_ = std::string_view(inline_, text.size());
             return;
         }

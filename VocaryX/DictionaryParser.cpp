@@ -137,15 +137,34 @@ void DictionaryParser::storeLines(const std::shared_ptr<const DictionaryImage>& 
     DictionaryParser parser({});
     parser.image_ = image;
     parser.entries_ = &entries;
-    // A line holds at least its LF; most hold far more.
-    parser.pending_.reserve((end - begin) / 32);
-    parser.scanLines(image->data() + begin, end - begin);
+    const char* const lines = image->data() + begin;
+    if (entries.size() == 0) {
+        // A table's first lines, as a first lookup stores them: they are handed over a few at a time rather
+        // than gathered in a list as long as the section (memory the process has not used before costs a
+        // page fault a page, which is more than storing a page's worth of lines), into a map that gets room
+        // for all of them once the first part shows how long the lines are.
+        parser.pendingChunk_ = kPendingChunk;
+        parser.pending_.reserve(kPendingChunk);
+    } else {
+        // A line holds at least its LF; most hold far more.
+        parser.pending_.reserve((end - begin) / 32);
+    }
+    parser.scanLines(lines, end - begin);
     parser.finish();
 }
 
 void DictionaryParser::scanLines(const char* p, size_t rest)
 {
+    const size_t total = rest;
     while (rest > 0) {
+        if (pending_.size() >= pendingChunk_) {
+            if (entries_->size() == 0) {
+                // Room for as many lines as the rest of the text holds at the rate of these, and an eighth more.
+                const size_t expected = pending_.size() * total / (total - rest);
+                entries_->reserve(expected + expected / 8, 0);
+            }
+            storeSection();
+        }
         const LineScan scan = scanLine(p, rest);
         std::string_view line(p, scan.length);
         const size_t used = scan.length + (scan.endsWithLF ? 1 : 0);

@@ -80,6 +80,9 @@ private:
     std::string blockKey_;  // or a copy of it
     std::string blockValue_;
     std::vector<ImageLine> pending_;
+    // Stored once this many lines wait (none: at the section's end).
+    size_t pendingChunk_ = SIZE_MAX;
+    static constexpr size_t kPendingChunk = 256;
     std::vector<std::string> blockValues_;  // the texts of the blocks among pending_, in order
 };
 

@@ -64,28 +64,51 @@ __m128i foldBlock(__m128i bytes) noexcept
     return _mm_xor_si128(bytes, _mm_and_si128(letters, _mm_set1_epi8(0x20)));
 }
 
-// Whether the bytes at raw, folded, are the folded key.
-bool equalsFolded(const char* raw, std::string_view folded) noexcept
+// Whether the image line at raw, with room bytes from there to the image's end, has the folded key as its
+// key: the key's bytes folded, then "=". A line's key ends at its first "=", so a key that holds one is
+// never a line's. Blocks of the line are read sixteen bytes at a time where the image goes on that far.
+inline bool lineKeyIs(const char* raw, size_t room, std::string_view folded) noexcept
 {
     const size_t n = folded.size();
+    if (n >= room || raw[n] != '=')
+        return false;
+    const __m128i equals = _mm_set1_epi8('=');
     for (size_t i = 0; i < n; i += 16) {
-        const __m128i a = foldBlock(blockAt(raw + i, n - i));
-        const __m128i b = blockAt(folded.data() + i, n - i);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) != 0xFFFF)
+        const size_t left = n - i;
+        const __m128i key = blockAt(folded.data() + i, left);
+        const __m128i line = foldBlock(room - i >= 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + i))
+                                                      : blockAt(raw + i, left));
+        uint32_t wrong = uint32_t(~_mm_movemask_epi8(_mm_cmpeq_epi8(line, key)) |
+                                  _mm_movemask_epi8(_mm_cmpeq_epi8(key, equals)));
+        if (left < 16)
+            wrong &= (1u << left) - 1;
+        if (wrong & 0xFFFF)
             return false;
     }
     return true;
 }
 
 // The text from at to the end of its line: up to the next LF, a CR right before it dropped, or to the end.
-std::string_view restOfLine(const char* data, size_t size, size_t at) noexcept
+// Texts are short: sixteen bytes are looked at a time in line, and only the last few by a call.
+inline std::string_view restOfLine(const char* data, size_t size, size_t at) noexcept
 {
-    const char* start = data + at;
-    const size_t rest = size - at;
-    const void* lf = std::memchr(start, '\n', rest);
-    if (!lf)
-        return {start, rest};
-    size_t n = size_t(static_cast<const char*>(lf) - start);
+    const char* const start = data + at;
+    const char* const end = data + size;
+    const char* p = start;
+    const __m128i lf = _mm_set1_epi8('\n');
+    const char* found = nullptr;
+    for (; end - p >= 16; p += 16) {
+        if (const uint32_t hits = uint32_t(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)))) {
+            found = p + __builtin_ctz(hits);
+            break;
+        }
+    }
+    if (!found && p < end)
+        found = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+    if (!found)
+        return {start, size - at};
+    size_t n = size_t(found - start);
     if (n > 0 && start[n - 1] == '\r')
         --n;
     return {start, n};
@@ -157,11 +180,7 @@ bool FoldedTextMap::holds(Slot slot, FoldedView key) const noexcept
     if (slot.ref & kOwnEntry)
         return sameBytes(keyOf(entries_[slot.ref & ~kOwnEntry]), key.folded);
     const size_t at = slot.ref - 1;
-    const size_t n = key.folded.size();
-    if (n >= imageSize_ - at || imageData_[at + n] != '=' || !equalsFolded(imageData_ + at, key.folded))
-        return false;
-    // A line's key ends at its first "=": a key that holds one is never a line's.
-    return std::memchr(key.folded.data(), '=', n) == nullptr;
+    return lineKeyIs(imageData_ + at, imageSize_ - at, key.folded);
 }
 
 std::string_view FoldedTextMap::keyAt(Slot slot) const noexcept
@@ -205,14 +224,30 @@ size_t FoldedTextMap::slotOf(std::string_view rawKey, uint64_t hash) const
     }
 }
 
-std::optional<std::string_view> FoldedTextMap::find(FoldedView key) const
+std::optional<std::string_view> FoldedTextMap::find(const FoldedView& key) const
 {
+    // The probe of slotOf with the line's compare and its text in line: every translated text comes here.
     if (count_ == 0)
         return std::nullopt;
-    const Slot slot = slots_[slotOf(key)];
-    if (slot.ref == 0)
-        return std::nullopt;
-    return textAt(slot, key.folded.size());
+    const uint32_t tag = uint32_t(key.hash >> 32);
+    const Slot* const slots = slots_.data();
+    const size_t slotCount = slots_.size();
+    for (size_t i = firstSlot(key.hash);; i = i + 1 == slotCount ? 0 : i + 1) {
+        const Slot slot = slots[i];
+        if (slot.ref == 0)
+            return std::nullopt;
+        if (slot.hash != tag)
+            continue;
+        if (slot.ref & kOwnEntry) {
+            const Entry& entry = entries_[slot.ref & ~kOwnEntry];
+            if (sameBytes(keyOf(entry), key.folded))
+                return textOf(entry);
+            continue;
+        }
+        const size_t at = slot.ref - 1;
+        if (lineKeyIs(imageData_ + at, imageSize_ - at, key.folded))
+            return restOfLine(imageData_, imageSize_, at + key.folded.size() + 1);
+    }
 }
 
 void FoldedTextMap::store(Slot& slot, FoldedView key, std::string_view text)
@@ -285,7 +320,10 @@ void FoldedTextMap::setLines(const std::shared_ptr<const DictionaryImage>& image
         image_ = image;
         imageData_ = data;
         imageSize_ = size;
-        reserve(lines.size(), 0);
+        // Room for the lines at once in a new map; one that holds entries (lines handed over a part at a
+        // time) grows as they come, as most of them may overwrite.
+        if (count_ == 0)
+            reserve(lines.size(), 0);
     }
     size_t nextText = 0;
     for (const ImageLine& line : lines) {

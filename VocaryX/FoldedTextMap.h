@@ -67,7 +67,7 @@ public:
 
     // The text of the key, or nothing when the key is missing. The view lasts until the next store.
     std::optional<std::string_view> find(std::string_view key) const { return find(FoldedKey(key).view()); }
-    std::optional<std::string_view> find(FoldedView key) const;
+    std::optional<std::string_view> find(const FoldedView& key) const;
     // Stores a copy of the text under the key, folded; true when the key was there already (its text is
     // replaced). Neither may be a view into this map.
     bool set(std::string_view key, std::string_view text) { return set(FoldedKey(key).view(), text); }
@@ -104,8 +104,6 @@ private:
 
     std::string_view keyOf(const Entry& e) const noexcept { return std::string_view(bytes_).substr(e.key, e.keySize); }
     std::string_view textOf(const Entry& e) const noexcept { return std::string_view(bytes_).substr(e.text, e.textSize); }
-    // The text of the image from at to the end of its line.
-    std::string_view lineText(size_t at) const noexcept;
     // The key and text of an occupied slot, as stored (an image's key unfolded).
     std::string_view keyAt(Slot slot) const noexcept;
     std::string_view textAt(Slot slot, size_t keySize) const noexcept;

@@ -50,6 +50,12 @@ void SectionTable::storeDeferred() const
     deferred_.store(false, std::memory_order_release);
 }
 
+std::optional<std::string_view> SectionTable::settleAndFind(const FoldedView& key) const
+{
+    storeDeferred();
+    return entries_.find(key);
+}
+
 size_t SectionTable::waitingReads() const
 {
     const std::lock_guard lock(deferring());

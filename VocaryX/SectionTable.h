@@ -38,14 +38,12 @@ public:
 
     // The stored text of a key (compared through the fold), or null when the key is missing. An entry
     // with an empty text is found.
-    std::optional<std::string_view> FindKey(std::string_view key) const
+    std::optional<std::string_view> FindKey(std::string_view key) const { return FindKey(FoldedKey(key).view()); }
+    std::optional<std::string_view> FindKey(const FoldedView& key) const
     {
-        settle();
-        return entries_.find(key);
-    }
-    std::optional<std::string_view> FindKey(FoldedView key) const
-    {
-        settle();
+        // Every translated text comes here: storing the lines stays out of the way of the lookup.
+        if (deferred_.load(std::memory_order_acquire)) [[unlikely]]
+            return settleAndFind(key);
         return entries_.find(key);
     }
 
@@ -101,6 +99,7 @@ private:
             storeDeferred();
     }
     void storeDeferred() const;
+    std::optional<std::string_view> settleAndFind(const FoldedView& key) const;
 
     static uint64_t firstVersion() noexcept
     {

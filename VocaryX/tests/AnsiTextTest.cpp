@@ -43,6 +43,18 @@ TEST_F(AnsiTextTest, Utf8ToUtf16AgreesWithTheConverter)
         SCOPED_TRACE(testing::PrintToString(text));
         EXPECT_EQ(widen(text), locale::fromAnsi(text));
     }
+    // ASCII before them converts sixteen bytes at a time up to the first other byte: every length of it
+    // up to three blocks, and ASCII after them again.
+    for (const std::string& text : cases)
+        for (size_t length = 0; length <= 48; ++length) {
+            std::string ascii;
+            for (size_t i = 0; i < length; ++i)
+                ascii += char(i % 2 ? 0x7F : 0x20 + i);
+            for (const std::string& whole : {ascii + text, ascii + text + ascii}) {
+                SCOPED_TRACE(testing::PrintToString(whole));
+                EXPECT_EQ(widen(whole), locale::fromAnsi(whole));
+            }
+        }
 }
 
 TEST_F(AnsiTextTest, Utf16ToUtf8AgreesWithTheConverter)
@@ -63,6 +75,19 @@ TEST_F(AnsiTextTest, Utf16ToUtf8AgreesWithTheConverter)
         EXPECT_EQ(narrow(text), locale::toAnsi(text));
         EXPECT_EQ(std::string(NarrowText(text).view()), locale::toAnsi(text));
     }
+    // A short key is narrowed eight units at a time on the stack: one unit from 0x80 on, at any place of
+    // a key of any length up to the room there and past it, sends the key to the converter.
+    for (const char16_t odd : {u'\u0080', u'\u00E9', u'\u0100', u'\u0441', u'\u8000', u'\uFFFF', u'\xD800'})
+        for (size_t length = 1; length <= 130; ++length)
+            for (size_t at : {size_t(0), length / 2, length - 1}) {
+                std::u16string text;
+                for (size_t i = 0; i < length; ++i)
+                    text += char16_t(i % 3 ? u'a' + i % 26 : 0x7F - i % 7);
+                const std::string ascii(text.begin(), text.end());
+                EXPECT_EQ(std::string(NarrowText(text).view()), ascii) << length;
+                text[at] = odd;
+                EXPECT_EQ(std::string(NarrowText(text).view()), locale::toAnsi(text)) << length << " " << at;
+            }
 }
 
 } // namespace

@@ -176,6 +176,57 @@ TEST(WholeText, ReadsAsLineByLine)
     EXPECT_EQ(*whole.FindSection(sections.back(), 9)->FindKey("LAST"), "no line end\r");
 }
 
+// A table's first lookup stores a long section's lines a few hundred at a time, into a map sized by the
+// length of the first lines: keys written again far apart (in either case), blocks among the lines and
+// lines without "=" must give what line by line gives, the last text of each key winning, however the lines
+// fall into those parts and whether the first lines are longer than the rest or not.
+TEST(WholeText, LongSectionsReadAsLineByLine)
+{
+    for (const size_t lineTotal : {255u, 256u, 257u, 1300u, 4099u, 4100u}) {
+        // In the last, the first lines are long and the keys after them all differ: the map made for the
+        // section grows.
+        const bool grows = lineTotal == 4100;
+        const std::string padding(grows ? 200 : 0, 'p');
+        const size_t keysWritten = grows ? lineTotal : 400;
+        std::string text = "{BIG}\r\n";
+        for (size_t n = 0; n < lineTotal; ++n) {
+            if (n < 600)
+                text += "L" + std::to_string(n) + "=" + padding + "\r\n";
+            if (n % 97 == 0)
+                text += "B" + std::to_string(n % 5) + "=<!--\r\nblock " + std::to_string(n) + "\r\n-->\r\n";
+            else if (n % 31 == 0)
+                text += "// no entry " + std::to_string(n) + "\r\n";
+            else
+                text += (n % 2 ? "K" : "k") + std::to_string(n % keysWritten) + "=v" + std::to_string(n) + "\r\n";
+        }
+        text += "{NEXT}\r\nK1=next\r\n";
+
+        TextStore whole, byLine;
+        auto opener = [](TextStore& store) {
+            return [&store](const std::string& name) -> SectionTable& { return store.GetOrCreateSection(name, 9); };
+        };
+        DictionaryParser(opener(whole)).text(text);
+        DictionaryParser lineParser(opener(byLine));
+        fs::TextLines lines(text);
+        for (std::string_view line; lines.next(line);)
+            lineParser.line(line);
+        lineParser.finish();
+
+        const SectionTable* expected = byLine.FindSection("{BIG}", 9);
+        const SectionTable* actual = whole.FindSection("{BIG}", 9);
+        ASSERT_TRUE(expected && actual) << lineTotal;
+        std::vector<std::string> keys = {"B0", "B1", "B2", "B3", "B4", "B5", "//"};
+        for (size_t n = 0; n <= keysWritten; ++n)
+            keys.push_back("K" + std::to_string(n));
+        for (size_t n = 0; n <= 600; ++n)
+            keys.push_back("L" + std::to_string(n));
+        for (const std::string& key : keys)
+            EXPECT_EQ(actual->FindKey(key), expected->FindKey(key)) << lineTotal << " [" << key << "]";
+        EXPECT_EQ(actual->size(), expected->size()) << lineTotal;
+        EXPECT_EQ(*whole.FindSection("{NEXT}", 9)->FindKey("K1"), "next") << lineTotal;
+    }
+}
+
 SectionTable& table(TextStore& store, const char* name)
 {
     SectionTable* found = store.FindSection(name, 7);

@@ -198,6 +198,63 @@ TEST(FoldedTextMap, KeysAtTheEndOfAnImageHashAsTheSameKeysLookedUp)
     }
 }
 
+// A lookup compares a line's key and finds its text's end sixteen bytes at a time while the image goes on
+// that far, and byte by byte near its end. Keys and texts of every length up to three blocks, on lines in
+// the middle of the image and on its last line, end where a line's text ends: at LF, the CR of a CR LF pair
+// dropped, a CR elsewhere kept, or at the image's end. A key that is a line's key plus more is not found.
+TEST(FoldedTextMap, FindsKeysAndTextsOfEveryLengthUpToTheirEnds)
+{
+    // What follows the text of the last line.
+    const std::string endings[] = {"", "\r", "\n", "\r\n"};
+    // A text as read from its line: the CR of a CR LF pair is dropped, even when the text put it there.
+    auto asRead = [](std::string text, const std::string& lineEnd) {
+        if (lineEnd.empty() || lineEnd == "\r")
+            return text + lineEnd;
+        if (lineEnd == "\n" && !text.empty() && text.back() == '\r')
+            text.pop_back();
+        return text;
+    };
+    auto textOf = [](size_t length, size_t n) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+            text += (i + n) % 11 == 5 ? '\r' : char('a' + (i + n) % 26);
+        return text;
+    };
+    auto keyOf = [](size_t length, size_t n) {
+        std::string key = "K" + std::to_string(n) + ":";
+        while (key.size() < length)
+            key += "xY\xC3\xA9 -"[key.size() % 6];
+        return key;
+    };
+    for (const std::string& ending : endings) {
+        for (size_t lastLength = 0; lastLength <= 48; ++lastLength) {
+            // Every line's key and text length differ, so that each is read from a different place.
+            std::string image;
+            std::vector<std::pair<std::string, std::string>> expected;
+            for (size_t n = 0; n < 49; ++n) {
+                const std::string key = keyOf(4 + n % 45, n);
+                const std::string text = textOf(n, n);
+                const std::string lineEnd = n % 2 ? "\r\n" : "\n";
+                image += key + "=" + text + lineEnd;
+                expected.emplace_back(key, asRead(text, lineEnd));
+            }
+            const std::string lastKey = keyOf(lastLength + 4, 100);
+            const std::string lastText = textOf(lastLength, 3);
+            image += lastKey + "=" + lastText + ending;
+            expected.emplace_back(lastKey, asRead(lastText, ending));
+            FoldedTextMap map;
+            map.setLines(DictionaryImage::copyOf(image), linesOf(image), {});
+            const std::string what = std::to_string(lastLength) + " " + std::to_string(ending.size());
+            for (const auto& [key, text] : expected) {
+                EXPECT_EQ(map.find(otherCase(key)), text) << what << " " << key;
+                EXPECT_FALSE(map.find(key + "=")) << what << " " << key;
+                EXPECT_FALSE(map.find(key + "x")) << what << " " << key;
+                EXPECT_FALSE(map.find(key.substr(0, key.size() - 1))) << what << " " << key;
+            }
+        }
+    }
+}
+
 // A map views one image at a time: moving on to the next, it keeps what the new lines do not overwrite
 // (texts set by key included) and lets the earlier image go.
 TEST(FoldedTextMap, MovesOnToAnotherImageKeepingWhatItDoesNotOverwrite)
