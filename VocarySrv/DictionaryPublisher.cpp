@@ -21,6 +21,7 @@
 #include <system_error>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -232,6 +233,9 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
 // strings mostly waits for memory, so walks side by side finish sooner; the sections made ahead of the one
 // being written are bounded, so that a large project is never held whole in memory. The caller's thread
 // makes sections too while it waits, and alone when no thread can be had.
+//
+// The same threads then let go of the files that the commits replace (see letGo), so that no thread is
+// started for that; all are joined, and every file handed to them let go, before the maker goes.
 class SectionMaker {
 public:
     SectionMaker(const std::vector<PublishedVolume>& volumes, std::vector<int32_t> langIDs, uint32_t codePage)
@@ -240,6 +244,8 @@ public:
         const size_t helpers = std::min<size_t>({kMostHelpers, std::thread::hardware_concurrency() / 2,
                                                  volumes.size() > 0 ? volumes.size() - 1 : 0});
         ahead_ = 2 * (helpers + 1);
+        // Room for a hold on each file replaced, taken now, so that handing one over never fails.
+        held_.reserve(langIDs_.size());
         for (size_t i = 0; i < helpers; ++i) {
             try {
                 helpers_.emplace_back([this] { help(); });
@@ -286,6 +292,27 @@ public:
         return std::move(slot.sections);
     }
 
+    // Closes fd, a hold on a file that a commit has just replaced, on a helper where there is one, in the
+    // order handed over: the system frees the old file when its last hold goes, and that waits on the disk,
+    // so the frees overlap the commits that follow and each other. At once when there is no helper, or more
+    // holds than languages (which the publisher never hands over). A hold of nothing (-1) is ignored.
+    void letGo(int fd) noexcept
+    {
+        if (fd < 0)
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            if (!helpers_.empty() && held_.size() < held_.capacity()) {
+                held_.push_back(fd);
+                fd = -1;
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+        else
+            changed_.notify_one();
+    }
+
 private:
     static constexpr size_t kMostHelpers = 3;
 
@@ -313,18 +340,27 @@ private:
         changed_.notify_all();
     }
 
+    // Closes the holds handed over, makes the sections it can claim, and returns once the maker stops and
+    // no hold is left; a stopping maker claims no more volumes.
     void help()
     {
         for (;;) {
-            size_t claimed;
+            int fd = -1;
+            size_t claimed = 0;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return stopping_ || next_ >= slots_.size() || canClaim(); });
-                if (stopping_ || next_ >= slots_.size())
+                changed_.wait(lock, [this] { return stopping_ || closed_ < held_.size() || canClaim(); });
+                if (closed_ < held_.size())
+                    fd = held_[closed_++];
+                else if (!stopping_)
+                    claimed = next_++;
+                else
                     return;
-                claimed = next_++;
             }
-            make(claimed);
+            if (fd >= 0)
+                ::close(fd);
+            else
+                make(claimed);
         }
     }
 
@@ -337,6 +373,8 @@ private:
     size_t next_ = 0;   // the first volume nobody has claimed
     size_t taken_ = 0;  // the first volume not yet handed over
     size_t ahead_ = 1;
+    std::vector<int> held_;  // holds handed over by letGo, in order
+    size_t closed_ = 0;      // how many of them a helper has taken to close
     bool stopping_ = false;
     std::vector<std::jthread> helpers_;
 };
@@ -398,61 +436,32 @@ private:
     size_t pendingBytes_ = 0;
 };
 
-// The files that commits replace, held from just before each rename until all are done. The system frees a
-// replaced file's pages and blocks when the last hold on it goes, and that waits on the disk: held, the
-// renames are quick, and the old files are then let go side by side, each on a thread of its own where one
-// can be had, so that their waits overlap. All are let go before release (or the destructor) returns.
-class ReplacedFiles {
+// A hold on what stands at a path (the file a commit is about to replace), taken just before the rename
+// and kept across it. The system frees a replaced file's pages and blocks when the last hold on it goes,
+// and that waits on the disk: held, the rename is quick, and the old file is let go afterwards, where the
+// wait can overlap other work. The hold names the entry itself (a symbolic link is not followed) and opens
+// nothing for reading or writing; a hold that is not handed on is closed when it goes.
+class OldFile {
 public:
-    ReplacedFiles() = default;
-    ~ReplacedFiles() { release(); }
-    ReplacedFiles(const ReplacedFiles&) = delete;
-    ReplacedFiles& operator=(const ReplacedFiles&) = delete;
-
-    // Holds what stands at path now, if anything: the file a commit is about to replace. The hold names the
-    // entry itself (a symbolic link is not followed) and opens nothing for reading or writing.
-    static int hold(const std::string& path)
+    explicit OldFile(const std::string& path)
     {
-        int fd;
         do {
-            fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
-        return fd;
+            fd_ = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        } while (fd_ < 0 && errno == EINTR);
     }
-
-    // Keeps a hold taken by hold until release; a hold of nothing is ignored.
-    void keep(int fd)
+    ~OldFile()
     {
-        if (fd < 0)
-            return;
-        try {
-            held_.push_back(fd);
-        } catch (...) {
-            ::close(fd);
-        }
+        if (fd_ >= 0)
+            ::close(fd_);
     }
+    OldFile(const OldFile&) = delete;
+    OldFile& operator=(const OldFile&) = delete;
 
-    void release()
-    {
-        std::vector<std::jthread> threads;
-        try {
-            threads.reserve(held_.size());
-        } catch (...) {
-        }
-        for (size_t i = 1; i < held_.size(); ++i) {
-            try {
-                threads.emplace_back([fd = held_[i]] { ::close(fd); });
-            } catch (...) {
-                ::close(held_[i]);
-            }
-        }
-        if (!held_.empty())
-            ::close(held_.front());
-        held_.clear();
-    }
+    // The hold, for the caller to close; -1 when nothing stood at the path.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
-    std::vector<int> held_;
+    int fd_ = -1;
 };
 
 } // namespace
@@ -502,19 +511,20 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
             files[f]->write(std::move(bytes[f]));
     }
 
+    // Each old file is let go as soon as its replacement has taken its place, whatever the commit did; all
+    // are let go before the maker goes, which is before this returns.
     size_t written = 0;
-    ReplacedFiles replaced;
     for (const auto& file : files) {
-        // Kept before the commit, so that the hold goes with the others whatever the commit does.
-        replaced.keep(ReplacedFiles::hold(file->path()));
-        if (!file->commit()) {
+        OldFile old(file->path());
+        const bool committed = file->commit();
+        sections.letGo(old.release());
+        if (!committed) {
             if (why)
                 *why = file->error();
             break;
         }
         ++written;
     }
-    replaced.release();
     return written;
 }
 
