@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -229,17 +230,24 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
     return sections;
 }
 
-// Makes the sections of the volumes on a few threads and hands them over in volume order. A walk over many
-// strings mostly waits for memory, so walks side by side finish sooner; the sections made ahead of the one
-// being written are bounded, so that a large project is never held whole in memory. The caller's thread
-// makes sections too while it waits, and alone when no thread can be had.
+// Makes the sections of the volumes on a few threads and writes them in volume order. A walk over many
+// strings mostly waits for memory, so walks side by side finish sooner; the sections made ahead of the ones
+// written are bounded, so that a large project is never held whole in memory. Whichever thread finds the
+// next volume's sections made writes them, and those made after them, one thread at a time, so that the
+// writing is shared as well and the files get their sections in order. The caller's thread makes and
+// writes sections too while it waits, and alone when no thread can be had.
 //
 // The same threads then let go of the files that the commits replace (see letGo), so that no thread is
 // started for that; all are joined, and every file handed to them let go, before the maker goes.
 class SectionMaker {
 public:
-    SectionMaker(const std::vector<PublishedVolume>& volumes, std::vector<int32_t> langIDs, uint32_t codePage)
-        : volumes_(volumes), langIDs_(std::move(langIDs)), codePage_(codePage), slots_(volumes.size())
+    // Takes the sections of one volume, each language's in the order of the language ids.
+    using Writer = std::function<void(std::vector<Section> sections)>;
+
+    SectionMaker(const std::vector<PublishedVolume>& volumes, std::vector<int32_t> langIDs, uint32_t codePage,
+                 Writer writer)
+        : volumes_(volumes), langIDs_(std::move(langIDs)), codePage_(codePage), writer_(std::move(writer)),
+          slots_(volumes.size())
     {
         const size_t helpers = std::min<size_t>({kMostHelpers, std::thread::hardware_concurrency() / 2,
                                                  volumes.size() > 0 ? volumes.size() - 1 : 0});
@@ -268,28 +276,25 @@ public:
     SectionMaker(const SectionMaker&) = delete;
     SectionMaker& operator=(const SectionMaker&) = delete;
 
-    // The sections of volume k, each language's in the order of the language ids; volumes are taken in
-    // order. An error in making them (out of memory) reaches the caller here.
-    std::vector<Section> take(size_t k)
+    // Returns once the sections of every volume are written. The first error in making or writing them in
+    // volume order (out of memory) reaches the caller here, and no section after it is written.
+    void writeAll()
     {
         std::unique_lock lock(mutex_);
-        while (!slots_[k].made) {
-            if (canClaim()) {
+        while (writing_ || (!failure_ && written_ < slots_.size())) {
+            if (canWrite()) {
+                writeReady(lock);
+            } else if (canClaim()) {
                 const size_t claimed = next_++;
                 lock.unlock();
                 make(claimed);
                 lock.lock();
-                continue;
+            } else {
+                changed_.wait(lock);
             }
-            changed_.wait(lock);
         }
-        Slot slot = std::move(slots_[k]);
-        taken_ = k + 1;
-        lock.unlock();
-        changed_.notify_all();
-        if (slot.failure)
-            std::rethrow_exception(slot.failure);
-        return std::move(slot.sections);
+        if (failure_)
+            std::rethrow_exception(failure_);
     }
 
     // Closes fd, a hold on a file that a commit has just replaced, on a helper where there is one, in the
@@ -322,7 +327,14 @@ private:
         std::exception_ptr failure;
     };
 
-    bool canClaim() const { return next_ < slots_.size() && next_ < taken_ + ahead_; }
+    bool canClaim() const
+    {
+        return !failure_ && !stopping_ && next_ < slots_.size() && next_ < written_ + ahead_;
+    }
+    bool canWrite() const
+    {
+        return !writing_ && !failure_ && !stopping_ && written_ < slots_.size() && slots_[written_].made;
+    }
 
     void make(size_t k)
     {
@@ -340,41 +352,75 @@ private:
         changed_.notify_all();
     }
 
-    // Closes the holds handed over, makes the sections it can claim, and returns once the maker stops and
-    // no hold is left; a stopping maker claims no more volumes.
+    // Called where canWrite, with the lock held, which it lets go while it writes: writes the next volume's
+    // sections and those made after them in order, stopping at the first that failed or that fails.
+    void writeReady(std::unique_lock<std::mutex>& lock)
+    {
+        writing_ = true;
+        while (!failure_ && written_ < slots_.size() && slots_[written_].made) {
+            std::exception_ptr failure;
+            {
+                Slot slot = std::move(slots_[written_]);
+                lock.unlock();
+                failure = std::move(slot.failure);
+                if (!failure) {
+                    try {
+                        writer_(std::move(slot.sections));
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
+                }
+            }
+            lock.lock();
+            if (failure)
+                failure_ = std::move(failure);
+            else
+                ++written_;
+        }
+        writing_ = false;
+        // Volumes written make room for more to be made, and the caller may be waiting for the last.
+        changed_.notify_all();
+    }
+
+    // Closes the holds handed over, writes and makes the sections it can, and returns once the maker stops
+    // and no hold is left; a stopping maker makes and writes no more.
     void help()
     {
+        std::unique_lock lock(mutex_);
         for (;;) {
-            int fd = -1;
-            size_t claimed = 0;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return stopping_ || closed_ < held_.size() || canClaim(); });
-                if (closed_ < held_.size())
-                    fd = held_[closed_++];
-                else if (!stopping_)
-                    claimed = next_++;
-                else
-                    return;
-            }
-            if (fd >= 0)
+            changed_.wait(lock, [this] { return stopping_ || closed_ < held_.size() || canWrite() || canClaim(); });
+            if (closed_ < held_.size()) {
+                const int fd = held_[closed_++];
+                lock.unlock();
                 ::close(fd);
-            else
+                lock.lock();
+            } else if (canWrite()) {
+                writeReady(lock);
+            } else if (canClaim()) {
+                const size_t claimed = next_++;
+                lock.unlock();
                 make(claimed);
+                lock.lock();
+            } else {
+                return;
+            }
         }
     }
 
     const std::vector<PublishedVolume>& volumes_;
     const std::vector<int32_t> langIDs_;
     const uint32_t codePage_;
+    const Writer writer_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Slot> slots_;
-    size_t next_ = 0;   // the first volume nobody has claimed
-    size_t taken_ = 0;  // the first volume not yet handed over
+    size_t next_ = 0;     // the first volume nobody has claimed
+    size_t written_ = 0;  // the first volume not yet written
     size_t ahead_ = 1;
-    std::vector<int> held_;  // holds handed over by letGo, in order
-    size_t closed_ = 0;      // how many of them a helper has taken to close
+    bool writing_ = false;         // a thread is writing sections
+    std::exception_ptr failure_;   // the first error in volume order; nothing after it is written
+    std::vector<int> held_;        // holds handed over by letGo, in order
+    size_t closed_ = 0;            // how many of them a helper has taken to close
     bool stopping_ = false;
     std::vector<std::jthread> helpers_;
 };
@@ -500,16 +546,16 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
     for (const auto& file : files)
         langIDs.push_back(file->langID());
     const uint32_t codePage = locale::systemAnsiCodePage();
-    SectionMaker sections(volumes, std::move(langIDs), codePage);
     const std::u16string projectName = project.get_Name();
     const std::u16string projectGUID = project.get_GUID();
     for (const auto& file : files)
         file->writeBanner(projectName, projectGUID, codePage);
-    for (size_t k = 0; k < volumes.size(); ++k) {
-        std::vector<Section> bytes = sections.take(k);
+    // The files are written by one thread at a time, in volume order (see SectionMaker).
+    SectionMaker sections(volumes, std::move(langIDs), codePage, [&files](std::vector<Section> bytes) {
         for (size_t f = 0; f < files.size(); ++f)
             files[f]->write(std::move(bytes[f]));
-    }
+    });
+    sections.writeAll();
 
     // Each old file is let go as soon as its replacement has taken its place, whatever the commit did; all
     // are let go before the maker goes, which is before this returns.

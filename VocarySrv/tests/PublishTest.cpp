@@ -2,11 +2,17 @@
 #include "ProjectFixture.h"
 
 #include "VocarySrv/DictionaryPublisher.h"
+#include "common/DictionaryWriter/DictionaryWriter.h"
 #include "platform/locale/AnsiText.h"
 #include "platform/locale/CodePage.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -335,6 +341,126 @@ TEST_F(PublishTest, AFileThatCannotTakeItsPlaceStopsThePublishThere)
         EXPECT_EQ(workspace.files("out"), (std::set<std::string>{"App12.lng", "App7.lng", "App9.lng"}));
         const std::string failure = utf8(pak->publishFailure());
         EXPECT_NE(failure.find(out("App12.lng") + ": "), std::string::npos) << failure;
+    });
+}
+
+// A project large enough that each file is written in several steps, from more volumes than are made ahead
+// of the ones written, so that the volumes' sections are made and written by several threads. langTexts
+// gives each language's text of a string; an empty text is none.
+struct LargeProject {
+    std::vector<com::Ref<Volume>> volumes;
+    std::vector<std::vector<StringCase>> contents;
+    com::Ref<Project> project;
+
+    static constexpr int kVolumes = 16;
+    static constexpr int kStrings = 200;
+
+    explicit LargeProject(const std::function<std::u16string(int32_t langID, int v, int s)>& langTexts)
+    {
+        for (int v = 0; v < kVolumes; ++v) {
+            std::vector<StringCase> strings;
+            for (int s = 0; s < kStrings; ++s) {
+                StringCase stringCase{u16("V" + std::to_string(v) + " S" + std::to_string(s)), {}};
+                for (int32_t langID : {kGerman, kFrench, kEnglish}) {
+                    const std::u16string text = langTexts(langID, v, s);
+                    if (!text.empty())
+                        stringCase.texts.push_back({langID, text});
+                }
+                strings.push_back(std::move(stringCase));
+            }
+            volumes.push_back(makeVolume(u16("Volume " + std::to_string(v)), {kGerman, kFrench, kEnglish}, strings));
+            contents.push_back(std::move(strings));
+        }
+        project = makeProject(u"Large", volumes);
+    }
+
+    // The whole file of one language, as the writer of whole files makes it.
+    std::string file(int32_t langID) const
+    {
+        dictfile::Content content{u"Large", project->get_GUID(), langID, {}};
+        for (size_t v = 0; v < volumes.size(); ++v) {
+            dictfile::Volume& volume = content.volumes.emplace_back();
+            volume.name = volumes[v]->get_Name();
+            volume.guid = volumes[v]->get_GUID();
+            for (const StringCase& stringCase : contents[v]) {
+                std::u16string text;
+                for (const auto& [id, t] : stringCase.texts)
+                    text = id == langID ? t : text;
+                volume.entries.push_back({stringCase.nativeString, text});
+            }
+        }
+        return dictfile::dictionaryBytes(content, locale::kUtf8CodePage);
+    }
+};
+
+TEST_F(PublishTest, LargeFilesComeOutWholeInVolumeOrder)
+{
+    run([&] {
+        ASSERT_TRUE(locale::setSystemAnsiCodePage(locale::kUtf8CodePage));
+        const LargeProject large([](int32_t langID, int v, int s) {
+            std::u16string text;
+            if (langID == kFrench && (v + s) % 5 == 0)
+                return text;
+            for (int i = 0; i < 12; ++i)
+                text += u16(std::to_string(langID) + "/" + std::to_string(v) + "/" + std::to_string(s)) + u" Gr\u00F6\u00DFe ";
+            if (s % 37 == 0)
+                text += u"\r\nzweite Zeile";
+            return text;
+        });
+        stdfs::create_directory(workspace.folder() / "out");
+        com::Ref<Package> pak =
+            makePackage(large.project, u"Pack", u16(out("Large[LangID].txt")), {kGerman, kFrench, kEnglish});
+        ASSERT_TRUE(publishLeavingNothingBehind(pak));
+        for (int32_t langID : {kGerman, kFrench, kEnglish}) {
+            const std::string expected = large.file(langID);
+            ASSERT_GT(expected.size(), 512u * 1024) << "each file is written in several steps";
+            EXPECT_EQ(readBytes(out("Large" + std::to_string(langID) + ".txt")), expected) << "language " << langID;
+        }
+    });
+}
+
+// Files may grow only so far (the process's limit on a file's size): the French file outgrows it part-way,
+// while its sections are being written by whichever thread. The German file before it is replaced; the
+// French and English files stay as they were, no new file is left beside them, and the failure names the
+// French file and the reason.
+TEST_F(PublishTest, AFileThatCannotBeWrittenWholeStopsThePublishThere)
+{
+    run([&] {
+        ASSERT_TRUE(locale::setSystemAnsiCodePage(locale::kUtf8CodePage));
+        const LargeProject large([](int32_t langID, int v, int s) {
+            const std::u16string word = u16(std::to_string(v) + "." + std::to_string(s));
+            return langID == kFrench ? std::u16string(400, u'f') + word : word;
+        });
+        stdfs::create_directory(workspace.folder() / "out");
+        std::ofstream(out("Big12.txt"), std::ios::binary) << "the old French dictionary";
+        std::ofstream(out("Big9.txt"), std::ios::binary) << "the old English dictionary";
+        com::Ref<Package> pak =
+            makePackage(large.project, u"Pack", u16(out("Big[LangID].txt")), {kGerman, kFrench, kEnglish});
+        const std::string german = large.file(kGerman);
+        constexpr rlim_t kMostBytes = 512 * 1024;
+        ASSERT_LT(german.size(), kMostBytes);
+        ASSERT_GT(large.file(kFrench).size(), 2 * kMostBytes);
+
+        // Past the limit a write fails (rather than the process being stopped by the signal).
+        struct sigaction ignore = {}, old = {};
+        ignore.sa_handler = SIG_IGN;
+        ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+        rlimit limit = {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit before = limit;
+        limit.rlim_cur = std::min(limit.rlim_max, kMostBytes);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const bool published = publishLeavingNothingBehind(pak);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::sigaction(SIGXFSZ, &old, nullptr);
+
+        EXPECT_FALSE(published);
+        EXPECT_EQ(readBytes(out("Big7.txt")), german);
+        EXPECT_EQ(readBytes(out("Big12.txt")), "the old French dictionary");
+        EXPECT_EQ(readBytes(out("Big9.txt")), "the old English dictionary");
+        EXPECT_EQ(workspace.files("out"), (std::set<std::string>{"Big12.txt", "Big7.txt", "Big9.txt"}));
+        const std::string failure = utf8(pak->publishFailure());
+        EXPECT_NE(failure.find(out("Big12.txt") + ": " + std::strerror(EFBIG)), std::string::npos) << failure;
     });
 }
 
