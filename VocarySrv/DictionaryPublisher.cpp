@@ -252,25 +252,24 @@ public:
         const size_t helpers = std::min<size_t>({kMostHelpers, std::thread::hardware_concurrency() / 2,
                                                  volumes.size() > 0 ? volumes.size() - 1 : 0});
         ahead_ = 2 * (helpers + 1);
-        // Room for a hold on each file replaced, taken now, so that handing one over never fails.
+        // Room for a hold on each file replaced, taken now, so that handing one over never fails, and for
+        // the helpers, so that starting one never moves the others.
         held_.reserve(langIDs_.size());
-        for (size_t i = 0; i < helpers; ++i) {
-            try {
-                helpers_.emplace_back([this] { help(); });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
+        helpers_.reserve(helpers);
+        wanted_ = helpers;
+        std::lock_guard lock(mutex_);
+        startHelper();
     }
 
     ~SectionMaker()
     {
+        std::vector<std::jthread> helpers;
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            helpers = std::move(helpers_);
         }
         changed_.notify_all();
-        helpers_.clear();
     }
 
     SectionMaker(const SectionMaker&) = delete;
@@ -382,11 +381,26 @@ private:
         changed_.notify_all();
     }
 
+    // Starts one more helper while fewer than wanted run and the maker is not stopping; with the lock held.
+    // Each helper starts the next before it sets to work, so that the caller's thread pays for starting one
+    // thread only and starts making sections sooner. A helper that cannot be started is not asked for again.
+    void startHelper() noexcept
+    {
+        if (stopping_ || helpers_.size() >= wanted_)
+            return;
+        try {
+            helpers_.emplace_back([this] { help(); });
+        } catch (...) {
+            wanted_ = helpers_.size();
+        }
+    }
+
     // Closes the holds handed over, writes and makes the sections it can, and returns once the maker stops
     // and no hold is left; a stopping maker makes and writes no more.
     void help()
     {
         std::unique_lock lock(mutex_);
+        startHelper();
         for (;;) {
             changed_.wait(lock, [this] { return stopping_ || closed_ < held_.size() || canWrite() || canClaim(); });
             if (closed_ < held_.size()) {
@@ -422,6 +436,7 @@ private:
     std::vector<int> held_;        // holds handed over by letGo, in order
     size_t closed_ = 0;            // how many of them a helper has taken to close
     bool stopping_ = false;
+    size_t wanted_ = 0;  // how many helpers to start
     std::vector<std::jthread> helpers_;
 };
 
