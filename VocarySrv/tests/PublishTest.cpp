@@ -3,16 +3,15 @@
 
 #include "VocarySrv/DictionaryPublisher.h"
 #include "common/DictionaryWriter/DictionaryWriter.h"
+#include "platform/fs/tests/FileSizeLimit.h"
 #include "platform/locale/AnsiText.h"
 #include "platform/locale/CodePage.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -281,6 +280,19 @@ size_t threads()
     return size_t(std::distance(stdfs::directory_iterator("/proc/self/task"), stdfs::directory_iterator()));
 }
 
+// How many threads the process has once those that were joined are gone from its list: the system lets a
+// joiner go on as soon as the thread is done, and takes the thread off the list a moment later. A thread
+// still running never goes, and the count then stays above `expected`.
+size_t threadsSettlingAt(size_t expected)
+{
+    size_t count = threads();
+    for (int wait = 0; wait < 200 && count > expected; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = threads();
+    }
+    return count;
+}
+
 // Publishes the package, checking that nothing the call opened or started is left when it returns.
 bool publishLeavingNothingBehind(const com::Ref<Package>& pak)
 {
@@ -288,7 +300,7 @@ bool publishLeavingNothingBehind(const com::Ref<Package>& pak)
     const size_t threadsBefore = threads();
     const bool published = pak->Publish();
     EXPECT_EQ(openFiles(), filesBefore);
-    EXPECT_EQ(threads(), threadsBefore);
+    EXPECT_EQ(threadsSettlingAt(threadsBefore), threadsBefore);
     return published;
 }
 
@@ -441,18 +453,11 @@ TEST_F(PublishTest, AFileThatCannotBeWrittenWholeStopsThePublishThere)
         ASSERT_LT(german.size(), kMostBytes);
         ASSERT_GT(large.file(kFrench).size(), 2 * kMostBytes);
 
-        // Past the limit a write fails (rather than the process being stopped by the signal).
-        struct sigaction ignore = {}, old = {};
-        ignore.sa_handler = SIG_IGN;
-        ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
-        rlimit limit = {};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit before = limit;
-        limit.rlim_cur = std::min(limit.rlim_max, kMostBytes);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-        const bool published = publishLeavingNothingBehind(pak);
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        ::sigaction(SIGXFSZ, &old, nullptr);
+        bool published = true;
+        {
+            FileSizeLimit limit(kMostBytes);
+            published = publishLeavingNothingBehind(pak);
+        }
 
         EXPECT_FALSE(published);
         EXPECT_EQ(readBytes(out("Big7.txt")), german);
