@@ -15,12 +15,14 @@
 #include <cerrno>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -228,62 +230,91 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
     return sections;
 }
 
-// Makes the sections of the volumes on a few threads and hands them over in volume order. A walk over many
-// strings mostly waits for memory, so walks side by side finish sooner; the sections made ahead of the one
-// being written are bounded, so that a large project is never held whole in memory. The caller's thread
-// makes sections too while it waits, and alone when no thread can be had.
+// Makes the sections of the volumes on a few threads and writes them in volume order. A walk over many
+// strings mostly waits for memory, so walks side by side finish sooner; the sections made ahead of the ones
+// written are bounded, so that a large project is never held whole in memory. Whichever thread finds the
+// next volume's sections made writes them, and those made after them, one thread at a time, so that the
+// writing is shared as well and the files get their sections in order. The caller's thread makes and
+// writes sections too while it waits, and alone when no thread can be had.
+//
+// The same threads then let go of the files that the commits replace (see letGo), so that no thread is
+// started for that; all are joined, and every file handed to them let go, before the maker goes.
 class SectionMaker {
 public:
-    SectionMaker(const std::vector<PublishedVolume>& volumes, std::vector<int32_t> langIDs, uint32_t codePage)
-        : volumes_(volumes), langIDs_(std::move(langIDs)), codePage_(codePage), slots_(volumes.size())
+    // Takes the sections of one volume, each language's in the order of the language ids.
+    using Writer = std::function<void(std::vector<Section> sections)>;
+
+    SectionMaker(const std::vector<PublishedVolume>& volumes, std::vector<int32_t> langIDs, uint32_t codePage,
+                 Writer writer)
+        : volumes_(volumes), langIDs_(std::move(langIDs)), codePage_(codePage), writer_(std::move(writer)),
+          slots_(volumes.size())
     {
         const size_t helpers = std::min<size_t>({kMostHelpers, std::thread::hardware_concurrency() / 2,
                                                  volumes.size() > 0 ? volumes.size() - 1 : 0});
         ahead_ = 2 * (helpers + 1);
-        for (size_t i = 0; i < helpers; ++i) {
-            try {
-                helpers_.emplace_back([this] { help(); });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
+        // Room for a hold on each file replaced, taken now, so that handing one over never fails, and for
+        // the helpers, so that starting one never moves the others.
+        held_.reserve(langIDs_.size());
+        helpers_.reserve(helpers);
+        wanted_ = helpers;
+        std::lock_guard lock(mutex_);
+        startHelper();
     }
 
     ~SectionMaker()
     {
+        std::vector<std::jthread> helpers;
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            helpers = std::move(helpers_);
         }
         changed_.notify_all();
-        helpers_.clear();
     }
 
     SectionMaker(const SectionMaker&) = delete;
     SectionMaker& operator=(const SectionMaker&) = delete;
 
-    // The sections of volume k, each language's in the order of the language ids; volumes are taken in
-    // order. An error in making them (out of memory) reaches the caller here.
-    std::vector<Section> take(size_t k)
+    // Returns once the sections of every volume are written. The first error in making or writing them in
+    // volume order (out of memory) reaches the caller here, and no section after it is written.
+    void writeAll()
     {
         std::unique_lock lock(mutex_);
-        while (!slots_[k].made) {
-            if (canClaim()) {
+        while (writing_ || (!failure_ && written_ < slots_.size())) {
+            if (canWrite()) {
+                writeReady(lock);
+            } else if (canClaim()) {
                 const size_t claimed = next_++;
                 lock.unlock();
                 make(claimed);
                 lock.lock();
-                continue;
+            } else {
+                changed_.wait(lock);
             }
-            changed_.wait(lock);
         }
-        Slot slot = std::move(slots_[k]);
-        taken_ = k + 1;
-        lock.unlock();
-        changed_.notify_all();
-        if (slot.failure)
-            std::rethrow_exception(slot.failure);
-        return std::move(slot.sections);
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+    // Closes fd, a hold on a file that a commit has just replaced, on a helper where there is one, in the
+    // order handed over: the system frees the old file when its last hold goes, and that waits on the disk,
+    // so the frees overlap the commits that follow and each other. At once when there is no helper, or more
+    // holds than languages (which the publisher never hands over). A hold of nothing (-1) is ignored.
+    void letGo(int fd) noexcept
+    {
+        if (fd < 0)
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            if (!helpers_.empty() && held_.size() < held_.capacity()) {
+                held_.push_back(fd);
+                fd = -1;
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+        else
+            changed_.notify_one();
     }
 
 private:
@@ -295,7 +326,14 @@ private:
         std::exception_ptr failure;
     };
 
-    bool canClaim() const { return next_ < slots_.size() && next_ < taken_ + ahead_; }
+    bool canClaim() const
+    {
+        return !failure_ && !stopping_ && next_ < slots_.size() && next_ < written_ + ahead_;
+    }
+    bool canWrite() const
+    {
+        return !writing_ && !failure_ && !stopping_ && written_ < slots_.size() && slots_[written_].made;
+    }
 
     void make(size_t k)
     {
@@ -313,31 +351,92 @@ private:
         changed_.notify_all();
     }
 
+    // Called where canWrite, with the lock held, which it lets go while it writes: writes the next volume's
+    // sections and those made after them in order, stopping at the first that failed or that fails.
+    void writeReady(std::unique_lock<std::mutex>& lock)
+    {
+        writing_ = true;
+        while (!failure_ && written_ < slots_.size() && slots_[written_].made) {
+            std::exception_ptr failure;
+            {
+                Slot slot = std::move(slots_[written_]);
+                lock.unlock();
+                failure = std::move(slot.failure);
+                if (!failure) {
+                    try {
+                        writer_(std::move(slot.sections));
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
+                }
+            }
+            lock.lock();
+            if (failure)
+                failure_ = std::move(failure);
+            else
+                ++written_;
+        }
+        writing_ = false;
+        // Volumes written make room for more to be made, and the caller may be waiting for the last.
+        changed_.notify_all();
+    }
+
+    // Starts one more helper while fewer than wanted run and the maker is not stopping; with the lock held.
+    // Each helper starts the next before it sets to work, so that the caller's thread pays for starting one
+    // thread only and starts making sections sooner. A helper that cannot be started is not asked for again.
+    void startHelper() noexcept
+    {
+        if (stopping_ || helpers_.size() >= wanted_)
+            return;
+        try {
+            helpers_.emplace_back([this] { help(); });
+        } catch (...) {
+            wanted_ = helpers_.size();
+        }
+    }
+
+    // Closes the holds handed over, writes and makes the sections it can, and returns once the maker stops
+    // and no hold is left; a stopping maker makes and writes no more.
     void help()
     {
+        std::unique_lock lock(mutex_);
+        startHelper();
         for (;;) {
-            size_t claimed;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return stopping_ || next_ >= slots_.size() || canClaim(); });
-                if (stopping_ || next_ >= slots_.size())
-                    return;
-                claimed = next_++;
+            changed_.wait(lock, [this] { return stopping_ || closed_ < held_.size() || canWrite() || canClaim(); });
+            if (closed_ < held_.size()) {
+                const int fd = held_[closed_++];
+                lock.unlock();
+                ::close(fd);
+                lock.lock();
+            } else if (canWrite()) {
+                writeReady(lock);
+            } else if (canClaim()) {
+                const size_t claimed = next_++;
+                lock.unlock();
+                make(claimed);
+                lock.lock();
+            } else {
+                return;
             }
-            make(claimed);
         }
     }
 
     const std::vector<PublishedVolume>& volumes_;
     const std::vector<int32_t> langIDs_;
     const uint32_t codePage_;
+    const Writer writer_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Slot> slots_;
-    size_t next_ = 0;   // the first volume nobody has claimed
-    size_t taken_ = 0;  // the first volume not yet handed over
+    size_t next_ = 0;     // the first volume nobody has claimed
+    size_t written_ = 0;  // the first volume not yet written
     size_t ahead_ = 1;
+    bool writing_ = false;         // a thread is writing sections
+    std::exception_ptr failure_;   // the first error in volume order; nothing after it is written
+    std::vector<int> held_;        // holds handed over by letGo, in order
+    size_t closed_ = 0;            // how many of them a helper has taken to close
     bool stopping_ = false;
+    size_t wanted_ = 0;  // how many helpers to start
     std::vector<std::jthread> helpers_;
 };
 
@@ -398,61 +497,32 @@ private:
     size_t pendingBytes_ = 0;
 };
 
-// The files that commits replace, held from just before each rename until all are done. The system frees a
-// replaced file's pages and blocks when the last hold on it goes, and that waits on the disk: held, the
-// renames are quick, and the old files are then let go side by side, each on a thread of its own where one
-// can be had, so that their waits overlap. All are let go before release (or the destructor) returns.
-class ReplacedFiles {
+// A hold on what stands at a path (the file a commit is about to replace), taken just before the rename
+// and kept across it. The system frees a replaced file's pages and blocks when the last hold on it goes,
+// and that waits on the disk: held, the rename is quick, and the old file is let go afterwards, where the
+// wait can overlap other work. The hold names the entry itself (a symbolic link is not followed) and opens
+// nothing for reading or writing; a hold that is not handed on is closed when it goes.
+class OldFile {
 public:
-    ReplacedFiles() = default;
-    ~ReplacedFiles() { release(); }
-    ReplacedFiles(const ReplacedFiles&) = delete;
-    ReplacedFiles& operator=(const ReplacedFiles&) = delete;
-
-    // Holds what stands at path now, if anything: the file a commit is about to replace. The hold names the
-    // entry itself (a symbolic link is not followed) and opens nothing for reading or writing.
-    static int hold(const std::string& path)
+    explicit OldFile(const std::string& path)
     {
-        int fd;
         do {
-            fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
-        return fd;
+            fd_ = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        } while (fd_ < 0 && errno == EINTR);
     }
-
-    // Keeps a hold taken by hold until release; a hold of nothing is ignored.
-    void keep(int fd)
+    ~OldFile()
     {
-        if (fd < 0)
-            return;
-        try {
-            held_.push_back(fd);
-        } catch (...) {
-            ::close(fd);
-        }
+        if (fd_ >= 0)
+            ::close(fd_);
     }
+    OldFile(const OldFile&) = delete;
+    OldFile& operator=(const OldFile&) = delete;
 
-    void release()
-    {
-        std::vector<std::jthread> threads;
-        try {
-            threads.reserve(held_.size());
-        } catch (...) {
-        }
-        for (size_t i = 1; i < held_.size(); ++i) {
-            try {
-                threads.emplace_back([fd = held_[i]] { ::close(fd); });
-            } catch (...) {
-                ::close(held_[i]);
-            }
-        }
-        if (!held_.empty())
-            ::close(held_.front());
-        held_.clear();
-    }
+    // The hold, for the caller to close; -1 when nothing stood at the path.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
-    std::vector<int> held_;
+    int fd_ = -1;
 };
 
 } // namespace
@@ -491,30 +561,31 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
     for (const auto& file : files)
         langIDs.push_back(file->langID());
     const uint32_t codePage = locale::systemAnsiCodePage();
-    SectionMaker sections(volumes, std::move(langIDs), codePage);
     const std::u16string projectName = project.get_Name();
     const std::u16string projectGUID = project.get_GUID();
     for (const auto& file : files)
         file->writeBanner(projectName, projectGUID, codePage);
-    for (size_t k = 0; k < volumes.size(); ++k) {
-        std::vector<Section> bytes = sections.take(k);
+    // The files are written by one thread at a time, in volume order (see SectionMaker).
+    SectionMaker sections(volumes, std::move(langIDs), codePage, [&files](std::vector<Section> bytes) {
         for (size_t f = 0; f < files.size(); ++f)
             files[f]->write(std::move(bytes[f]));
-    }
+    });
+    sections.writeAll();
 
+    // Each old file is let go as soon as its replacement has taken its place, whatever the commit did; all
+    // are let go before the maker goes, which is before this returns.
     size_t written = 0;
-    ReplacedFiles replaced;
     for (const auto& file : files) {
-        // Kept before the commit, so that the hold goes with the others whatever the commit does.
-        replaced.keep(ReplacedFiles::hold(file->path()));
-        if (!file->commit()) {
+        OldFile old(file->path());
+        const bool committed = file->commit();
+        sections.letGo(old.release());
+        if (!committed) {
             if (why)
                 *why = file->error();
             break;
         }
         ++written;
     }
-    replaced.release();
     return written;
 }
 

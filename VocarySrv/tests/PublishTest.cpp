@@ -2,9 +2,14 @@
 #include "ProjectFixture.h"
 
 #include "VocarySrv/DictionaryPublisher.h"
+#include "common/DictionaryWriter/DictionaryWriter.h"
+#include "platform/fs/tests/FileSizeLimit.h"
 #include "platform/locale/AnsiText.h"
 #include "platform/locale/CodePage.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <optional>
 
 #include <sys/stat.h>
@@ -275,6 +280,19 @@ size_t threads()
     return size_t(std::distance(stdfs::directory_iterator("/proc/self/task"), stdfs::directory_iterator()));
 }
 
+// How many threads the process has once those that were joined are gone from its list: the system lets a
+// joiner go on as soon as the thread is done, and takes the thread off the list a moment later. A thread
+// still running never goes, and the count then stays above `expected`.
+size_t threadsSettlingAt(size_t expected)
+{
+    size_t count = threads();
+    for (int wait = 0; wait < 200 && count > expected; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = threads();
+    }
+    return count;
+}
+
 // Publishes the package, checking that nothing the call opened or started is left when it returns.
 bool publishLeavingNothingBehind(const com::Ref<Package>& pak)
 {
@@ -282,7 +300,7 @@ bool publishLeavingNothingBehind(const com::Ref<Package>& pak)
     const size_t threadsBefore = threads();
     const bool published = pak->Publish();
     EXPECT_EQ(openFiles(), filesBefore);
-    EXPECT_EQ(threads(), threadsBefore);
+    EXPECT_EQ(threadsSettlingAt(threadsBefore), threadsBefore);
     return published;
 }
 
@@ -335,6 +353,119 @@ TEST_F(PublishTest, AFileThatCannotTakeItsPlaceStopsThePublishThere)
         EXPECT_EQ(workspace.files("out"), (std::set<std::string>{"App12.lng", "App7.lng", "App9.lng"}));
         const std::string failure = utf8(pak->publishFailure());
         EXPECT_NE(failure.find(out("App12.lng") + ": "), std::string::npos) << failure;
+    });
+}
+
+// A project large enough that each file is written in several steps, from more volumes than are made ahead
+// of the ones written, so that the volumes' sections are made and written by several threads. langTexts
+// gives each language's text of a string; an empty text is none.
+struct LargeProject {
+    std::vector<com::Ref<Volume>> volumes;
+    std::vector<std::vector<StringCase>> contents;
+    com::Ref<Project> project;
+
+    static constexpr int kVolumes = 16;
+    static constexpr int kStrings = 200;
+
+    explicit LargeProject(const std::function<std::u16string(int32_t langID, int v, int s)>& langTexts)
+    {
+        for (int v = 0; v < kVolumes; ++v) {
+            std::vector<StringCase> strings;
+            for (int s = 0; s < kStrings; ++s) {
+                StringCase stringCase{u16("V" + std::to_string(v) + " S" + std::to_string(s)), {}};
+                for (int32_t langID : {kGerman, kFrench, kEnglish}) {
+                    const std::u16string text = langTexts(langID, v, s);
+                    if (!text.empty())
+                        stringCase.texts.push_back({langID, text});
+                }
+                strings.push_back(std::move(stringCase));
+            }
+            volumes.push_back(makeVolume(u16("Volume " + std::to_string(v)), {kGerman, kFrench, kEnglish}, strings));
+            contents.push_back(std::move(strings));
+        }
+        project = makeProject(u"Large", volumes);
+    }
+
+    // The whole file of one language, as the writer of whole files makes it.
+    std::string file(int32_t langID) const
+    {
+        dictfile::Content content{u"Large", project->get_GUID(), langID, {}};
+        for (size_t v = 0; v < volumes.size(); ++v) {
+            dictfile::Volume& volume = content.volumes.emplace_back();
+            volume.name = volumes[v]->get_Name();
+            volume.guid = volumes[v]->get_GUID();
+            for (const StringCase& stringCase : contents[v]) {
+                std::u16string text;
+                for (const auto& [id, t] : stringCase.texts)
+                    text = id == langID ? t : text;
+                volume.entries.push_back({stringCase.nativeString, text});
+            }
+        }
+        return dictfile::dictionaryBytes(content, locale::kUtf8CodePage);
+    }
+};
+
+TEST_F(PublishTest, LargeFilesComeOutWholeInVolumeOrder)
+{
+    run([&] {
+        ASSERT_TRUE(locale::setSystemAnsiCodePage(locale::kUtf8CodePage));
+        const LargeProject large([](int32_t langID, int v, int s) {
+            std::u16string text;
+            if (langID == kFrench && (v + s) % 5 == 0)
+                return text;
+            for (int i = 0; i < 12; ++i)
+                text += u16(std::to_string(langID) + "/" + std::to_string(v) + "/" + std::to_string(s)) + u" Gr\u00F6\u00DFe ";
+            if (s % 37 == 0)
+                text += u"\r\nzweite Zeile";
+            return text;
+        });
+        stdfs::create_directory(workspace.folder() / "out");
+        com::Ref<Package> pak =
+            makePackage(large.project, u"Pack", u16(out("Large[LangID].txt")), {kGerman, kFrench, kEnglish});
+        ASSERT_TRUE(publishLeavingNothingBehind(pak));
+        for (int32_t langID : {kGerman, kFrench, kEnglish}) {
+            const std::string expected = large.file(langID);
+            ASSERT_GT(expected.size(), 512u * 1024) << "each file is written in several steps";
+            EXPECT_EQ(readBytes(out("Large" + std::to_string(langID) + ".txt")), expected) << "language " << langID;
+        }
+    });
+}
+
+// Files may grow only so far (the process's limit on a file's size): the French file outgrows it part-way,
+// while its sections are being written by whichever thread. The German file before it is replaced; the
+// French and English files stay as they were, no new file is left beside them, and the failure names the
+// French file and the reason.
+TEST_F(PublishTest, AFileThatCannotBeWrittenWholeStopsThePublishThere)
+{
+    run([&] {
+        ASSERT_TRUE(locale::setSystemAnsiCodePage(locale::kUtf8CodePage));
+        const LargeProject large([](int32_t langID, int v, int s) {
+            const std::u16string word = u16(std::to_string(v) + "." + std::to_string(s));
+            return langID == kFrench ? std::u16string(400, u'f') + word : word;
+        });
+        stdfs::create_directory(workspace.folder() / "out");
+        std::ofstream(out("Big12.txt"), std::ios::binary) << "the old French dictionary";
+        std::ofstream(out("Big9.txt"), std::ios::binary) << "the old English dictionary";
+        com::Ref<Package> pak =
+            makePackage(large.project, u"Pack", u16(out("Big[LangID].txt")), {kGerman, kFrench, kEnglish});
+        const std::string german = large.file(kGerman);
+        constexpr rlim_t kMostBytes = 512 * 1024;
+        ASSERT_LT(german.size(), kMostBytes);
+        ASSERT_GT(large.file(kFrench).size(), 2 * kMostBytes);
+
+        bool published = true;
+        {
+            FileSizeLimit limit(kMostBytes);
+            published = publishLeavingNothingBehind(pak);
+        }
+
+        EXPECT_FALSE(published);
+        EXPECT_EQ(readBytes(out("Big7.txt")), german);
+        EXPECT_EQ(readBytes(out("Big12.txt")), "the old French dictionary");
+        EXPECT_EQ(readBytes(out("Big9.txt")), "the old English dictionary");
+        EXPECT_EQ(workspace.files("out"), (std::set<std::string>{"Big12.txt", "Big7.txt", "Big9.txt"}));
+        const std::string failure = utf8(pak->publishFailure());
+        EXPECT_NE(failure.find(out("Big12.txt") + ": " + std::strerror(EFBIG)), std::string::npos) << failure;
     });
 }
 
