@@ -31,6 +31,7 @@ void LookupMemo::remember(uint64_t version, std::string_view text)
         entry_.store(record.shown, shown);
     }
     record.memo[0].version = version;
+    record.memo[0].plain = text.find('\0') == std::string_view::npos;
     entry_.store(record.memo[0].text, text);
 }
 
