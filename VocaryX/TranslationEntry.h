@@ -337,16 +337,18 @@ void TranslationEntry::TranslateWindowTree(win::HWND root, Lookup&& lookup)
     descendants_ = {};
     {
         win::WindowTextWalk walk(root, descendants);
+        win::WindowSystem& system = walk.windowSystem();
         win::HWND hWnd = 0;
         std::string_view shown;
         while (walk.next(hWnd, buffer, shown))
-            retranslate(uint16_t(hWnd), shown, kNoLimit, lookup, result, [hWnd](std::string_view text, bool plain) {
-                // A text known to hold no NUL needs no search for one.
-                if (plain)
-                    win::system().setWindowText(hWnd, text);
-                else
-                    win::SetWindowText(hWnd, text);
-            });
+            retranslate(uint16_t(hWnd), shown, kNoLimit, lookup, result,
+                        [hWnd, &system](std::string_view text, bool plain) {
+                            // A text known to hold no NUL needs no search for one.
+                            if (plain)
+                                system.setWindowText(hWnd, text);
+                            else
+                                win::SetWindowText(hWnd, text);
+                        });
     }
     shownBuffer_ = std::move(buffer);
     scratch_ = std::move(result);
@@ -360,18 +362,19 @@ void TranslationEntry::TranslateMenuItems(win::HMENU menu, Lookup&& lookup)
     // during a lookup may change the menu.
     std::string buffer = std::move(shownBuffer_);
     std::string result = std::move(scratch_);
+    win::WindowSystem& system = win::system();
     win::MenuItemView item;
-    for (int pos = 0; win::ViewMenuItem(menu, pos, buffer, item); ++pos) {
+    for (int pos = 0; win::ViewMenuItem(system, menu, pos, buffer, item); ++pos) {
         if (uint16_t(item.id) == 0)
             continue;  // a separator, with whatever it might open
         retranslate(uint16_t(item.id), menuKey(item.text), kMenuTextLimit, lookup, result,
-                    [menu, pos](std::string_view text, bool plain) {
+                    [menu, pos, &system](std::string_view text, bool plain) {
                         if (plain)
-                            win::system().setMenuItemText(menu, win::UINT(pos), text);
+                            system.setMenuItemText(menu, win::UINT(pos), text);
                         else
                             win::SetMenuItemText(menu, win::UINT(pos), win::MF_BYPOSITION, text);
                     });
-        if (win::HMENU submenu = win::GetSubMenu(menu, pos)) {
+        if (win::HMENU submenu = win::GetSubMenu(system, menu, pos)) {
             shownBuffer_ = std::move(buffer);
             scratch_ = std::move(result);
             TranslateMenuItems(submenu, lookup);

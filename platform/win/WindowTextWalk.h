@@ -43,6 +43,9 @@ public:
         return nextDescendant(hWnd, buffer, text);
     }
 
+    // The window system the walk reads, for a caller that writes what it read to the same one.
+    WindowSystem& windowSystem() const noexcept { return system_; }
+
 private:
     // The root's turn, then the first descendant's.
     bool nextOfRoot(HWND& hWnd, std::string& buffer, std::string_view& text);
