@@ -106,6 +106,7 @@ void TranslationEntry::add(uint16_t id, std::string_view text)
     keys_.append(key.folded());
     record.hash = key.hash();
     records_.push_back(record);
+    recordCount_ = records_.size();
     store(records_.back().shown, text);
 
     const uint32_t added = uint32_t(records_.size());

@@ -72,10 +72,13 @@ inline bool sameText(std::string_view a, std::string_view b) noexcept
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
             return _mm_movemask_epi8(_mm_cmpeq_epi8(u, v)) == 0xFFFF;
         };
-        for (size_t i = 0; i + 16 < n; i += 16)
-            if (!same16(x + i, y + i))
-                return false;
-        return same16(x + n - 16, y + n - 16);
+        // Most texts of a form take two blocks, compared with no loop.
+        if (n > 32) {
+            for (size_t i = 16; i + 16 < n; i += 16)
+                if (!same16(x + i, y + i))
+                    return false;
+        }
+        return same16(x, y) && same16(x + n - 16, y + n - 16);
     }
 #else
     if (n >= 16) {
@@ -214,7 +217,7 @@ private:
     size_t findRecord(uint16_t id, std::string_view shown) noexcept
     {
         // The record a walk expects next is the first of (id, shown) when it leads its identifier.
-        if (cursor_ < records_.size()) {
+        if (cursor_ < recordCount_) {
             const Record& expected = records_[cursor_];
             if (expected.id == id && expected.leads && translation_detail::sameText(shownOf(expected), shown))
                 return cursor_++;
@@ -259,6 +262,7 @@ private:
     // Open addressing by identifier, a power of two in size, at most half full.
     std::vector<First> firsts_;
     size_t cursor_ = 0;          // where findRecord looks first
+    size_t recordCount_ = 0;     // records_.size(), kept beside it for findRecord
     std::string scratch_;        // the buffer of the lookups, lent out while one runs
     std::string shownBuffer_;    // the buffer of the texts read, lent out the same way
     win::WindowList descendants_;  // of the root window, as the last walk took them; lent out the same way
