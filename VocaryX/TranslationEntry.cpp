@@ -31,6 +31,7 @@ void LookupMemo::remember(uint64_t version, std::string_view text)
         entry_.store(record.shown, shown);
     }
     record.memo[0].version = version;
+    record.memo[0].plain = text.find('\0') == std::string_view::npos;
     entry_.store(record.memo[0].text, text);
 }
 
@@ -105,6 +106,7 @@ void TranslationEntry::add(uint16_t id, std::string_view text)
     keys_.append(key.folded());
     record.hash = key.hash();
     records_.push_back(record);
+    recordCount_ = records_.size();
     store(records_.back().shown, text);
 
     const uint32_t added = uint32_t(records_.size());

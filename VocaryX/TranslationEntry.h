@@ -21,6 +21,7 @@
 #include "VocaryX/FoldedTextMap.h"
 #include "platform/win/Types.h"
 #include "platform/win/WinApi.h"
+#include "platform/win/WindowSystem.h"
 #include "platform/win/WindowTextWalk.h"
 
 #include <cstdint>
@@ -29,6 +30,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace VocaryX {
 
@@ -50,8 +55,9 @@ inline uint32_t load4(const char* p) noexcept
     return x;
 }
 
-// Texts compared eight bytes at a time, without a call: every window and item of a form is compared once
-// per switch, and its text is short. The last eight bytes are compared as one, overlapping the ones before.
+// Texts compared without a call, sixteen bytes at a time where the processor has the instructions, else
+// eight: every window and item of a form is compared once per switch, and its text is short. The last
+// block is compared as one, overlapping the ones before.
 inline bool sameText(std::string_view a, std::string_view b) noexcept
 {
     if (a.size() != b.size())
@@ -59,12 +65,31 @@ inline bool sameText(std::string_view a, std::string_view b) noexcept
     const size_t n = a.size();
     const char* x = a.data();
     const char* y = b.data();
-    if (n >= 8) {
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const auto same16 = [](const char* p, const char* q) {
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(u, v)) == 0xFFFF;
+        };
+        // Most texts of a form take two blocks, compared with no loop.
+        if (n > 32) {
+            for (size_t i = 16; i + 16 < n; i += 16)
+                if (!same16(x + i, y + i))
+                    return false;
+        }
+        return same16(x, y) && same16(x + n - 16, y + n - 16);
+    }
+#else
+    if (n >= 16) {
         for (size_t i = 0; i + 8 < n; i += 8)
             if (load8(x + i) != load8(y + i))
                 return false;
         return load8(x + n - 8) == load8(y + n - 8);
     }
+#endif
+    if (n >= 8)
+        return load8(x) == load8(y) && load8(x + n - 8) == load8(y + n - 8);
     if (n >= 4)
         return load4(x) == load4(y) && load4(x + n - 4) == load4(y + n - 4);
     for (size_t i = 0; i < n; ++i)
@@ -94,7 +119,6 @@ private:
 
     TranslationEntry& entry_;
     uint32_t record_;
-    int hit_ = -1;  // which of the record's remembered texts find gave last, -1 for none
 };
 
 class TranslationEntry {
@@ -111,11 +135,14 @@ public:
 
     win::HWND owner() const noexcept { return owner_; }
 
-    // The translations below take a lookup called as lookup(captured, folded, memo, result): it gives
-    // the translation of a captured text (also given folded for the text store), either in result (an
-    // emptied buffer, reused between calls) or as what memo.find gave, which it returns as it is; memo is
-    // the captured text's own, for the lookup to use. It is called once per recorded text met, where it
-    // can be inlined: a switch runs it for every item of a form.
+    // The translations below take a lookup with two calls, both made once per recorded text met, where
+    // they can be inlined: a switch runs them for every item of a form.
+    //  - lookup.memoVersion() gives the version of the table whose remembered texts stand for a lookup
+    //    now, 0 for none. A recorded text that remembers what that table gave it shows that text again
+    //    without a lookup.
+    //  - lookup(captured, folded, memo, result) gives the translation of any other captured text (also
+    //    given folded for the text store) in result, an emptied buffer reused between calls, and returns
+    //    a view of it; memo is the captured text's own, for the lookup to use.
 
     // Records the text of root and of every descendant.
     void CaptureWindowTree(win::HWND root);
@@ -145,6 +172,7 @@ private:
     struct Memo {
         uint64_t version = 0;  // 0: nothing remembered
         Place text;
+        bool plain = false;    // the text holds no NUL, so it is shown as it stands
     };
     // One window or menu item as recorded: the text it shows now (the key), what the last two tables gave
     // it, and the text captured, which keys_ holds followed by its fold.
@@ -189,7 +217,7 @@ private:
     size_t findRecord(uint16_t id, std::string_view shown) noexcept
     {
         // The record a walk expects next is the first of (id, shown) when it leads its identifier.
-        if (cursor_ < records_.size()) {
+        if (cursor_ < recordCount_) {
             const Record& expected = records_[cursor_];
             if (expected.id == id && expected.leads && translation_detail::sameText(shownOf(expected), shown))
                 return cursor_++;
@@ -234,6 +262,7 @@ private:
     // Open addressing by identifier, a power of two in size, at most half full.
     std::vector<First> firsts_;
     size_t cursor_ = 0;          // where findRecord looks first
+    size_t recordCount_ = 0;     // records_.size(), kept beside it for findRecord
     std::string scratch_;        // the buffer of the lookups, lent out while one runs
     std::string shownBuffer_;    // the buffer of the texts read, lent out the same way
     win::WindowList descendants_;  // of the root window, as the last walk took them; lent out the same way
@@ -245,10 +274,8 @@ inline std::optional<std::string_view> LookupMemo::find(uint64_t version) noexce
         return std::nullopt;
     const TranslationEntry::Memo* memo = entry_.records_[record_].memo;
     for (int i = 0; i < 2; ++i) {
-        if (memo[i].version == version) {
-            hit_ = i;
+        if (memo[i].version == version)
             return entry_.textAt(memo[i].text);
-        }
     }
     return std::nullopt;
 }
@@ -267,32 +294,40 @@ void TranslationEntry::retranslate(uint16_t id, std::string_view shown, size_t k
     if (records_[index].capturedSize == 0)
         return;
 
-    // The lookup may report to the spy server and the text may be shown through host code; whatever runs
-    // there may translate again, so the record is found again by its place.
-    result.clear();
     std::string_view text;
-    int remembered = -1;  // the memo whose text the lookup gave as it is
-    {
+    int remembered = -1;  // the memo whose text stands for the lookup
+    bool plain = false;   // text holds no NUL
+    if (const uint64_t version = lookup.memoVersion()) {
+        const Memo* memo = records_[index].memo;
+        remembered = memo[0].version == version ? 0 : memo[1].version == version ? 1 : -1;
+        if (remembered >= 0) {
+            text = textAt(memo[remembered].text);
+            plain = memo[remembered].plain;
+        }
+    }
+    if (remembered < 0) {
+        // The lookup may report to the spy server and the text may be shown through host code; whatever
+        // runs there may translate again, so the record is found again by its place.
+        result.clear();
         const Record& record = records_[index];
         LookupMemo memo(*this, uint32_t(index));
         text = lookup(capturedOf(record), foldedOf(record), memo, result);
-        if (text.data() != result.data())
-            remembered = memo.hit_;
     }
-    if (!text.empty()) {
-        if (remembered >= 0 && text.size() <= keyLimit) {
-            // Keyed by the remembered text itself; no text of the entry is written before it is shown, and
-            // showing it reads it before any host code runs.
-            records_[index].shownIn = int8_t(remembered);
-        } else {
-            if (remembered >= 0) {
-                result.assign(text);
-                text = result;
-            }
-            rekey(index, text, keyLimit);
-        }
-        show(text);
+    if (text.empty())
+        return;
+    if (remembered >= 0 && text.size() <= keyLimit) {
+        // Keyed by the remembered text itself; no text of the entry is written before it is shown, and
+        // showing it reads it before any host code runs.
+        records_[index].shownIn = int8_t(remembered);
+        show(text, plain);
+        return;
     }
+    if (remembered >= 0) {
+        result.assign(text);
+        text = result;
+    }
+    rekey(index, text, keyLimit);
+    show(text, false);
 }
 
 template <class Lookup>
@@ -306,11 +341,18 @@ void TranslationEntry::TranslateWindowTree(win::HWND root, Lookup&& lookup)
     descendants_ = {};
     {
         win::WindowTextWalk walk(root, descendants);
+        win::WindowSystem& system = walk.windowSystem();
         win::HWND hWnd = 0;
         std::string_view shown;
         while (walk.next(hWnd, buffer, shown))
             retranslate(uint16_t(hWnd), shown, kNoLimit, lookup, result,
-                        [hWnd](std::string_view text) { win::SetWindowText(hWnd, text); });
+                        [hWnd, &system](std::string_view text, bool plain) {
+                            // A text known to hold no NUL needs no search for one.
+                            if (plain)
+                                system.setWindowText(hWnd, text);
+                            else
+                                win::SetWindowText(hWnd, text);
+                        });
     }
     shownBuffer_ = std::move(buffer);
     scratch_ = std::move(result);
@@ -324,15 +366,19 @@ void TranslationEntry::TranslateMenuItems(win::HMENU menu, Lookup&& lookup)
     // during a lookup may change the menu.
     std::string buffer = std::move(shownBuffer_);
     std::string result = std::move(scratch_);
+    win::WindowSystem& system = win::system();
     win::MenuItemView item;
-    for (int pos = 0; win::ViewMenuItem(menu, pos, buffer, item); ++pos) {
+    for (int pos = 0; win::ViewMenuItem(system, menu, pos, buffer, item); ++pos) {
         if (uint16_t(item.id) == 0)
             continue;  // a separator, with whatever it might open
         retranslate(uint16_t(item.id), menuKey(item.text), kMenuTextLimit, lookup, result,
-                    [menu, pos](std::string_view text) {
-                        win::SetMenuItemText(menu, win::UINT(pos), win::MF_BYPOSITION, text);
+                    [menu, pos, &system](std::string_view text, bool plain) {
+                        if (plain)
+                            system.setMenuItemText(menu, win::UINT(pos), text);
+                        else
+                            win::SetMenuItemText(menu, win::UINT(pos), win::MF_BYPOSITION, text);
                     });
-        if (win::HMENU submenu = win::GetSubMenu(menu, pos)) {
+        if (win::HMENU submenu = win::GetSubMenu(system, menu, pos)) {
             shownBuffer_ = std::move(buffer);
             scratch_ = std::move(result);
             TranslateMenuItems(submenu, lookup);

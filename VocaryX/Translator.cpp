@@ -212,17 +212,22 @@ bool Translator::Find(const std::u16string& key, std::u16string& value) { return
 
 auto Translator::entryLookup()
 {
-    return [this](std::string_view captured, FoldedView folded, LookupMemo& memo,
-                  std::string& result) -> std::string_view {
-        // What the bound table gave this text last time stands for the lookup while the table is
-        // unchanged, unless every lookup must be reported.
-        if (table_ && !(debug_ && spy_)) {
-            if (std::optional<std::string_view> known = memo.find(table_->version()))
-                return *known;
+    struct EntryLookup {
+        Translator& self;
+        // What the bound table gave a text last time stands for the lookup while the table is unchanged,
+        // unless every lookup must be reported.
+        uint64_t memoVersion() const noexcept
+        {
+            return self.table_ && !(self.debug_ && self.spy_) ? self.table_->version() : 0;
         }
-        lookupAnsi(captured, folded, result, &memo);
-        return result;
+        std::string_view operator()(std::string_view captured, FoldedView folded, LookupMemo& memo,
+                                    std::string& result) const
+        {
+            self.lookupAnsi(captured, folded, result, &memo);
+            return result;
+        }
     };
+    return EntryLookup{*this};
 }
 
 const TranslationEntry* Translator::windowEntry(win::HWND hWnd) const

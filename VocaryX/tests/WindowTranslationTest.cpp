@@ -223,6 +223,65 @@ TEST_F(WindowTranslation, ShownTextsAreComparedToTheLastByte)
         EXPECT_EQ(win::GetWindowText(w.hWnd).substr(0, 3), "fr ") << w.german;
 }
 
+// The comparison that finds a window's record, for every length up to several blocks of the widest
+// compare: texts that differ in any one byte differ, equal texts at different addresses are the same.
+TEST(TextComparison, EveryByteOfEveryLengthCounts)
+{
+    for (size_t size = 0; size <= 70; ++size) {
+        std::string a(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            a[i] = char('A' + i % 50);
+        const std::string same = a;
+        EXPECT_TRUE(translation_detail::sameText(a, same)) << size;
+        EXPECT_FALSE(translation_detail::sameText(a, a + "x")) << size;
+        for (size_t at = 0; at < size; ++at) {
+            for (const char flip : {'\x01', '\x80'}) {
+                std::string other = a;
+                other[at] ^= flip;
+                EXPECT_FALSE(translation_detail::sameText(a, other)) << size << " at " << at;
+            }
+        }
+    }
+}
+
+// A translation that holds a NUL is shown up to the NUL, also when it is shown again from what a switch
+// remembered rather than looked up. (The host puts the whole text back in each window and item here, so
+// that the translator knows them again.)
+TEST_F(WindowTranslation, RememberedTranslationsWithANulAreShownUpToIt)
+{
+    const std::string german("Ou\0vrir", 7);
+    const std::string item("&Ou\0vrir", 8);
+    text("{FORM1}", 7, "Open", german);
+    text("{FORM1}", 12, "Open", "Offen");
+    text("{FORM1}", 7, "&Open", item);
+    text("{FORM1}", 12, "&Open", "&Offen");
+    const HWND form = windows.createWindow(0, "Form");
+    const HWND open = windows.createWindow(form, "Open", "Button");
+    const HMENU bar = windows.createMenu();
+    windows.setMenu(form, bar);
+    win::AppendMenu(bar, win::MF_STRING, 100, "&Open");
+    com::Ref<Translator> translator = translatorIn(7);
+    ASSERT_TRUE(translator->RegisterWindow(h(form), true));
+    ASSERT_TRUE(translator->RegisterMenu(h(bar), h(form), true));
+    EXPECT_EQ(win::GetWindowText(open), "Ou");
+    EXPECT_EQ(itemTexts(bar), std::vector<std::string>{"&Ou"});
+
+    for (int round = 0; round < 3; ++round) {
+        windows.setWindowText(open, german);
+        windows.setMenuItemText(bar, 0, item);
+        translator->put_LangID(12);
+        translator->TranslateAllMenu();
+        translator->TranslateAllWindow();
+        EXPECT_EQ(win::GetWindowText(open), "Offen") << "round " << round;
+        EXPECT_EQ(itemTexts(bar), std::vector<std::string>{"&Offen"}) << "round " << round;
+        translator->put_LangID(7);
+        translator->TranslateAllMenu();
+        translator->TranslateAllWindow();
+        EXPECT_EQ(win::GetWindowText(open), "Ou") << "round " << round;
+        EXPECT_EQ(itemTexts(bar), std::vector<std::string>{"&Ou"}) << "round " << round;
+    }
+}
+
 // Texts that outgrow the room they had, one language after the other, in a form of many windows: every
 // window shows what the tables give it now, whether the translation was remembered, looked up again or
 // moved meanwhile.

@@ -201,24 +201,12 @@ UINT GetMenuItemID(HMENU hMenu, int nPos)
 
 HMENU GetSubMenu(HMENU hMenu, int nPos)
 {
-    UINT id = 0;
-    HMENU submenu = 0;
-    if (!linksAt(hMenu, nPos, id, submenu) || submenu == 0 || !system().isMenu(submenu))
-        return 0;
-    return submenu;
+    return GetSubMenu(system(), hMenu, nPos);
 }
 
 bool ViewMenuItem(HMENU hMenu, int nPos, std::string& buffer, MenuItemView& view)
 {
-    WindowSystem& ws = system();
-    if (nPos < 0 || !ws.viewMenuItem(hMenu, UINT(nPos), buffer, view))
-        return false;
-    if (view.submenu != 0) {
-        view.id = kNoMenuItem;
-        if (!ws.isMenu(view.submenu))
-            view.submenu = 0;
-    }
-    return true;
+    return ViewMenuItem(system(), hMenu, nPos, buffer, view);
 }
 
 std::string GetMenuString(HMENU hMenu, UINT item, UINT flags)

@@ -6,6 +6,7 @@
 
 #include "platform/win/MenuItem.h"
 #include "platform/win/Types.h"
+#include "platform/win/WindowSystem.h"
 #include "platform/win/WndProc.h"
 
 #include <cstdint>
@@ -73,6 +74,26 @@ HMENU GetSubMenu(HMENU hMenu, int nPos);
 // window system's own, or buffer (the caller's), and lasts until the next call of these services. False
 // when there is no such item.
 bool ViewMenuItem(HMENU hMenu, int nPos, std::string& buffer, MenuItemView& view);
+// GetSubMenu and ViewMenuItem on the window system ws, for a walk over many items that holds it.
+inline HMENU GetSubMenu(WindowSystem& ws, HMENU hMenu, int nPos)
+{
+    UINT id = 0;
+    HMENU submenu = 0;
+    if (nPos < 0 || !ws.menuItemLinks(hMenu, UINT(nPos), id, submenu) || submenu == 0 || !ws.isMenu(submenu))
+        return 0;
+    return submenu;
+}
+inline bool ViewMenuItem(WindowSystem& ws, HMENU hMenu, int nPos, std::string& buffer, MenuItemView& view)
+{
+    if (nPos < 0 || !ws.viewMenuItem(hMenu, UINT(nPos), buffer, view))
+        return false;
+    if (view.submenu != 0) {
+        view.id = kNoMenuItem;
+        if (!ws.isMenu(view.submenu))
+            view.submenu = 0;
+    }
+    return true;
+}
 // The item's whole text; empty for a separator and when there is no such item. A caller with a byte
 // limit cuts the text itself, on a character boundary.
 std::string GetMenuString(HMENU hMenu, UINT item, UINT flags);

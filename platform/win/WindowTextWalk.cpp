@@ -8,7 +8,7 @@ WindowTextWalk::WindowTextWalk(HWND root) : system_(system()), root_(root), list
 
 WindowTextWalk::WindowTextWalk(HWND root, WindowList& list) : system_(system()), root_(root), list_(list) {}
 
-bool WindowTextWalk::next(HWND& hWnd, std::string& buffer, std::string_view& text)
+bool WindowTextWalk::nextOfRoot(HWND& hWnd, std::string& buffer, std::string_view& text)
 {
     if (!started_) {
         started_ = true;
@@ -17,21 +17,11 @@ bool WindowTextWalk::next(HWND& hWnd, std::string& buffer, std::string_view& tex
         hWnd = root_;
         return true;
     }
-    if (!taken_) {
-        // Taken once the root has had its turn, as what ran then may have changed its descendants. A root
-        // that is gone by now has none.
-        taken_ = true;
-        system_.gatherDescendants(root_, list_);
-    }
-    const std::vector<HWND>& windows = list_.windows;
-    while (at_ < windows.size()) {
-        const HWND candidate = windows[at_++];
-        if (system_.viewWindowText(candidate, buffer, text)) {
-            hWnd = candidate;
-            return true;
-        }
-    }
-    return false;
+    // Taken once the root has had its turn, as what ran then may have changed its descendants. A root
+    // that is gone by now has none.
+    taken_ = true;
+    system_.gatherDescendants(root_, list_);
+    return nextDescendant(hWnd, buffer, text);
 }
 
 } // namespace win

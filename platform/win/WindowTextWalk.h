@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win/Types.h"
+#include "platform/win/WindowSystem.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace win {
-
-class WindowSystem;
 
 // The descendants of a window as a walk took them. A caller that walks the same window again and again
 // keeps the list between walks: a window system that can tell that none of its windows was made or
@@ -36,9 +35,33 @@ public:
     // The next window that is still a window and the text it shows now. The text views the window
     // system's own or buffer (the caller's), and lasts until the next call on the window services. False
     // when the walk is over.
-    bool next(HWND& hWnd, std::string& buffer, std::string_view& text);
+    bool next(HWND& hWnd, std::string& buffer, std::string_view& text)
+    {
+        // Inline once the descendants are taken, as a walk over a form spends nearly all its calls there.
+        if (!taken_)
+            return nextOfRoot(hWnd, buffer, text);
+        return nextDescendant(hWnd, buffer, text);
+    }
+
+    // The window system the walk reads, for a caller that writes what it read to the same one.
+    WindowSystem& windowSystem() const noexcept { return system_; }
 
 private:
+    // The root's turn, then the first descendant's.
+    bool nextOfRoot(HWND& hWnd, std::string& buffer, std::string_view& text);
+    bool nextDescendant(HWND& hWnd, std::string& buffer, std::string_view& text)
+    {
+        const std::vector<HWND>& windows = list_.windows;
+        while (at_ < windows.size()) {
+            const HWND candidate = windows[at_++];
+            if (system_.viewWindowText(candidate, buffer, text)) {
+                hWnd = candidate;
+                return true;
+            }
+        }
+        return false;
+    }
+
     WindowSystem& system_;
     HWND root_;
     bool started_ = false;
