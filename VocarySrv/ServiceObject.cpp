@@ -9,22 +9,30 @@ namespace VocarySrv {
 
 namespace {
 
-// Objects are counted by the thread that makes or ends them, in a count that only that thread writes: a
+// Objects are counted by the thread that makes or ends them, in counts that only that thread writes: a
 // studio makes and ends objects by the thousand (the items of its trees), and a locked change of one shared
 // count for each would cost more than the rest of making some of them. liveCount adds the counts up.
 //
-// A thread's count is plain data, so that it is there for the thread's whole life, also while the thread's
-// other objects end. Until the thread first counts, and from the moment it starts to end, it counts in
-// gSettled instead, which also keeps what the threads that have ended counted.
+// An object may end on another thread than the one that made it, while liveCount reads the counts one after
+// the other. So each thread counts what it made and what it ended apart, both only ever growing, and
+// liveCount reads every count of ends before any count of makes: an end it sees has its making seen too (the
+// end is published after the object came to its thread, the count of ends read with acquire), so an object
+// that lives through the question is always counted, and the answer is never below zero.
+//
+// A thread's counts are plain data, so that they are there for the thread's whole life, also while the
+// thread's other objects end. Until the thread first counts, and from the moment it starts to end, it counts
+// in the settled counts instead, which also keep what the threads that have ended counted.
 struct ThreadCount {
-    std::atomic<long> count{0};
+    std::atomic<unsigned long> made{0};
+    std::atomic<unsigned long> ended{0};
     ThreadCount* next = nullptr;
     ThreadCount* previous = nullptr;
-    bool listed = false;  // counts in count, which liveCount adds up
-    bool ended = false;   // the thread is ending: counts in gSettled
+    bool listed = false;   // counts in made and ended, which liveCount adds up
+    bool closing = false;  // the thread is ending: counts in the settled counts
 };
 
-std::atomic<long> gSettled{0};
+std::atomic<unsigned long> gSettledMade{0};
+std::atomic<unsigned long> gSettledEnded{0};
 // The counts listed, under the lock; both made once and never ended, so that objects may end at any time
 // before the process does.
 std::mutex& listLock()
@@ -36,14 +44,16 @@ ThreadCount* gListed = nullptr;
 
 thread_local ThreadCount tCount;
 
-// Moves the thread's count into gSettled as the thread ends.
+// Moves the thread's counts into the settled ones as the thread ends.
 struct CountCloser {
     ~CountCloser()
     {
         ThreadCount& mine = tCount;
         std::lock_guard<std::mutex> hold(listLock());
-        gSettled.fetch_add(mine.count.load(std::memory_order_relaxed), std::memory_order_relaxed);
-        mine.count.store(0, std::memory_order_relaxed);
+        gSettledMade.fetch_add(mine.made.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        gSettledEnded.fetch_add(mine.ended.load(std::memory_order_relaxed), std::memory_order_release);
+        mine.made.store(0, std::memory_order_relaxed);
+        mine.ended.store(0, std::memory_order_relaxed);
         if (mine.previous)
             mine.previous->next = mine.next;
         else
@@ -51,17 +61,17 @@ struct CountCloser {
         if (mine.next)
             mine.next->previous = mine.previous;
         mine.listed = false;
-        mine.ended = true;
+        mine.closing = true;
     }
     void arm() {}
 };
 thread_local CountCloser tCloser;
 
-// Lists the thread's count on its first change; false once the thread is ending. Out of line, so that the
-// common path asks the thread's storage for the count only once.
+// Lists the thread's counts on their first change; false once the thread is ending. Out of line, so that the
+// common path asks the thread's storage for the counts only once.
 [[gnu::noinline]] bool listCount(ThreadCount& mine)
 {
-    if (mine.ended)
+    if (mine.closing)
         return false;
     std::lock_guard<std::mutex> hold(listLock());
     mine.next = gListed;
@@ -73,8 +83,8 @@ thread_local CountCloser tCloser;
     return true;
 }
 
-// The thread's count, found once per change: the compiler would otherwise ask the thread's storage again for
-// each use of it.
+// The thread's counts, found once per change: the compiler would otherwise ask the thread's storage again for
+// each use of them.
 ThreadCount& myCount()
 {
     ThreadCount* mine = &tCount;
@@ -82,15 +92,26 @@ ThreadCount& myCount()
     return *mine;
 }
 
-void count(long change)
+void countMade()
 {
     ThreadCount& mine = myCount();
     if (!mine.listed && !listCount(mine)) [[unlikely]] {
-        gSettled.fetch_add(change, std::memory_order_relaxed);
+        gSettledMade.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    // Only this thread writes its count: no locked instruction.
-    mine.count.store(mine.count.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+    // Only this thread writes its counts: no locked instruction.
+    mine.made.store(mine.made.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+void countEnded()
+{
+    ThreadCount& mine = myCount();
+    if (!mine.listed && !listCount(mine)) [[unlikely]] {
+        gSettledEnded.fetch_add(1, std::memory_order_release);
+        return;
+    }
+    // Released, so that a count that sees this end sees the object's making too (a plain store here).
+    mine.ended.store(mine.ended.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 } // namespace
@@ -98,21 +119,25 @@ void count(long change)
 ServiceObject::ServiceObject()
 {
     ThreadState::prepare();
-    count(1);
+    countMade();
 }
 
 ServiceObject::~ServiceObject()
 {
-    count(-1);
+    countEnded();
 }
 
 long ServiceObject::liveCount() noexcept
 {
     std::lock_guard<std::mutex> hold(listLock());
-    long live = gSettled.load(std::memory_order_relaxed);
+    // Every count of ends before any count of makes (see above).
+    unsigned long ended = gSettledEnded.load(std::memory_order_acquire);
     for (const ThreadCount* listed = gListed; listed; listed = listed->next)
-        live += listed->count.load(std::memory_order_relaxed);
-    return live;
+        ended += listed->ended.load(std::memory_order_acquire);
+    unsigned long made = gSettledMade.load(std::memory_order_relaxed);
+    for (const ThreadCount* listed = gListed; listed; listed = listed->next)
+        made += listed->made.load(std::memory_order_relaxed);
+    return long(made - ended);
 }
 
 } // namespace VocarySrv

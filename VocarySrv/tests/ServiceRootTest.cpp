@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include "VocarySrv/ServiceObject.h"
+#include "VocarySrv/SetItem.h"
 #include "interfaces/VocarySrv.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Dispatch.h"
@@ -14,7 +15,12 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -200,6 +206,81 @@ TEST(ServiceRoot, ObjectsOfAFinishedThreadAreGone)
         EXPECT_GT(VocarySrv::ServiceObject::liveCount(), before);
     });
     EXPECT_EQ(VocarySrv::ServiceObject::liveCount(), before);
+}
+
+// The host asks whether the library may go while other threads make and end its objects, some ending on
+// another thread than the one that made them: the count never falls below the objects that live through
+// the whole question, so that the library is never let go under a live object.
+TEST(ServiceRoot, TheLiveCountNeverMissesAnObjectWhileOthersComeAndGoOnOtherThreads)
+{
+    using VocarySrv::ServiceObject;
+    using VocarySrv::SetItem;
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::atomic<bool> stop{false};
+    std::atomic<SetItem*> handed{nullptr};
+    auto waitFor = [](const std::atomic<bool>& flag) {
+        while (!flag.load(std::memory_order_acquire))
+            std::this_thread::yield();
+    };
+    auto waitReady = [&](int count) {
+        while (ready.load(std::memory_order_acquire) < count)
+            std::this_thread::yield();
+    };
+    std::promise<void> over;
+    const std::shared_future<void> overSeen = over.get_future().share();
+    std::vector<std::thread> threads;
+    // Ends the objects that the maker hands over, holding one of its own throughout.
+    threads.emplace_back([&] {
+        com::Ref<SetItem> kept = com::make<SetItem>();
+        ready.fetch_add(1, std::memory_order_release);
+        while (!stop.load(std::memory_order_acquire)) {
+            if (SetItem* item = handed.exchange(nullptr, std::memory_order_acq_rel))
+                com::Ref<SetItem>::adopt(item);
+        }
+    });
+    waitReady(1);
+    // Threads with objects of their own, which the count visits between the other two.
+    constexpr int kBystanders = 48;
+    for (int i = 0; i < kBystanders; ++i) {
+        threads.emplace_back([&] {
+            com::Ref<SetItem> own = com::make<SetItem>();
+            ready.fetch_add(1, std::memory_order_release);
+            overSeen.wait();
+        });
+    }
+    waitReady(1 + kBystanders);
+    // Makes objects and hands each over to be ended on the other thread.
+    threads.emplace_back([&] {
+        com::make<SetItem>();
+        ready.fetch_add(1, std::memory_order_release);
+        waitFor(go);
+        while (!stop.load(std::memory_order_acquire)) {
+            SetItem* item = com::make<SetItem>().detach();
+            SetItem* none = nullptr;
+            while (!handed.compare_exchange_weak(none, item, std::memory_order_acq_rel)) {
+                none = nullptr;
+                if (stop.load(std::memory_order_acquire)) {
+                    com::Ref<SetItem>::adopt(item);
+                    break;
+                }
+            }
+        }
+    });
+    waitReady(2 + kBystanders);
+    // Nothing is on its way between the threads now; from here on there are only more objects, never fewer.
+    const long alive = ServiceObject::liveCount();
+    long least = alive;
+    go.store(true, std::memory_order_release);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until)
+        least = std::min(least, ServiceObject::liveCount());
+    stop.store(true, std::memory_order_release);
+    over.set_value();
+    for (std::thread& thread : threads)
+        thread.join();
+    com::Ref<SetItem>::adopt(handed.exchange(nullptr));
+    EXPECT_GE(least, alive);
 }
 
 } // namespace
