@@ -1,6 +1,8 @@
 // Events (the stand-in for connection points): synchronous, subscribers called in the order they connected.
 // A raise walks a snapshot, so a handler may connect, disconnect or destroy objects (the source included)
 // while the event is raised; a subscriber that left before its turn is skipped.
+// An event keeps its list of subscribers from its first connect on: most events of most objects are never
+// connected, and then cost a null pointer and nothing to raise.
 #pragma once
 
 #include "platform/com/Convert.h"
@@ -112,22 +114,29 @@ public:
     Connection connect(Fn fn)
     {
         auto slot = std::make_shared<detail::Slot<Fn>>(std::move(fn));
+        if (!list_)
+            list_ = std::make_shared<detail::SlotList<Fn>>();
         list_->slots.push_back(slot);
         return Connection(std::weak_ptr<detail::SlotList<Fn>>(list_), std::weak_ptr<detail::Slot<Fn>>(slot));
     }
 
     void raise(Args... args) const
     {
-        // Everything the walk needs is held locally: a handler may destroy the source and this event.
-        auto list = list_;
-        auto snapshot = list->slots;
         Object* owner = owner_;
         int32_t dispid = dispid_;
-        for (auto& slot : snapshot)
-            if (slot->connected)
-                slot->fn(args...);
-        // The event (and so its owner) still lives while its list is shared with it.
-        if (!owner || list.use_count() < 2)
+        if (list_) {
+            // Everything the walk needs is held locally: a handler may destroy the source and this event.
+            auto list = list_;
+            auto snapshot = list->slots;
+            for (auto& slot : snapshot)
+                if (slot->connected)
+                    slot->fn(args...);
+            // The event (and so its owner) still lives while its list is shared with it.
+            if (list.use_count() < 2)
+                return;
+        }
+        // Without a list no handler has run, so the owner is as alive as when the raise began.
+        if (!owner)
             return;
         EventHub* hub = owner->eventHubIfAny();
         if (hub && !hub->empty()) {
@@ -136,11 +145,12 @@ public:
         }
     }
 
-    bool empty() const { return list_->slots.empty(); }
+    bool empty() const { return !list_ || list_->slots.empty(); }
     int32_t dispid() const { return dispid_; }
 
 private:
-    std::shared_ptr<detail::SlotList<Fn>> list_ = std::make_shared<detail::SlotList<Fn>>();
+    // Made by the first connect; null until then.
+    std::shared_ptr<detail::SlotList<Fn>> list_;
     Object* owner_ = nullptr;
     int32_t dispid_ = 0;
 };

@@ -75,6 +75,46 @@ TEST(Event, LateBoundSinksHearDispatchIdAndVariants)
     EXPECT_EQ(seen[1].toString(), u"text");
 }
 
+// An event keeps no list of subscribers until its first connect: before it, after every subscriber left,
+// and with a handle that outlives its source, an event behaves as one that had its list from the start.
+TEST(Event, ListMadeOnFirstConnect)
+{
+    com::Ref<Source> s = com::make<Source>();
+    EXPECT_TRUE(s->Changed.empty());
+    s->Changed.raise(1, u"nobody");  // nothing to call, nothing to fail
+
+    // A late-bound sink hears an event that no one ever connected to, and may end its source there.
+    com::Ref<Source> other = com::make<Source>();
+    Source* raw = other.get();
+    int heard = 0;
+    auto hub = other->eventHub().connect([&](int32_t, com::Args&) {
+        ++heard;
+        other.reset();
+    });
+    raw->Changed.raise(2, u"late");
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(other);
+
+    // The first connect makes the list; once every subscriber has left the event is empty again and a
+    // raise calls no one, while a subscriber that comes back is heard.
+    std::string log;
+    com::Connection first = s->Changed.connect([&](int32_t n, std::u16string) { log += "a" + std::to_string(n); });
+    EXPECT_FALSE(s->Changed.empty());
+    s->Changed.raise(3, u"");
+    first.disconnect();
+    EXPECT_TRUE(s->Changed.empty());
+    s->Changed.raise(4, u"");
+    com::Connection again = s->Changed.connect([&](int32_t n, std::u16string) { log += "b" + std::to_string(n); });
+    s->Changed.raise(5, u"");
+    EXPECT_EQ(log, "a3b5");
+
+    // A handle that outlives its source disconnects harmlessly, once or twice.
+    s.reset();
+    again.disconnect();
+    again.disconnect();
+    EXPECT_FALSE(again);
+}
+
 TEST(Event, ScopedConnectionLeavesOnScopeExit)
 {
     Source s;
