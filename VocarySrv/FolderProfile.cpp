@@ -112,12 +112,11 @@ private:
     {
         for (xml::ElementView child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
             ++children;
-            const std::string_view tag = child.tagName();
-            if (tag == kItemUtf8) {
+            if (child.tagIs(kItemUtf8)) {
                 note(Kind::Item, child.attribute("Key"));
                 continue;
             }
-            if (tag != kFolderUtf8)
+            if (!child.tagIs(kFolderUtf8))
                 continue;
             if (depth + 1 > FolderProfile::kMaxDepth)
                 return false;

@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -21,14 +22,17 @@ public:
   explicit operator bool() const { return !node_.empty(); }
 
   std::string_view tagName() const { return node_.name(); }
+  // Whether the tag is exactly name, without measuring the tag first.
+  bool tagIs(std::string_view name) const { return sameName(node_.name(), name); }
 
   // The value of the attribute of exactly that name; nullopt when the element
-  // has no such attribute.
-  std::optional<std::string_view> attribute(const char* name) const {
-    pugi::xml_attribute found = node_.attribute(name);
-    if (!found)
-      return std::nullopt;
-    return std::string_view(found.value());
+  // has no such attribute. The names are compared here, as the element's few
+  // attributes are walked, rather than through a library call per name.
+  std::optional<std::string_view> attribute(std::string_view name) const {
+    for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
+      if (sameName(a.name(), name))
+        return std::string_view(a.value());
+    return std::nullopt;
   }
 
   // The first child element and the next sibling element, skipping text and
@@ -39,6 +43,15 @@ public:
 private:
   friend class Element;
   explicit ElementView(pugi::xml_node node) : node_(node) {}
+
+  // Whether the stored name (ended by a null) is name: a stored name that ends
+  // sooner differs at its null, so nothing past it is read.
+  static bool sameName(const char* stored, std::string_view name) {
+    for (size_t i = 0; i < name.size(); ++i)
+      if (stored[i] != name[i])
+        return false;
+    return stored[name.size()] == '\0';
+  }
 
   static ElementView elementFrom(pugi::xml_node node) {
     while (node && node.type() != pugi::node_element)

@@ -67,6 +67,28 @@ TEST(DomTest, AViewWalksTheChildElementsAndReadsAttributesAsStored) {
   EXPECT_FALSE(xml::Element().view());
 }
 
+// Names are matched whole, letter case counting: a name that starts another, or that another starts, is not
+// it, and the first attribute of the name is the one read.
+TEST(DomTest, AViewMatchesNamesWhole) {
+  xml::Document doc;
+  ASSERT_TRUE(doc.loadXML(u"<Root><Item Ke=\"1\" Keys=\"2\" key=\"3\" Key=\"4\" K=\"5\"/><Items/></Root>"));
+  const xml::ElementView item = doc.get_documentElement().view().firstChildElement();
+  const xml::ElementView items = item.nextSiblingElement();
+  struct Case {
+    const char* name;
+    std::optional<std::string_view> value;
+  };
+  for (const Case& c : {Case{"Key", "4"}, Case{"Ke", "1"}, Case{"Keys", "2"}, Case{"key", "3"}, Case{"K", "5"},
+                        Case{"Keyz", std::nullopt}, Case{"", std::nullopt}, Case{"KEY", std::nullopt}})
+    EXPECT_EQ(item.attribute(c.name), c.value) << c.name;
+  EXPECT_EQ(items.attribute("Key"), std::nullopt);
+  EXPECT_TRUE(item.tagIs("Item"));
+  EXPECT_TRUE(items.tagIs("Items"));
+  for (const char* other : {"Ite", "Items", "item", ""})
+    EXPECT_FALSE(item.tagIs(other)) << other;
+  EXPECT_FALSE(items.tagIs("Item"));
+}
+
 TEST(DomTest, BuildsALanguagesDocumentThroughTheOwnerDocument) {
   xml::Document doc;
   ASSERT_TRUE(doc.loadXML(u"<Languages/>"));
