@@ -284,10 +284,7 @@ public:
             if (canWrite()) {
                 writeReady(lock);
             } else if (canClaim()) {
-                const size_t claimed = next_++;
-                lock.unlock();
-                make(claimed);
-                lock.lock();
+                makeNext(lock);
             } else {
                 changed_.wait(lock);
             }
@@ -333,6 +330,16 @@ private:
     bool canWrite() const
     {
         return !writing_ && !failure_ && !stopping_ && written_ < slots_.size() && slots_[written_].made;
+    }
+
+    // Claims the next volume and makes its sections outside the lock; called with the lock held, and returns
+    // with it held again.
+    void makeNext(std::unique_lock<std::mutex>& lock)
+    {
+        const size_t claimed = next_++;
+        lock.unlock();
+        make(claimed);
+        lock.lock();
     }
 
     void make(size_t k)
@@ -411,10 +418,7 @@ private:
             } else if (canWrite()) {
                 writeReady(lock);
             } else if (canClaim()) {
-                const size_t claimed = next_++;
-                lock.unlock();
-                make(claimed);
-                lock.lock();
+                makeNext(lock);
             } else {
                 return;
             }

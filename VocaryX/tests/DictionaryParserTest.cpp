@@ -121,6 +121,20 @@ TEST_P(Grammar, ReadsEntriesAsWritten)
 INSTANTIATE_TEST_SUITE_P(DictionaryFile, Grammar, ::testing::ValuesIn(kGrammarCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Reads text into whole as one text and into byLine a line at a time, every section under language 9.
+void readBothWays(const std::string& text, TextStore& whole, TextStore& byLine)
+{
+    auto opener = [](TextStore& store) {
+        return [&store](const std::string& name) -> SectionTable& { return store.GetOrCreateSection(name, 9); };
+    };
+    DictionaryParser(opener(whole)).text(text);
+    DictionaryParser lineParser(opener(byLine));
+    fs::TextLines lines(text);
+    for (std::string_view line; lines.next(line);)
+        lineParser.line(line);
+    lineParser.finish();
+}
+
 // A whole text is scanned sixteen bytes at a time for the line end, the first "=" and a "<" after it: every
 // position of those, and lines that end in the middle of a block of sixteen, must read as line by line.
 TEST(WholeText, ReadsAsLineByLine)
@@ -143,15 +157,7 @@ TEST(WholeText, ReadsAsLineByLine)
     text += "last=no line end\r";
 
     TextStore whole, byLine;
-    auto opener = [](TextStore& store) {
-        return [&store](const std::string& name) -> SectionTable& { return store.GetOrCreateSection(name, 9); };
-    };
-    DictionaryParser(opener(whole)).text(text);
-    DictionaryParser lineParser(opener(byLine));
-    fs::TextLines lines(text);
-    for (std::string_view line; lines.next(line);)
-        lineParser.line(line);
-    lineParser.finish();
+    readBothWays(text, whole, byLine);
 
     ASSERT_EQ(whole.tableCount(), byLine.tableCount());
     ASSERT_EQ(whole.tableCount(), sections.size());
@@ -202,15 +208,7 @@ TEST(WholeText, LongSectionsReadAsLineByLine)
         text += "{NEXT}\r\nK1=next\r\n";
 
         TextStore whole, byLine;
-        auto opener = [](TextStore& store) {
-            return [&store](const std::string& name) -> SectionTable& { return store.GetOrCreateSection(name, 9); };
-        };
-        DictionaryParser(opener(whole)).text(text);
-        DictionaryParser lineParser(opener(byLine));
-        fs::TextLines lines(text);
-        for (std::string_view line; lines.next(line);)
-            lineParser.line(line);
-        lineParser.finish();
+        readBothWays(text, whole, byLine);
 
         const SectionTable* expected = byLine.FindSection("{BIG}", 9);
         const SectionTable* actual = whole.FindSection("{BIG}", 9);
