@@ -44,11 +44,12 @@ private:
   friend class Element;
   explicit ElementView(pugi::xml_node node) : node_(node) {}
 
-  // Whether the stored name (ended by a null) is name: a stored name that ends
-  // sooner differs at its null, so nothing past it is read.
+  // Whether the stored name (ended by a null) is name: the walk stops at the
+  // stored name's null, so nothing past it is read, even for a name that holds
+  // a null itself.
   static bool sameName(const char* stored, std::string_view name) {
     for (size_t i = 0; i < name.size(); ++i)
-      if (stored[i] != name[i])
+      if (stored[i] != name[i] || stored[i] == '\0')
         return false;
     return stored[name.size()] == '\0';
   }

@@ -87,6 +87,9 @@ TEST(DomTest, AViewMatchesNamesWhole) {
   for (const char* other : {"Ite", "Items", "item", ""})
     EXPECT_FALSE(item.tagIs(other)) << other;
   EXPECT_FALSE(items.tagIs("Item"));
+  // A name that holds a null is not the stored name it starts with.
+  EXPECT_EQ(item.attribute(std::string_view("K\0x", 3)), std::nullopt);
+  EXPECT_FALSE(item.tagIs(std::string_view("Item\0s", 6)));
 }
 
 TEST(DomTest, BuildsALanguagesDocumentThroughTheOwnerDocument) {
