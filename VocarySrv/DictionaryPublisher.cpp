@@ -26,6 +26,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace VocarySrv {
@@ -230,6 +232,91 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
     return sections;
 }
 
+// The processors a thread may run on and, among them, those the threads of one publish were last seen on.
+// The system queues a new thread on the processor of the thread that starts it and moves it elsewhere only
+// later (on this machine often after a millisecond or more): a starter that goes on working right away
+// keeps its new helper waiting. So a helper is started on one of the processors that no thread of the
+// publish is known to use, where there is one, and then widens its own set back to the starter's.
+class Processors {
+public:
+    Processors()
+    {
+        CPU_ZERO(&allowed_);
+        CPU_ZERO(&used_);
+        known_ = ::pthread_getaffinity_np(::pthread_self(), sizeof allowed_, &allowed_) == 0;
+        noteCurrent();
+    }
+
+    // Notes the processor the calling thread runs on now.
+    void noteCurrent()
+    {
+        const int cpu = ::sched_getcpu();
+        if (known_ && cpu >= 0 && cpu < CPU_SETSIZE)
+            CPU_SET(cpu, &used_);
+    }
+
+    // The processors allowed and not noted, into free; false when the allowed ones are unknown or every one
+    // of them is noted.
+    bool unused(cpu_set_t& free) const
+    {
+        if (!known_)
+            return false;
+        CPU_ZERO(&free);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed_) && !CPU_ISSET(cpu, &used_))
+                CPU_SET(cpu, &free);
+        }
+        return CPU_COUNT(&free) > 0;
+    }
+
+    // Gives the calling thread the processors of the starter again (a helper started on fewer of them).
+    void widen() const
+    {
+        if (known_)
+            ::pthread_setaffinity_np(::pthread_self(), sizeof allowed_, &allowed_);
+    }
+
+private:
+    cpu_set_t allowed_;
+    cpu_set_t used_;
+    bool known_ = false;
+};
+
+// A thread that runs run(arg), started on the processors of startOn (when given), joined when it goes.
+class HelperThread {
+public:
+    // Throws std::system_error when no thread can be had; a placement the system refuses is dropped.
+    HelperThread(void* (*run)(void*), void* arg, const cpu_set_t* startOn)
+    {
+        int error = startOn ? start(run, arg, startOn) : EINVAL;
+        if (error != 0)
+            error = start(run, arg, nullptr);
+        if (error != 0)
+            throw std::system_error(error, std::generic_category(), "pthread_create");
+    }
+    ~HelperThread() { ::pthread_join(thread_, nullptr); }
+    HelperThread(const HelperThread&) = delete;
+    HelperThread& operator=(const HelperThread&) = delete;
+
+private:
+    int start(void* (*run)(void*), void* arg, const cpu_set_t* startOn)
+    {
+        if (!startOn)
+            return ::pthread_create(&thread_, nullptr, run, arg);
+        pthread_attr_t attributes;
+        int error = ::pthread_attr_init(&attributes);
+        if (error != 0)
+            return error;
+        error = ::pthread_attr_setaffinity_np(&attributes, sizeof *startOn, startOn);
+        if (error == 0)
+            error = ::pthread_create(&thread_, &attributes, run, arg);
+        ::pthread_attr_destroy(&attributes);
+        return error;
+    }
+
+    pthread_t thread_;
+};
+
 // Makes the sections of the volumes on a few threads and writes them in volume order. A walk over many
 // strings mostly waits for memory, so walks side by side finish sooner; the sections made ahead of the ones
 // written are bounded, so that a large project is never held whole in memory. Whichever thread finds the
@@ -238,7 +325,8 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
 // writes sections too while it waits, and alone when no thread can be had.
 //
 // The same threads then let go of the files that the commits replace (see letGo), so that no thread is
-// started for that; all are joined, and every file handed to them let go, before the maker goes.
+// started for that, and the caller's thread lets go of those left when the maker goes; all are joined, and
+// every file handed to them let go, before the maker goes.
 class SectionMaker {
 public:
     // Takes the sections of one volume, each language's in the order of the language ids.
@@ -263,13 +351,15 @@ public:
 
     ~SectionMaker()
     {
-        std::vector<std::jthread> helpers;
+        std::vector<std::unique_ptr<HelperThread>> helpers;
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             stopping_ = true;
+            changed_.notify_all();
+            // The holds still waiting are let go here too, beside the helpers: each waits on the disk.
+            closeHeld(lock);
             helpers = std::move(helpers_);
         }
-        changed_.notify_all();
     }
 
     SectionMaker(const SectionMaker&) = delete;
@@ -396,25 +486,47 @@ private:
         if (stopping_ || helpers_.size() >= wanted_)
             return;
         try {
-            helpers_.emplace_back([this] { help(); });
+            processors_.noteCurrent();
+            cpu_set_t startOn;
+            const bool placed = processors_.unused(startOn);
+            helpers_.push_back(
+                std::make_unique<HelperThread>(&SectionMaker::runHelper, this, placed ? &startOn : nullptr));
         } catch (...) {
             wanted_ = helpers_.size();
         }
     }
 
+    // Closes the holds handed over and not yet taken, one at a time outside the lock; called with the lock
+    // held, and returns with it held again.
+    void closeHeld(std::unique_lock<std::mutex>& lock)
+    {
+        while (closed_ < held_.size()) {
+            const int fd = held_[closed_++];
+            lock.unlock();
+            ::close(fd);
+            lock.lock();
+        }
+    }
+
+    static void* runHelper(void* maker)
+    {
+        static_cast<SectionMaker*>(maker)->help();
+        return nullptr;
+    }
+
     // Closes the holds handed over, writes and makes the sections it can, and returns once the maker stops
-    // and no hold is left; a stopping maker makes and writes no more.
+    // and no hold is left; a stopping maker makes and writes no more. A helper started on some of the
+    // processors only takes all of the starter's again first.
     void help()
     {
+        processors_.widen();
         std::unique_lock lock(mutex_);
+        processors_.noteCurrent();
         startHelper();
         for (;;) {
             changed_.wait(lock, [this] { return stopping_ || closed_ < held_.size() || canWrite() || canClaim(); });
             if (closed_ < held_.size()) {
-                const int fd = held_[closed_++];
-                lock.unlock();
-                ::close(fd);
-                lock.lock();
+                closeHeld(lock);
             } else if (canWrite()) {
                 writeReady(lock);
             } else if (canClaim()) {
@@ -441,7 +553,8 @@ private:
     size_t closed_ = 0;            // how many of them a helper has taken to close
     bool stopping_ = false;
     size_t wanted_ = 0;  // how many helpers to start
-    std::vector<std::jthread> helpers_;
+    std::vector<std::unique_ptr<HelperThread>> helpers_;
+    Processors processors_;  // with the lock held
 };
 
 // One file being written, through a replacement beside it. Sections gather until there are enough bytes

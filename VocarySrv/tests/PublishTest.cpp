@@ -12,6 +12,8 @@
 #include <cstring>
 #include <optional>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 namespace {
@@ -427,6 +429,67 @@ TEST_F(PublishTest, LargeFilesComeOutWholeInVolumeOrder)
             const std::string expected = large.file(langID);
             ASSERT_GT(expected.size(), 512u * 1024) << "each file is written in several steps";
             EXPECT_EQ(readBytes(out("Large" + std::to_string(langID) + ".txt")), expected) << "language " << langID;
+        }
+    });
+}
+
+// The calling thread's processors as a list of their numbers; empty when the system does not say.
+std::vector<int> callerProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> processors;
+    if (::pthread_getaffinity_np(::pthread_self(), sizeof set, &set) != 0)
+        return processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &set))
+            processors.push_back(cpu);
+    }
+    return processors;
+}
+
+bool runCallerOn(const std::vector<int>& processors)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : processors)
+        CPU_SET(cpu, &set);
+    return ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set) == 0;
+}
+
+// The helpers start away from the processors the publish already uses where the caller may run on others,
+// and where it nowhere may (a caller held to one processor) wherever the system puts them; either way the
+// files come out whole, nothing is left running or open, and the caller's processors are as they were.
+TEST_F(PublishTest, HelpersStartedOnAnyOfTheCallersProcessorsWriteTheSameFiles)
+{
+    run([&] {
+        ASSERT_TRUE(locale::setSystemAnsiCodePage(locale::kUtf8CodePage));
+        const LargeProject large([](int32_t langID, int v, int s) {
+            return u16(std::to_string(langID) + " text " + std::to_string(v) + "." + std::to_string(s));
+        });
+        stdfs::create_directory(workspace.folder() / "out");
+        com::Ref<Package> pak =
+            makePackage(large.project, u"Pack", u16(out("Placed[LangID].txt")), {kGerman, kFrench, kEnglish});
+        const std::vector<int> all = callerProcessors();
+        ASSERT_FALSE(all.empty());
+        struct Case {
+            const char* name;
+            size_t processors;  // the first this many of the caller's
+        };
+        for (const Case& c : {Case{"one processor", 1}, Case{"two processors", 2}, Case{"all of them", all.size()}}) {
+            SCOPED_TRACE(c.name);
+            if (c.processors > all.size())
+                continue;
+            const std::vector<int> allowed(all.begin(), all.begin() + ptrdiff_t(c.processors));
+            ASSERT_TRUE(runCallerOn(allowed));
+            const bool published = publishLeavingNothingBehind(pak);
+            EXPECT_EQ(callerProcessors(), allowed);
+            ASSERT_TRUE(runCallerOn(all));
+            ASSERT_TRUE(published);
+            for (int32_t langID : {kGerman, kFrench, kEnglish})
+                EXPECT_EQ(readBytes(out("Placed" + std::to_string(langID) + ".txt")), large.file(langID)) << langID;
+            stdfs::remove_all(workspace.folder() / "out");
+            stdfs::create_directory(workspace.folder() / "out");
         }
     });
 }
