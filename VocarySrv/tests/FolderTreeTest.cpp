@@ -1262,6 +1262,121 @@ TEST_P(FolderProfileFault, EndsTheReadingSilently)
 INSTANTIATE_TEST_SUITE_P(Profiles, FolderProfileFault, ::testing::ValuesIn(kBadProfiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A profile as the studio writes it is read straight from its text, any other through the XML library; a
+// comment after the root element sends a profile there, and changes nothing else. Every profile reads alike
+// both ways, heard or not: the plain forms, the unusual ones and the broken ones. The root holds {a}, {b}, {c}
+// and "É" and is named R.
+struct ProfileText {
+    const char* name;
+    std::string text;
+    std::string shape;  // of the root afterwards
+};
+
+std::vector<ProfileText> profileTexts()
+{
+    const std::string top = "<SetFolder Name=\"P\">";
+    const std::string end = "</SetFolder>";
+    std::string deepInOther = top + "<Other>";
+    for (int i = 0; i < 70; ++i)
+        deepInOther += "<Folder Name=\"f\">";
+    for (int i = 0; i < 70; ++i)
+        deepInOther += "</Folder>";
+    deepInOther += "</Other><Folder Name=\"A\"><Item Key=\"{a}\"/></Folder>" + end;
+    std::string tooDeep = top + "<Folder Name=\"A\"><Item Key=\"{a}\"/></Folder>";
+    for (int i = 0; i < 65; ++i)
+        tooDeep += "<Folder Name=\"f\">";
+    for (int i = 0; i < 65; ++i)
+        tooDeep += "</Folder>";
+    tooDeep += end;
+    return {
+        {"Plain", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/><Folder Name=\"B\"><Item Key=\"{C}\"/></Folder></Folder>"
+                    "<Item Key=\"{b}\"/>" + end,
+         "P[{b} \xC3\x89 A[{a} B[{c}]]]"},
+        {"BlanksAndOtherQuotes",
+         "\n <SetFolder\tName = 'P' >\r\n <Folder  Name=\"A\" ><Item Key='{a}' /><Item Key=\"{b}\"></Item>\n</Folder >"
+         "<Folder Name='B'/>\n</SetFolder\n>\n\n",
+         "P[{c} \xC3\x89 A[{a} {b}] B]"},
+        {"RootClosedAtOnce", "<SetFolder Name=\"P\"/>", "P[{a} {b} {c} \xC3\x89]"},
+        {"NamedEntities",
+         top + "<Folder Name=\"&amp;&lt;A&gt;&quot;&apos;\"><Item Key=\"{&#97;}\"/><Item Key=\"&#x7B;b}\"/></Folder>" + end,
+         "P[{c} \xC3\x89 &<A>\"'[{a} {b}]]"},
+        {"NamedEntityInAKey", top + "<Folder Name=\"A\"><Item Key=\"{a}&amp;\"/><Item Key=\"{b}\"/></Folder>" + end,
+         "P[{a} {c} \xC3\x89 A[{b}]]"},
+        {"AnAmpersandOfNoEntity", top + "<Folder Name=\"A &amp B &bogus; &\"/>" + end,
+         "P[{a} {b} {c} \xC3\x89 A &amp B &bogus; &]"},
+        {"TheFirstOfTwoAttributesOfOneName",
+         top + "<Folder Tag=\"x\" Name=\"A\" Name=\"B\"><Item Key=\"{a}\" Key=\"{b}\"/><Item Tag=\"{c}\" Key=\"{b}\"/>"
+               "</Folder>" + end,
+         "P[{c} \xC3\x89 A[{a} {b}]]"},
+        {"ValuesBeyondAsciiAndWithLineEnds",
+         top + "<Folder Name=\"\xC3\xA9t\xC3\xA9\"><Item Key=\"\xC3\xA9\"/></Folder><Folder Name=\"a\tb\r\nc > d\"/>" + end,
+         "P[{a} {b} {c} \xC3\xA9t\xC3\xA9[\xC3\x89] a\tb\r\nc > d]"},
+        {"ElementsTheProfileDoesNotKnow",
+         top + "<Other Name=\"O\"><Folder Name=\"X\"><Item Key=\"{a}\"/></Folder></Other><x:Folder Name=\"Y\"/>"
+               "<Folder.x Name=\"Z\"/><Items Key=\"{b}\"/><Folder Name=\"A\"><Item Key=\"{c}\"><Item Key=\"{a}\"/>"
+               "<Folder Name=\"in item\"/></Item></Folder>" + end,
+         "P[{a} {b} \xC3\x89 A[{c}]]"},
+        {"FoldersTooDeepWhereTheProfileDoesNotLook", deepInOther, "P[{b} {c} \xC3\x89 A[{a}]]"},
+        {"AFolderWithoutName", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/></Folder><Folder Tag=\"B\"><Item Key=\"{b}\"/>"
+                                     "</Folder>" + end,
+         "P[{b} {c} \xC3\x89 A[{a}] ]"},
+        {"AnItemWithoutKey", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/><Item Tag=\"{b}\"/><Item Key=\"{c}\"/></Folder>" + end,
+         "P[{b} {c} \xC3\x89 A[{a}]]"},
+        {"ADeclarationAndAByteOrderMark",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + top + "<Folder Name=\"A\"><Item Key=\"{a}\"/></Folder>" + end,
+         "P[{b} {c} \xC3\x89 A[{a}]]"},
+        {"ACommentTextAndCdataInside",
+         top + "<!-- c --><Folder Name=\"A\">text<Item Key=\"{a}\"/><![CDATA[<Item Key=\"{b}\"/>]]><?pi x?></Folder>" + end,
+         "P[{b} {c} \xC3\x89 A[{a}]]"},
+        {"ALessThanInAValue", top + "<Folder Name=\"a<b\"><Item Key=\"{a}\"/></Folder>" + end, "P[{b} {c} \xC3\x89 a<b[{a}]]"},
+        {"AControlCharacterInAValue", top + "<Folder Name=\"a\x01z\"/>" + end, "P[{a} {b} {c} \xC3\x89 a\x01z]"},
+        // Broken, or nested too deep: nothing is read.
+        {"FoldersTooDeep", tooDeep, "R[{a} {b} {c} \xC3\x89]"},
+        {"ANullInAValue", top + "<Folder Name=\"a" + std::string(1, '\0') + "b\"/>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"NotClosed", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/></Folder>", "R[{a} {b} {c} \xC3\x89]"},
+        {"AnItemNotClosed", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/", "R[{a} {b} {c} \xC3\x89]"},
+        {"AValueNotClosed", top + "<Folder Name=\"A><Item Key=\"{a}\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"EndTagsThatDoNotMatch", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/></Folders>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"AnEndTagTooMany", top + "<Folder Name=\"A\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"AttributesNotApart", top + "<Folder Name=\"A\"><Item Key=\"{a}\"Tag=\"x\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"ASlashApartFromItsBracket", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/ ></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"AnAttributeWithoutValue", top + "<Folder Name><Item Key=\"{a}\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"TextAfterTheRoot", top + "<Folder Name=\"A\"/>" + end + "text", "R[{a} {b} {c} \xC3\x89]"},
+        {"TwoRoots", top + end + top + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"Empty", "", "R[{a} {b} {c} \xC3\x89]"},
+        {"BlanksAlone", " \n", "R[{a} {b} {c} \xC3\x89]"},
+    };
+}
+
+class ProfileTexts : public ::testing::TestWithParam<ProfileText> {};
+
+TEST_P(ProfileTexts, ReadAsTheXmlLibraryReadsThem)
+{
+    const ProfileText& c = GetParam();
+    onFreshThread([&] {
+        TempFolder temp;
+        // The tree afterwards, and the announcements.
+        auto read = [&](const std::string& text, bool heard) {
+            Ref<SetFolder> root = rootWithItems({u"{a}", u"{b}", u"{c}", u"\u00C9"});
+            root->put_Name(u"R");
+            writeFile(temp.file("p.cfg"), text);
+            Recorder recorder;
+            if (heard)
+                recorder.listen(root, "R");
+            root->Load(wide(temp.file("p.cfg")));
+            return std::make_pair(shapeOf(root), recorder.events);
+        };
+        for (bool heard : {false, true}) {
+            const auto asWritten = read(c.text, heard);
+            EXPECT_EQ(asWritten.first, c.shape) << (heard ? "heard" : "unheard");
+            EXPECT_EQ(asWritten, read(c.text + "<!---->", heard)) << (heard ? "heard" : "unheard");
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ProfileTexts, ::testing::ValuesIn(profileTexts()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 std::string nestedProfile(int depth)
 {
     std::string text = "<SetFolder Name=\"P\">";
