@@ -38,6 +38,8 @@ private:
 }
 
 constexpr size_t kNoPlace = size_t(-1);
+// From this many children on, a folder's index grows four times at once.
+constexpr size_t kQuickGrowth = 2048;
 
 } // namespace
 
@@ -91,8 +93,10 @@ size_t SetFolder::bucketOfChild(const SetNode& node) const
 void SetFolder::indexChild(SetNode& node, size_t hash, uint32_t place)
 {
     const size_t entries = children_.size() - emptyPlaces_ + staleEntries_;
+    // A large folder's index grows four times at once rather than two: the studio fills a root with thousands
+    // of items one by one, and each growth indexes every child anew.
     if (3 * entries > 2 * buckets_.size())
-        resizeIndex(entries);
+        resizeIndex(entries >= kQuickGrowth ? 3 * entries : entries);
     const size_t mask = buckets_.size() - 1;
     size_t b = hash & mask;
     while (buckets_[b].node)

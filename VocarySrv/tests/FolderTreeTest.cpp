@@ -381,57 +381,61 @@ TEST(FolderTree, AFolderLeftByItsRootChecksItsOwnItems)
 }
 
 // Many children coming and going: ids in upper case (kept as they stand), in lower case and beyond ASCII
-// (kept folded) are found in any letter case while they are held, and not once they left.
+// (kept folded) are found in any letter case while they are held, and not once they left. Also in folders of
+// thousands, whose index grows faster.
 TEST(FolderTree, ManyChildrenComeAndGoUnderTheirIdsInAnyLetterCase)
 {
-    onFreshThread([] {
-        Ref<SetFolder> root = folderNamed(u"R");
-        Ref<SetFolder> folder = folderNamed(u"F");
-        ASSERT_TRUE(root->Add(folder));
-        const std::u16string stems[] = {u"{ABC-", u"{abc-", u"stra\u00DFe-", u"\u00C9t\u00E9-"};
-        std::vector<Ref<SetItem>> items;
-        for (int i = 0; i < 400; ++i) {
-            items.push_back(itemWithId(stems[i % 4] + com::fromUtf8(std::to_string(i))));
-            ASSERT_TRUE(root->Add(items.back()));
-        }
-        auto otherCase = [](std::u16string id) {
-            for (char16_t& c : id) {
-                if (c >= u'a' && c <= u'z')
-                    c = char16_t(c - u'a' + u'A');
-                else if (c >= u'A' && c <= u'Z')
-                    c = char16_t(c - u'A' + u'a');
-                else if (c == u'\u00E9')
-                    c = u'\u00C9';
+    for (const int count : {400, 12000}) {
+        onFreshThread([count] {
+            SCOPED_TRACE(count);
+            Ref<SetFolder> root = folderNamed(u"R");
+            Ref<SetFolder> folder = folderNamed(u"F");
+            ASSERT_TRUE(root->Add(folder));
+            const std::u16string stems[] = {u"{ABC-", u"{abc-", u"stra\u00DFe-", u"\u00C9t\u00E9-"};
+            std::vector<Ref<SetItem>> items;
+            for (int i = 0; i < count; ++i) {
+                items.push_back(itemWithId(stems[i % 4] + com::fromUtf8(std::to_string(i))));
+                ASSERT_TRUE(root->Add(items.back()));
             }
-            return id;
-        };
-        // Every third item goes to the folder, every fifth leaves the tree, every seventh comes back.
-        for (size_t i = 0; i < items.size(); i += 3) {
-            ASSERT_TRUE(items[i]->MoveTo(folder));
-        }
-        for (size_t i = 0; i < items.size(); i += 5)
-            items[i]->get_Parent()->Remove(items[i]->get_UniqueID());
-        for (size_t i = 0; i < items.size(); i += 7) {
-            if (items[i]->get_Parent() == folder) {
-                ASSERT_TRUE(items[i]->MoveTo(root));
+            auto otherCase = [](std::u16string id) {
+                for (char16_t& c : id) {
+                    if (c >= u'a' && c <= u'z')
+                        c = char16_t(c - u'a' + u'A');
+                    else if (c >= u'A' && c <= u'Z')
+                        c = char16_t(c - u'A' + u'a');
+                    else if (c == u'\u00E9')
+                        c = u'\u00C9';
+                }
+                return id;
+            };
+            // Every third item goes to the folder, every fifth leaves the tree, every seventh comes back.
+            for (size_t i = 0; i < items.size(); i += 3) {
+                ASSERT_TRUE(items[i]->MoveTo(folder));
             }
-        }
-        EXPECT_FALSE(root->Add(itemWithId(otherCase(items[1]->get_UniqueID())))) << "an id held in other case";
-        for (size_t i = 0; i < items.size(); ++i) {
-            SCOPED_TRACE(narrow(items[i]->get_UniqueID()));
-            const Ref<SetFolder> holder = items[i]->get_Parent();
-            if (i % 5 == 0) {
-                EXPECT_EQ(holder, nullptr);
-                EXPECT_EQ(root->get_Item(com::Variant(items[i]->get_UniqueID())), nullptr);
-                continue;
+            for (size_t i = 0; i < items.size(); i += 5)
+                items[i]->get_Parent()->Remove(items[i]->get_UniqueID());
+            for (size_t i = 0; i < items.size(); i += 7) {
+                if (items[i]->get_Parent() == folder) {
+                    ASSERT_TRUE(items[i]->MoveTo(root));
+                }
             }
-            const Ref<SetFolder> expected = (i % 3 == 0 && i % 7 != 0) ? folder : root;
-            EXPECT_EQ(holder, expected);
-            const Ref<SetFolder> other = expected == root ? folder : root;
-            EXPECT_EQ(expected->get_Item(com::Variant(otherCase(items[i]->get_UniqueID()))), Ref<SetNode>(items[i]));
-            EXPECT_EQ(other->get_Item(com::Variant(items[i]->get_UniqueID())), nullptr);
-        }
-    });
+            EXPECT_FALSE(root->Add(itemWithId(otherCase(items[1]->get_UniqueID())))) << "an id held in other case";
+            for (size_t i = 0; i < items.size(); ++i) {
+                SCOPED_TRACE(narrow(items[i]->get_UniqueID()));
+                const Ref<SetFolder> holder = items[i]->get_Parent();
+                if (i % 5 == 0) {
+                    EXPECT_EQ(holder, nullptr);
+                    EXPECT_EQ(root->get_Item(com::Variant(items[i]->get_UniqueID())), nullptr);
+                    continue;
+                }
+                const Ref<SetFolder> expected = (i % 3 == 0 && i % 7 != 0) ? folder : root;
+                EXPECT_EQ(holder, expected);
+                const Ref<SetFolder> other = expected == root ? folder : root;
+                EXPECT_EQ(expected->get_Item(com::Variant(otherCase(items[i]->get_UniqueID()))), Ref<SetNode>(items[i]));
+                EXPECT_EQ(other->get_Item(com::Variant(items[i]->get_UniqueID())), nullptr);
+            }
+        });
+    }
 }
 
 // Ids compare by their upper case, one code point to one: letters in other case match, a letter whose
@@ -1174,51 +1178,56 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BulkLoad, ::testing::ValuesIn(kBulkLoadCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A root of many items, some of which a profile places, closes up the places they left: the items that stay
-// keep their order and are found, and the items placed can come back.
+// keep their order and are found, and the items placed can come back. Also a root of thousands, whose index
+// grows faster.
 TEST(FolderProfile, ARootLeftByManyItemsKeepsTheRestInOrder)
 {
-    onFreshThread([] {
-        TempFolder temp;
-        Ref<SetFolder> root = folderNamed(u"R");
-        std::vector<Ref<SetItem>> items;
-        for (int i = 0; i < 500; ++i) {
-            items.push_back(itemWithId(wide("{" + std::to_string(i) + "}")));
-            ASSERT_TRUE(root->Add(items.back()));
-        }
-        // Every third item is placed, in reverse order, over folders of up to 40 items.
-        std::string profile = "<SetFolder Name=\"R\"><Folder Name=\"F\">";
-        for (int i = 498, n = 0; i >= 0; i -= 3, ++n) {
-            if (n > 0 && n % 40 == 0)
-                profile += "</Folder><Folder Name=\"F\">";
-            profile += "<Item Key=\"{" + std::to_string(i) + "}\"/>";
-        }
-        writeFile(temp.file("p.cfg"), profile + "</Folder></SetFolder>");
-        root->Load(wide(temp.file("p.cfg")));
-        std::vector<Ref<SetNode>> children = root->snapshot();
-        size_t next = 0;
-        for (int i = 0; i < 500; ++i) {
-            const std::u16string id = wide("{" + std::to_string(i) + "}");
-            const bool stays = i % 3 != 0;
-            EXPECT_EQ(root->find(id) != nullptr, stays) << i;
-            if (!stays) {
-                EXPECT_NE(items[size_t(i)]->get_Parent(), root);
-                continue;
+    for (const int count : {500, 7000}) {
+        onFreshThread([count] {
+            SCOPED_TRACE(count);
+            TempFolder temp;
+            Ref<SetFolder> root = folderNamed(u"R");
+            std::vector<Ref<SetItem>> items;
+            for (int i = 0; i < count; ++i) {
+                items.push_back(itemWithId(wide("{" + std::to_string(i) + "}")));
+                ASSERT_TRUE(root->Add(items.back()));
             }
-            ASSERT_LT(next, children.size());
-            EXPECT_EQ(children[next++], Ref<SetNode>(items[size_t(i)]));
-        }
-        EXPECT_EQ(children.size(), next + 5);  // and the folders
-        // The placed items come back to the root, each once.
-        for (int i = 0; i < 500; i += 3)
-            EXPECT_TRUE(items[size_t(i)]->MoveTo(root));
-        for (int i = 0; i < 500; i += 3)
-            EXPECT_FALSE(root->Add(itemWithId(wide("{" + std::to_string(i) + "}"))));
-        for (int i = 0; i < 500; i += 3) {
-            root->Remove(wide("{" + std::to_string(i) + "}"));
-            EXPECT_EQ(root->find(wide("{" + std::to_string(i) + "}")), nullptr);
-        }
-        EXPECT_EQ(root->snapshot().size(), next + 5);
-    });
+            // Every third item is placed, in reverse order, over folders of up to 40 items.
+            std::string profile = "<SetFolder Name=\"R\"><Folder Name=\"F\">";
+            for (int i = (count - 1) / 3 * 3, n = 0; i >= 0; i -= 3, ++n) {
+                if (n > 0 && n % 40 == 0)
+                    profile += "</Folder><Folder Name=\"F\">";
+                profile += "<Item Key=\"{" + std::to_string(i) + "}\"/>";
+            }
+            writeFile(temp.file("p.cfg"), profile + "</Folder></SetFolder>");
+            root->Load(wide(temp.file("p.cfg")));
+            std::vector<Ref<SetNode>> children = root->snapshot();
+            size_t next = 0;
+            for (int i = 0; i < count; ++i) {
+                const std::u16string id = wide("{" + std::to_string(i) + "}");
+                const bool stays = i % 3 != 0;
+                EXPECT_EQ(root->find(id) != nullptr, stays) << i;
+                if (!stays) {
+                    EXPECT_NE(items[size_t(i)]->get_Parent(), root);
+                    continue;
+                }
+                ASSERT_LT(next, children.size());
+                EXPECT_EQ(children[next++], Ref<SetNode>(items[size_t(i)]));
+            }
+            const size_t folders = (size_t(count + 2) / 3 + 39) / 40;
+            EXPECT_EQ(children.size(), next + folders);
+            // The placed items come back to the root, each once.
+            for (int i = 0; i < count; i += 3)
+                EXPECT_TRUE(items[size_t(i)]->MoveTo(root));
+            for (int i = 0; i < count; i += 3)
+                EXPECT_FALSE(root->Add(itemWithId(wide("{" + std::to_string(i) + "}"))));
+            for (int i = 0; i < count; i += 3) {
+                root->Remove(wide("{" + std::to_string(i) + "}"));
+                EXPECT_EQ(root->find(wide("{" + std::to_string(i) + "}")), nullptr);
+            }
+            EXPECT_EQ(root->snapshot().size(), next + folders);
+        });
+    }
 }
 
 struct BadProfile {
