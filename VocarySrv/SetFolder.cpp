@@ -51,8 +51,14 @@ SetFolder::SetFolder() : SetNode(true)
 SetFolder::~SetFolder()
 {
     // Children that outlive their folder become roots (folders) or leave the tree (items). Each is let go
-    // as it is unlinked, so that a large folder is walked once.
-    for (com::Ref<SetNode>& child : children_) {
+    // as it is unlinked, so that a large folder is walked once. The children lie anywhere in memory: the
+    // memory of the one a few places on is asked for while this one ends.
+    constexpr size_t kAhead = 4;
+    const size_t count = children_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            prefetchBlock(children_[i + kAhead].get(), sizeof(SetItem));
+        com::Ref<SetNode>& child = children_[i];
         if (!child)
             continue;
         child->parent_ = nullptr;
