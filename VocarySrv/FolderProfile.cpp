@@ -191,10 +191,10 @@ private:
 // Plans a profile straight from its text when it holds nothing but what the studio writes: elements,
 // attributes in quotes, blanks between elements and the five named entities in values. That is most of the
 // reading's time saved, as the XML library would build a node for every element and attribute first. Anything
-// else (a declaration, a comment, text, a character reference, a byte order mark, a start that is not plain
-// ASCII, a control character in a value, a tag that does not close or match) makes the scan give up, and the
-// XML library reads the document as always: whatever the scan takes, the library takes too, with the same
-// elements, attributes and values, so that both give one plan.
+// else (a declaration, a comment, text, a character reference, a byte order mark, a name beyond plain ASCII, a
+// "<" or a control character other than a tab or a line end in a value, a tag that does not close or match)
+// makes the scan give up, and the XML library reads the document as always: whatever the scan takes, the
+// library takes too, with the same elements, attributes and values, so that both give one plan.
 class ProfileScan {
 public:
     enum class Result { Planned, TooDeep, GiveUp };
