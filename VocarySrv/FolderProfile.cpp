@@ -8,6 +8,8 @@
 #include "platform/xml/Document.h"
 
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -63,7 +65,8 @@ bool treeWithinLimit(const SetFolder& root)
 
 // What reading a profile does, step by step, planned from the document in one walk before anything changes.
 // The walk checks the nesting too, and the steps then run in the order of the elements without another look at
-// the document's nodes.
+// the document. The plan is made from the XML library's tree of the document, or straight from the text of a
+// profile as the studio writes it (ProfileScan).
 class ProfilePlan {
 public:
     enum class Kind : uint8_t {
@@ -80,13 +83,67 @@ public:
         std::string_view text = {};  // in the document, which outlives the plan
     };
 
+    // A folder element being planned (the root element is one): its depth below the root, how many child
+    // elements it has had so far, and its step, when it has one that is read.
+    struct Open {
+        int depth = 0;
+        uint32_t children = 0;
+        size_t step = 0;
+        bool read = false;
+    };
+    // What a child element of a folder is to the plan.
+    enum class Child : uint8_t {
+        Other,    // an item, or an element the profile does not know: nothing below it is planned
+        Folder,   // a folder, whose children are planned next
+        TooDeep,  // a folder nested deeper than the profile allows: the whole profile is refused
+    };
+    enum class Tag : uint8_t { Other, Item, Folder };
+
     // Plans the reading of the root element. False when folders nest deeper than the profile allows.
     bool make(xml::ElementView rootElement)
     {
-        note(Kind::Name, rootElement.attribute("Name"));
-        uint32_t children = 0;
-        return planChildren(rootElement, 0, children);
+        Open root = start(rootElement.attribute("Name"));
+        return planChildren(rootElement, root);
     }
+
+    // The root element, with its "Name" when it has one: a folder whose end is no step.
+    Open start(const std::optional<std::string_view>& name)
+    {
+        note(Kind::Name, name);
+        return Open{};
+    }
+    // A child element of parent, with tag; attribute gives the value of the element's attribute of a name
+    // (the first of that name), nullopt when it has none. A folder fills in sub.
+    template <class Attribute>
+    Child child(Open& parent, Tag tag, Attribute&& attribute, Open& sub)
+    {
+        ++parent.children;
+        if (tag == Tag::Item) {
+            note(Kind::Item, attribute(std::string_view("Key")));
+            return Child::Other;
+        }
+        if (tag != Tag::Folder)
+            return Child::Other;
+        // The nesting is checked through the whole document, also past a step that stops the reading, so that
+        // a profile nested too deep anywhere is refused whole.
+        if (parent.depth + 1 > FolderProfile::kMaxDepth)
+            return Child::TooDeep;
+        sub = Open{parent.depth + 1, 0, steps_.size(), !stopped_};
+        note(Kind::Folder, attribute(std::string_view("Name")));
+        return Child::Folder;
+    }
+    // The end of a folder's element.
+    void end(const Open& folder)
+    {
+        if (!folder.read)
+            return;
+        steps_[folder.step].children = folder.children;
+        if (!stopped_)
+            steps_.push_back(Step{Kind::End});
+    }
+
+    // Notes a text to keep for a step: a value that the document does not hold as it stands.
+    std::string_view keep(std::string text) { return kept_.emplace_back(std::move(text)); }
 
     const std::vector<Step>& steps() const { return steps_; }
 
@@ -105,38 +162,351 @@ private:
         stopped_ = true;
     }
 
-    // Plans the children of element, a folder depth folders below the root, and counts them. The nesting is
-    // checked through the whole document, also past a step that stops the reading, so that a profile
-    // nested too deep anywhere is refused whole.
-    bool planChildren(xml::ElementView element, int depth, uint32_t& children)
+    // Plans the children of element, a folder being planned.
+    bool planChildren(xml::ElementView element, Open& folder)
     {
         for (xml::ElementView child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
-            ++children;
-            if (child.tagIs(kItemUtf8)) {
-                note(Kind::Item, child.attribute("Key"));
-                continue;
+            const Tag tag = child.tagIs(kItemUtf8) ? Tag::Item : child.tagIs(kFolderUtf8) ? Tag::Folder : Tag::Other;
+            Open sub;
+            switch (this->child(folder, tag, [&](std::string_view name) { return child.attribute(name); }, sub)) {
+            case Child::Other:
+                break;
+            case Child::TooDeep:
+                return false;
+            case Child::Folder:
+                if (!planChildren(child, sub))
+                    return false;
+                end(sub);
+                break;
             }
-            if (!child.tagIs(kFolderUtf8))
-                continue;
-            if (depth + 1 > FolderProfile::kMaxDepth)
-                return false;
-            const bool read = !stopped_;
-            const size_t step = steps_.size();
-            note(Kind::Folder, child.attribute("Name"));
-            uint32_t count = 0;
-            if (!planChildren(child, depth + 1, count))
-                return false;
-            if (!read)
-                continue;
-            steps_[step].children = count;
-            if (!stopped_)
-                steps_.push_back(Step{Kind::End});
         }
         return true;
     }
 
     std::vector<Step> steps_;
+    std::deque<std::string> kept_;
     bool stopped_ = false;
+};
+
+// Plans a profile straight from its text when it holds nothing but what the studio writes: elements,
+// attributes in quotes, blanks between elements and the five named entities in values. That is most of the
+// reading's time saved, as the XML library would build a node for every element and attribute first. Anything
+// else (a declaration, a comment, text, a character reference, a byte order mark, a name beyond plain ASCII, a
+// "<" or a control character other than a tab or a line end in a value, a tag that does not close or match)
+// makes the scan give up, and the XML library reads the document as always: whatever the scan takes, the
+// library takes too, with the same elements, attributes and values, so that both give one plan.
+class ProfileScan {
+public:
+    enum class Result { Planned, TooDeep, GiveUp };
+
+    ProfileScan(std::string_view text, ProfilePlan& plan) : at_(text.data()), end_(text.data() + text.size()), plan_(plan) {}
+
+    Result run()
+    {
+        skipBlanks();
+        if (!startTag())
+            return Result::GiveUp;
+        for (;;) {
+            if (tooDeep_)
+                return Result::TooDeep;
+            if (open_.empty()) {
+                // After the root element, blanks alone.
+                skipBlanks();
+                return at_ == end_ ? Result::Planned : Result::GiveUp;
+            }
+            skipBlanks();
+            if (end_ - at_ < 2 || at_[0] != '<')
+                return Result::GiveUp;
+            if (at_[1] == '/') {
+                if (!endTag())
+                    return Result::GiveUp;
+            } else if (open_.back().folder && item()) {
+                continue;
+            } else if (!startTag()) {
+                return Result::GiveUp;
+            }
+        }
+    }
+
+private:
+    // An element open in the text: its name, and whether it is a folder being planned (its place among the
+    // folders open).
+    struct Element {
+        std::string_view name;
+        bool folder = false;
+    };
+
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool startsName(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
+    static bool continuesName(char c)
+    {
+        return startsName(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    }
+
+    // Names compared without a call: the names the plan asks for are short.
+    static bool sameName(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+
+    void skipBlanks()
+    {
+        while (at_ != end_ && isBlank(*at_))
+            ++at_;
+    }
+
+    // A name of plain ASCII at the cursor; empty when there is none.
+    std::string_view name()
+    {
+        const char* first = at_;
+        if (at_ == end_ || !startsName(*at_))
+            return {};
+        ++at_;
+        while (at_ != end_ && continuesName(*at_))
+            ++at_;
+        return std::string_view(first, size_t(at_ - first));
+    }
+
+    // "</name>" of the element open last, with blanks allowed before the ">".
+    bool endTag()
+    {
+        at_ += 2;
+        const Element& element = open_.back();
+        const size_t size = element.name.size();
+        if (size_t(end_ - at_) < size || std::string_view(at_, size) != element.name)
+            return false;
+        at_ += size;
+        if (at_ != end_ && continuesName(*at_))
+            return false;
+        skipBlanks();
+        if (at_ == end_ || *at_ != '>')
+            return false;
+        ++at_;
+        if (element.folder) {
+            plan_.end(folders_.back());
+            folders_.pop_back();
+        }
+        open_.pop_back();
+        return true;
+    }
+
+    // An item of a folder being planned as the studio writes it, with its key alone and no entity in it, read
+    // at once; false, with nothing read, for anything else, which startTag reads.
+    bool item()
+    {
+        static constexpr std::string_view kStart = "<Item Key=\"";
+        const char* const first = at_;
+        if (size_t(end_ - at_) < kStart.size() + 3 || std::memcmp(at_, kStart.data(), kStart.size()) != 0)
+            return false;
+        at_ += kStart.size() - 1;
+        std::string_view key;
+        bool escaped = false;
+        if (!attributeValue(key, escaped) || escaped || end_ - at_ < 2 || at_[0] != '/' || at_[1] != '>') {
+            at_ = first;
+            return false;
+        }
+        at_ += 2;
+        ProfilePlan::Open none;
+        plan_.child(folders_.back(), ProfilePlan::Tag::Item, [&](std::string_view) { return std::optional(key); }, none);
+        return true;
+    }
+
+    // A start tag or an empty element's tag at the cursor, planned.
+    bool startTag()
+    {
+        if (at_ == end_ || *at_ != '<')
+            return false;
+        ++at_;
+        const std::string_view tag = name();
+        if (tag.empty())
+            return false;
+        // Which attribute the plan asks for: the root's and a folder's name, an item's key. Only elements
+        // that are children of a folder being planned (or the root) are planned.
+        const bool root = open_.empty() && !rootSeen_;
+        const bool planned = root || (!open_.empty() && open_.back().folder);
+        if (open_.empty() && rootSeen_)
+            return false;
+        ProfilePlan::Tag kind = ProfilePlan::Tag::Other;
+        std::string_view wanted;
+        if (root) {
+            wanted = "Name";
+        } else if (planned && sameName(tag, kItemUtf8)) {
+            kind = ProfilePlan::Tag::Item;
+            wanted = "Key";
+        } else if (planned && sameName(tag, kFolderUtf8)) {
+            kind = ProfilePlan::Tag::Folder;
+            wanted = "Name";
+        }
+        std::optional<std::string_view> value;
+        bool closed = false;
+        for (;;) {
+            if (at_ == end_)
+                return false;
+            if (*at_ == '>') {
+                ++at_;
+                break;
+            }
+            if (*at_ == '/') {
+                if (end_ - at_ < 2 || at_[1] != '>')
+                    return false;
+                at_ += 2;
+                closed = true;
+                break;
+            }
+            // Attributes stand apart from the name and from one another.
+            if (!isBlank(*at_))
+                return false;
+            skipBlanks();
+            if (at_ != end_ && (*at_ == '>' || *at_ == '/'))
+                continue;
+            const std::string_view attributeName = name();
+            if (attributeName.empty())
+                return false;
+            skipBlanks();
+            if (at_ == end_ || *at_ != '=')
+                return false;
+            ++at_;
+            skipBlanks();
+            std::string_view raw;
+            bool escaped = false;
+            if (!attributeValue(raw, escaped))
+                return false;
+            if (value || wanted.empty() || !sameName(attributeName, wanted))
+                continue;
+            if (!escaped) {
+                value = raw;
+            } else {
+                std::string decoded;
+                if (!unescape(raw, decoded))
+                    return false;
+                value = plan_.keep(std::move(decoded));
+            }
+        }
+        Element element{tag, false};
+        if (root) {
+            rootSeen_ = true;
+            folders_.push_back(plan_.start(value));
+            element.folder = true;
+        } else if (planned) {
+            ProfilePlan::Open sub;
+            auto attribute = [&](std::string_view) { return value; };
+            switch (plan_.child(folders_.back(), kind, attribute, sub)) {
+            case ProfilePlan::Child::Other:
+                break;
+            case ProfilePlan::Child::TooDeep:
+                tooDeep_ = true;
+                return true;
+            case ProfilePlan::Child::Folder:
+                folders_.push_back(sub);
+                element.folder = true;
+                break;
+            }
+        }
+        if (!closed) {
+            open_.push_back(element);
+            return true;
+        }
+        if (element.folder) {
+            plan_.end(folders_.back());
+            folders_.pop_back();
+        }
+        return true;
+    }
+
+    // A value in quotes at the cursor, as written (escaped: it holds entities). False for a value that holds a
+    // "<" or a control character other than a tab or a line end, or does not close.
+    bool attributeValue(std::string_view& raw, bool& escaped)
+    {
+        if (at_ == end_ || (*at_ != '"' && *at_ != '\''))
+            return false;
+        const char quote = *at_++;
+        const char* first = at_;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time to the first byte that needs a look: the quote, "&", "<" or a control
+        // character (below 0x20, signed comparison; bytes from 0x80 up are negative and pass).
+        const __m128i quotes = _mm_set1_epi8(quote);
+        const __m128i amp = _mm_set1_epi8('&');
+        const __m128i less = _mm_set1_epi8('<');
+        const __m128i space = _mm_set1_epi8(' ');
+        while (end_ - at_ >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
+            const __m128i control = _mm_andnot_si128(_mm_cmplt_epi8(v, _mm_setzero_si128()), _mm_cmplt_epi8(v, space));
+            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quotes), _mm_cmpeq_epi8(v, amp)),
+                                              _mm_or_si128(_mm_cmpeq_epi8(v, less), control));
+            const int mask = _mm_movemask_epi8(stop);
+            if (mask == 0) {
+                at_ += 16;
+                continue;
+            }
+            at_ += __builtin_ctz(unsigned(mask));
+            if (*at_ == quote)
+                break;
+            if (!acceptInValue(*at_, escaped))
+                return false;
+            ++at_;
+        }
+#endif
+        for (; at_ != end_ && *at_ != quote; ++at_) {
+            if (!acceptInValue(*at_, escaped))
+                return false;
+        }
+        if (at_ == end_)
+            return false;
+        raw = std::string_view(first, size_t(at_ - first));
+        ++at_;
+        return true;
+    }
+
+    static bool acceptInValue(char c, bool& escaped)
+    {
+        if (c == '&') {
+            escaped = true;
+            return true;
+        }
+        if (c == '<')
+            return false;
+        return static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\r' || c == '\n';
+    }
+
+    // The value with its named entities replaced; false for any other use of "&".
+    static bool unescape(std::string_view raw, std::string& out)
+    {
+        static constexpr std::pair<std::string_view, char> kNamed[] = {
+            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        out.reserve(raw.size());
+        for (size_t i = 0; i < raw.size();) {
+            if (raw[i] != '&') {
+                out += raw[i++];
+                continue;
+            }
+            bool known = false;
+            for (const auto& [entity, c] : kNamed) {
+                if (raw.substr(i, entity.size()) == entity) {
+                    out += c;
+                    i += entity.size();
+                    known = true;
+                    break;
+                }
+            }
+            if (!known)
+                return false;
+        }
+        return true;
+    }
+
+    const char* at_;
+    const char* const end_;
+    ProfilePlan& plan_;
+    std::vector<Element> open_;
+    std::vector<ProfilePlan::Open> folders_;
+    bool rootSeen_ = false;
+    bool tooDeep_ = false;
 };
 
 // Runs a plan on its root. Most steps are items, whose keys are looked up among the root's thousands of
@@ -358,16 +728,30 @@ bool FolderProfile::save(const SetFolder& root, std::u16string_view path, std::u
 
 bool FolderProfile::load(SetFolder& root, std::u16string_view path)
 {
+    xml::Document::FileBytes bytes;
+    if (!bytes.read(path))
+        return false;
+    // The text of a profile as the studio writes it is planned as it stands; the XML library reads any other.
+    std::optional<ProfilePlan> plan(std::in_place);
     xml::Document document;
-    if (!document.load(path))
+    switch (ProfileScan(bytes.text(), *plan).run()) {
+    case ProfileScan::Result::Planned:
+        break;
+    case ProfileScan::Result::TooDeep:
         return false;
-    xml::Element rootElement = document.get_documentElement();
-    ProfilePlan plan;
-    if (!plan.make(rootElement.view()))
-        return false;
+    case ProfileScan::Result::GiveUp: {
+        plan.emplace();
+        if (!document.load(std::move(bytes)))
+            return false;
+        xml::Element rootElement = document.get_documentElement();
+        if (!plan->make(rootElement.view()))
+            return false;
+        break;
+    }
+    }
     com::Ref<SetFolder> keep(&root);
     try {
-        return ProfileReader(root, plan.steps(), !root.heard()).run();
+        return ProfileReader(root, plan->steps(), !root.heard()).run();
     } catch (const std::exception&) {
         // A profile is read as far as it goes; what was read stays.
         return false;

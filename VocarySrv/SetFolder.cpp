@@ -38,6 +38,8 @@ private:
 }
 
 constexpr size_t kNoPlace = size_t(-1);
+// From this many children on, a folder's index grows four times at once.
+constexpr size_t kQuickGrowth = 2048;
 
 } // namespace
 
@@ -49,8 +51,14 @@ SetFolder::SetFolder() : SetNode(true)
 SetFolder::~SetFolder()
 {
     // Children that outlive their folder become roots (folders) or leave the tree (items). Each is let go
-    // as it is unlinked, so that a large folder is walked once.
-    for (com::Ref<SetNode>& child : children_) {
+    // as it is unlinked, so that a large folder is walked once. The children lie anywhere in memory: the
+    // memory of the one a few places on is asked for while this one ends.
+    constexpr size_t kAhead = 4;
+    const size_t count = children_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            prefetchBlock(children_[i + kAhead].get(), sizeof(SetItem));
+        com::Ref<SetNode>& child = children_[i];
         if (!child)
             continue;
         child->parent_ = nullptr;
@@ -91,8 +99,10 @@ size_t SetFolder::bucketOfChild(const SetNode& node) const
 void SetFolder::indexChild(SetNode& node, size_t hash, uint32_t place)
 {
     const size_t entries = children_.size() - emptyPlaces_ + staleEntries_;
+    // A large folder's index grows four times at once rather than two: the studio fills a root with thousands
+    // of items one by one, and each growth indexes every child anew.
     if (3 * entries > 2 * buckets_.size())
-        resizeIndex(entries);
+        resizeIndex(entries >= kQuickGrowth ? 3 * entries : entries);
     const size_t mask = buckets_.size() - 1;
     size_t b = hash & mask;
     while (buckets_[b].node)

@@ -97,6 +97,9 @@ void* SetNode::operator new(size_t size)
         if (FreeBlock* block = lists.head[c]) {
             lists.head[c] = block->next;
             --lists.count[c];
+            // The next block of the list is most likely the next node made, which a fill of a tree makes at
+            // once: its memory is asked for now.
+            prefetchBlock(block->next, rounded);
             return block;
         }
     }

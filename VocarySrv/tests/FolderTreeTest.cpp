@@ -381,57 +381,61 @@ TEST(FolderTree, AFolderLeftByItsRootChecksItsOwnItems)
 }
 
 // Many children coming and going: ids in upper case (kept as they stand), in lower case and beyond ASCII
-// (kept folded) are found in any letter case while they are held, and not once they left.
+// (kept folded) are found in any letter case while they are held, and not once they left. Also in folders of
+// thousands, whose index grows faster.
 TEST(FolderTree, ManyChildrenComeAndGoUnderTheirIdsInAnyLetterCase)
 {
-    onFreshThread([] {
-        Ref<SetFolder> root = folderNamed(u"R");
-        Ref<SetFolder> folder = folderNamed(u"F");
-        ASSERT_TRUE(root->Add(folder));
-        const std::u16string stems[] = {u"{ABC-", u"{abc-", u"stra\u00DFe-", u"\u00C9t\u00E9-"};
-        std::vector<Ref<SetItem>> items;
-        for (int i = 0; i < 400; ++i) {
-            items.push_back(itemWithId(stems[i % 4] + com::fromUtf8(std::to_string(i))));
-            ASSERT_TRUE(root->Add(items.back()));
-        }
-        auto otherCase = [](std::u16string id) {
-            for (char16_t& c : id) {
-                if (c >= u'a' && c <= u'z')
-                    c = char16_t(c - u'a' + u'A');
-                else if (c >= u'A' && c <= u'Z')
-                    c = char16_t(c - u'A' + u'a');
-                else if (c == u'\u00E9')
-                    c = u'\u00C9';
+    for (const int count : {400, 12000}) {
+        onFreshThread([count] {
+            SCOPED_TRACE(count);
+            Ref<SetFolder> root = folderNamed(u"R");
+            Ref<SetFolder> folder = folderNamed(u"F");
+            ASSERT_TRUE(root->Add(folder));
+            const std::u16string stems[] = {u"{ABC-", u"{abc-", u"stra\u00DFe-", u"\u00C9t\u00E9-"};
+            std::vector<Ref<SetItem>> items;
+            for (int i = 0; i < count; ++i) {
+                items.push_back(itemWithId(stems[i % 4] + com::fromUtf8(std::to_string(i))));
+                ASSERT_TRUE(root->Add(items.back()));
             }
-            return id;
-        };
-        // Every third item goes to the folder, every fifth leaves the tree, every seventh comes back.
-        for (size_t i = 0; i < items.size(); i += 3) {
-            ASSERT_TRUE(items[i]->MoveTo(folder));
-        }
-        for (size_t i = 0; i < items.size(); i += 5)
-            items[i]->get_Parent()->Remove(items[i]->get_UniqueID());
-        for (size_t i = 0; i < items.size(); i += 7) {
-            if (items[i]->get_Parent() == folder) {
-                ASSERT_TRUE(items[i]->MoveTo(root));
+            auto otherCase = [](std::u16string id) {
+                for (char16_t& c : id) {
+                    if (c >= u'a' && c <= u'z')
+                        c = char16_t(c - u'a' + u'A');
+                    else if (c >= u'A' && c <= u'Z')
+                        c = char16_t(c - u'A' + u'a');
+                    else if (c == u'\u00E9')
+                        c = u'\u00C9';
+                }
+                return id;
+            };
+            // Every third item goes to the folder, every fifth leaves the tree, every seventh comes back.
+            for (size_t i = 0; i < items.size(); i += 3) {
+                ASSERT_TRUE(items[i]->MoveTo(folder));
             }
-        }
-        EXPECT_FALSE(root->Add(itemWithId(otherCase(items[1]->get_UniqueID())))) << "an id held in other case";
-        for (size_t i = 0; i < items.size(); ++i) {
-            SCOPED_TRACE(narrow(items[i]->get_UniqueID()));
-            const Ref<SetFolder> holder = items[i]->get_Parent();
-            if (i % 5 == 0) {
-                EXPECT_EQ(holder, nullptr);
-                EXPECT_EQ(root->get_Item(com::Variant(items[i]->get_UniqueID())), nullptr);
-                continue;
+            for (size_t i = 0; i < items.size(); i += 5)
+                items[i]->get_Parent()->Remove(items[i]->get_UniqueID());
+            for (size_t i = 0; i < items.size(); i += 7) {
+                if (items[i]->get_Parent() == folder) {
+                    ASSERT_TRUE(items[i]->MoveTo(root));
+                }
             }
-            const Ref<SetFolder> expected = (i % 3 == 0 && i % 7 != 0) ? folder : root;
-            EXPECT_EQ(holder, expected);
-            const Ref<SetFolder> other = expected == root ? folder : root;
-            EXPECT_EQ(expected->get_Item(com::Variant(otherCase(items[i]->get_UniqueID()))), Ref<SetNode>(items[i]));
-            EXPECT_EQ(other->get_Item(com::Variant(items[i]->get_UniqueID())), nullptr);
-        }
-    });
+            EXPECT_FALSE(root->Add(itemWithId(otherCase(items[1]->get_UniqueID())))) << "an id held in other case";
+            for (size_t i = 0; i < items.size(); ++i) {
+                SCOPED_TRACE(narrow(items[i]->get_UniqueID()));
+                const Ref<SetFolder> holder = items[i]->get_Parent();
+                if (i % 5 == 0) {
+                    EXPECT_EQ(holder, nullptr);
+                    EXPECT_EQ(root->get_Item(com::Variant(items[i]->get_UniqueID())), nullptr);
+                    continue;
+                }
+                const Ref<SetFolder> expected = (i % 3 == 0 && i % 7 != 0) ? folder : root;
+                EXPECT_EQ(holder, expected);
+                const Ref<SetFolder> other = expected == root ? folder : root;
+                EXPECT_EQ(expected->get_Item(com::Variant(otherCase(items[i]->get_UniqueID()))), Ref<SetNode>(items[i]));
+                EXPECT_EQ(other->get_Item(com::Variant(items[i]->get_UniqueID())), nullptr);
+            }
+        });
+    }
 }
 
 // Ids compare by their upper case, one code point to one: letters in other case match, a letter whose
@@ -1174,51 +1178,56 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BulkLoad, ::testing::ValuesIn(kBulkLoadCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A root of many items, some of which a profile places, closes up the places they left: the items that stay
-// keep their order and are found, and the items placed can come back.
+// keep their order and are found, and the items placed can come back. Also a root of thousands, whose index
+// grows faster.
 TEST(FolderProfile, ARootLeftByManyItemsKeepsTheRestInOrder)
 {
-    onFreshThread([] {
-        TempFolder temp;
-        Ref<SetFolder> root = folderNamed(u"R");
-        std::vector<Ref<SetItem>> items;
-        for (int i = 0; i < 500; ++i) {
-            items.push_back(itemWithId(wide("{" + std::to_string(i) + "}")));
-            ASSERT_TRUE(root->Add(items.back()));
-        }
-        // Every third item is placed, in reverse order, over folders of up to 40 items.
-        std::string profile = "<SetFolder Name=\"R\"><Folder Name=\"F\">";
-        for (int i = 498, n = 0; i >= 0; i -= 3, ++n) {
-            if (n > 0 && n % 40 == 0)
-                profile += "</Folder><Folder Name=\"F\">";
-            profile += "<Item Key=\"{" + std::to_string(i) + "}\"/>";
-        }
-        writeFile(temp.file("p.cfg"), profile + "</Folder></SetFolder>");
-        root->Load(wide(temp.file("p.cfg")));
-        std::vector<Ref<SetNode>> children = root->snapshot();
-        size_t next = 0;
-        for (int i = 0; i < 500; ++i) {
-            const std::u16string id = wide("{" + std::to_string(i) + "}");
-            const bool stays = i % 3 != 0;
-            EXPECT_EQ(root->find(id) != nullptr, stays) << i;
-            if (!stays) {
-                EXPECT_NE(items[size_t(i)]->get_Parent(), root);
-                continue;
+    for (const int count : {500, 7000}) {
+        onFreshThread([count] {
+            SCOPED_TRACE(count);
+            TempFolder temp;
+            Ref<SetFolder> root = folderNamed(u"R");
+            std::vector<Ref<SetItem>> items;
+            for (int i = 0; i < count; ++i) {
+                items.push_back(itemWithId(wide("{" + std::to_string(i) + "}")));
+                ASSERT_TRUE(root->Add(items.back()));
             }
-            ASSERT_LT(next, children.size());
-            EXPECT_EQ(children[next++], Ref<SetNode>(items[size_t(i)]));
-        }
-        EXPECT_EQ(children.size(), next + 5);  // and the folders
-        // The placed items come back to the root, each once.
-        for (int i = 0; i < 500; i += 3)
-            EXPECT_TRUE(items[size_t(i)]->MoveTo(root));
-        for (int i = 0; i < 500; i += 3)
-            EXPECT_FALSE(root->Add(itemWithId(wide("{" + std::to_string(i) + "}"))));
-        for (int i = 0; i < 500; i += 3) {
-            root->Remove(wide("{" + std::to_string(i) + "}"));
-            EXPECT_EQ(root->find(wide("{" + std::to_string(i) + "}")), nullptr);
-        }
-        EXPECT_EQ(root->snapshot().size(), next + 5);
-    });
+            // Every third item is placed, in reverse order, over folders of up to 40 items.
+            std::string profile = "<SetFolder Name=\"R\"><Folder Name=\"F\">";
+            for (int i = (count - 1) / 3 * 3, n = 0; i >= 0; i -= 3, ++n) {
+                if (n > 0 && n % 40 == 0)
+                    profile += "</Folder><Folder Name=\"F\">";
+                profile += "<Item Key=\"{" + std::to_string(i) + "}\"/>";
+            }
+            writeFile(temp.file("p.cfg"), profile + "</Folder></SetFolder>");
+            root->Load(wide(temp.file("p.cfg")));
+            std::vector<Ref<SetNode>> children = root->snapshot();
+            size_t next = 0;
+            for (int i = 0; i < count; ++i) {
+                const std::u16string id = wide("{" + std::to_string(i) + "}");
+                const bool stays = i % 3 != 0;
+                EXPECT_EQ(root->find(id) != nullptr, stays) << i;
+                if (!stays) {
+                    EXPECT_NE(items[size_t(i)]->get_Parent(), root);
+                    continue;
+                }
+                ASSERT_LT(next, children.size());
+                EXPECT_EQ(children[next++], Ref<SetNode>(items[size_t(i)]));
+            }
+            const size_t folders = (size_t(count + 2) / 3 + 39) / 40;
+            EXPECT_EQ(children.size(), next + folders);
+            // The placed items come back to the root, each once.
+            for (int i = 0; i < count; i += 3)
+                EXPECT_TRUE(items[size_t(i)]->MoveTo(root));
+            for (int i = 0; i < count; i += 3)
+                EXPECT_FALSE(root->Add(itemWithId(wide("{" + std::to_string(i) + "}"))));
+            for (int i = 0; i < count; i += 3) {
+                root->Remove(wide("{" + std::to_string(i) + "}"));
+                EXPECT_EQ(root->find(wide("{" + std::to_string(i) + "}")), nullptr);
+            }
+            EXPECT_EQ(root->snapshot().size(), next + folders);
+        });
+    }
 }
 
 struct BadProfile {
@@ -1260,6 +1269,121 @@ TEST_P(FolderProfileFault, EndsTheReadingSilently)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, FolderProfileFault, ::testing::ValuesIn(kBadProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A profile as the studio writes it is read straight from its text, any other through the XML library; a
+// comment after the root element sends a profile there, and changes nothing else. Every profile reads alike
+// both ways, heard or not: the plain forms, the unusual ones and the broken ones. The root holds {a}, {b}, {c}
+// and "É" and is named R.
+struct ProfileText {
+    const char* name;
+    std::string text;
+    std::string shape;  // of the root afterwards
+};
+
+std::vector<ProfileText> profileTexts()
+{
+    const std::string top = "<SetFolder Name=\"P\">";
+    const std::string end = "</SetFolder>";
+    std::string deepInOther = top + "<Other>";
+    for (int i = 0; i < 70; ++i)
+        deepInOther += "<Folder Name=\"f\">";
+    for (int i = 0; i < 70; ++i)
+        deepInOther += "</Folder>";
+    deepInOther += "</Other><Folder Name=\"A\"><Item Key=\"{a}\"/></Folder>" + end;
+    std::string tooDeep = top + "<Folder Name=\"A\"><Item Key=\"{a}\"/></Folder>";
+    for (int i = 0; i < 65; ++i)
+        tooDeep += "<Folder Name=\"f\">";
+    for (int i = 0; i < 65; ++i)
+        tooDeep += "</Folder>";
+    tooDeep += end;
+    return {
+        {"Plain", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/><Folder Name=\"B\"><Item Key=\"{C}\"/></Folder></Folder>"
+                    "<Item Key=\"{b}\"/>" + end,
+         "P[{b} \xC3\x89 A[{a} B[{c}]]]"},
+        {"BlanksAndOtherQuotes",
+         "\n <SetFolder\tName = 'P' >\r\n <Folder  Name=\"A\" ><Item Key='{a}' /><Item Key=\"{b}\"></Item>\n</Folder >"
+         "<Folder Name='B'/>\n</SetFolder\n>\n\n",
+         "P[{c} \xC3\x89 A[{a} {b}] B]"},
+        {"RootClosedAtOnce", "<SetFolder Name=\"P\"/>", "P[{a} {b} {c} \xC3\x89]"},
+        {"NamedEntities",
+         top + "<Folder Name=\"&amp;&lt;A&gt;&quot;&apos;\"><Item Key=\"{&#97;}\"/><Item Key=\"&#x7B;b}\"/></Folder>" + end,
+         "P[{c} \xC3\x89 &<A>\"'[{a} {b}]]"},
+        {"NamedEntityInAKey", top + "<Folder Name=\"A\"><Item Key=\"{a}&amp;\"/><Item Key=\"{b}\"/></Folder>" + end,
+         "P[{a} {c} \xC3\x89 A[{b}]]"},
+        {"AnAmpersandOfNoEntity", top + "<Folder Name=\"A &amp B &bogus; &\"/>" + end,
+         "P[{a} {b} {c} \xC3\x89 A &amp B &bogus; &]"},
+        {"TheFirstOfTwoAttributesOfOneName",
+         top + "<Folder Tag=\"x\" Name=\"A\" Name=\"B\"><Item Key=\"{a}\" Key=\"{b}\"/><Item Tag=\"{c}\" Key=\"{b}\"/>"
+               "</Folder>" + end,
+         "P[{c} \xC3\x89 A[{a} {b}]]"},
+        {"ValuesBeyondAsciiAndWithLineEnds",
+         top + "<Folder Name=\"\xC3\xA9t\xC3\xA9\"><Item Key=\"\xC3\xA9\"/></Folder><Folder Name=\"a\tb\r\nc > d\"/>" + end,
+         "P[{a} {b} {c} \xC3\xA9t\xC3\xA9[\xC3\x89] a\tb\r\nc > d]"},
+        {"ElementsTheProfileDoesNotKnow",
+         top + "<Other Name=\"O\"><Folder Name=\"X\"><Item Key=\"{a}\"/></Folder></Other><x:Folder Name=\"Y\"/>"
+               "<Folder.x Name=\"Z\"/><Items Key=\"{b}\"/><Folder Name=\"A\"><Item Key=\"{c}\"><Item Key=\"{a}\"/>"
+               "<Folder Name=\"in item\"/></Item></Folder>" + end,
+         "P[{a} {b} \xC3\x89 A[{c}]]"},
+        {"FoldersTooDeepWhereTheProfileDoesNotLook", deepInOther, "P[{b} {c} \xC3\x89 A[{a}]]"},
+        {"AFolderWithoutName", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/></Folder><Folder Tag=\"B\"><Item Key=\"{b}\"/>"
+                                     "</Folder>" + end,
+         "P[{b} {c} \xC3\x89 A[{a}] ]"},
+        {"AnItemWithoutKey", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/><Item Tag=\"{b}\"/><Item Key=\"{c}\"/></Folder>" + end,
+         "P[{b} {c} \xC3\x89 A[{a}]]"},
+        {"ADeclarationAndAByteOrderMark",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + top + "<Folder Name=\"A\"><Item Key=\"{a}\"/></Folder>" + end,
+         "P[{b} {c} \xC3\x89 A[{a}]]"},
+        {"ACommentTextAndCdataInside",
+         top + "<!-- c --><Folder Name=\"A\">text<Item Key=\"{a}\"/><![CDATA[<Item Key=\"{b}\"/>]]><?pi x?></Folder>" + end,
+         "P[{b} {c} \xC3\x89 A[{a}]]"},
+        {"ALessThanInAValue", top + "<Folder Name=\"a<b\"><Item Key=\"{a}\"/></Folder>" + end, "P[{b} {c} \xC3\x89 a<b[{a}]]"},
+        {"AControlCharacterInAValue", top + "<Folder Name=\"a\x01z\"/>" + end, "P[{a} {b} {c} \xC3\x89 a\x01z]"},
+        // Broken, or nested too deep: nothing is read.
+        {"FoldersTooDeep", tooDeep, "R[{a} {b} {c} \xC3\x89]"},
+        {"ANullInAValue", top + "<Folder Name=\"a" + std::string(1, '\0') + "b\"/>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"NotClosed", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/></Folder>", "R[{a} {b} {c} \xC3\x89]"},
+        {"AnItemNotClosed", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/", "R[{a} {b} {c} \xC3\x89]"},
+        {"AValueNotClosed", top + "<Folder Name=\"A><Item Key=\"{a}\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"EndTagsThatDoNotMatch", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/></Folders>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"AnEndTagTooMany", top + "<Folder Name=\"A\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"AttributesNotApart", top + "<Folder Name=\"A\"><Item Key=\"{a}\"Tag=\"x\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"ASlashApartFromItsBracket", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/ ></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"AnAttributeWithoutValue", top + "<Folder Name><Item Key=\"{a}\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"TextAfterTheRoot", top + "<Folder Name=\"A\"/>" + end + "text", "R[{a} {b} {c} \xC3\x89]"},
+        {"TwoRoots", top + end + top + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"Empty", "", "R[{a} {b} {c} \xC3\x89]"},
+        {"BlanksAlone", " \n", "R[{a} {b} {c} \xC3\x89]"},
+    };
+}
+
+class ProfileTexts : public ::testing::TestWithParam<ProfileText> {};
+
+TEST_P(ProfileTexts, ReadAsTheXmlLibraryReadsThem)
+{
+    const ProfileText& c = GetParam();
+    onFreshThread([&] {
+        TempFolder temp;
+        // The tree afterwards, and the announcements.
+        auto read = [&](const std::string& text, bool heard) {
+            Ref<SetFolder> root = rootWithItems({u"{a}", u"{b}", u"{c}", u"\u00C9"});
+            root->put_Name(u"R");
+            writeFile(temp.file("p.cfg"), text);
+            Recorder recorder;
+            if (heard)
+                recorder.listen(root, "R");
+            root->Load(wide(temp.file("p.cfg")));
+            return std::make_pair(shapeOf(root), recorder.events);
+        };
+        for (bool heard : {false, true}) {
+            const auto asWritten = read(c.text, heard);
+            EXPECT_EQ(asWritten.first, c.shape) << (heard ? "heard" : "unheard");
+            EXPECT_EQ(asWritten, read(c.text + "<!---->", heard)) << (heard ? "heard" : "unheard");
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ProfileTexts, ::testing::ValuesIn(profileTexts()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::string nestedProfile(int depth)

@@ -80,44 +80,24 @@ bool adopt(detail::DocumentState& state, std::shared_ptr<detail::Store> store, b
 
 std::string nativeFileName(std::u16string_view path) { return fs::nativePath(detail::toUtf8(path)); }
 
-// A buffer from pugixml's allocator, so that the parser can take it over and
-// parse in place rather than copy the file once more.
-class ParserBuffer {
-public:
-  ParserBuffer() = default;
-  ParserBuffer(const ParserBuffer&) = delete;
-  ParserBuffer& operator=(const ParserBuffer&) = delete;
-  ~ParserBuffer() {
-    if (data_)
-      pugi::get_memory_deallocation_function()(data_);
-  }
-
-  bool allocate(std::size_t size) {
-    // One byte at least: an empty file still needs a buffer to hand over.
-    data_ = static_cast<char*>(pugi::get_memory_allocation_function()(size ? size : 1));
-    return data_ != nullptr;
-  }
-  char* data() const { return data_; }
-  std::size_t size = 0;
-  char* release() { return std::exchange(data_, nullptr); }
-
-private:
-  char* data_ = nullptr;
-};
-
-// The whole content of a regular file. pugixml's own file reading sizes its
-// buffer with ftell, which gives nonsense for a folder or a pipe.
-bool readFile(const std::string& fileName, ParserBuffer& bytes) {
+// The whole content of a regular file, in a buffer from pugixml's allocator,
+// so that the parser can take it over and parse in place rather than copy the
+// file once more. pugixml's own file reading sizes its buffer with ftell, which
+// gives nonsense for a folder or a pipe.
+bool readFile(const std::string& fileName, char*& data, std::size_t& size) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
   if (!file)
     return false;
   struct stat info;
   if (::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
     return false;
-  if (!bytes.allocate(static_cast<std::size_t>(info.st_size)))
+  // One byte at least: an empty file still needs a buffer to hand over.
+  const auto capacity = static_cast<std::size_t>(info.st_size);
+  data = static_cast<char*>(pugi::get_memory_allocation_function()(capacity ? capacity : 1));
+  if (!data)
     return false;
   // The file may have shrunk meanwhile; what it grew by is left out.
-  bytes.size = std::fread(bytes.data(), 1, static_cast<std::size_t>(info.st_size), file.get());
+  size = std::fread(data, 1, capacity, file.get());
   return !std::ferror(file.get());
 }
 
@@ -137,16 +117,48 @@ bool Document::loadXML(std::u16string_view text) {
   return adopt(*state_, std::move(store), static_cast<bool>(result));
 }
 
+Document::FileBytes::FileBytes(FileBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      read_(std::exchange(other.read_, false)) {}
+
+Document::FileBytes& Document::FileBytes::operator=(FileBytes&& other) noexcept {
+  FileBytes taken(std::move(other));
+  std::swap(data_, taken.data_);
+  std::swap(size_, taken.size_);
+  std::swap(read_, taken.read_);
+  return *this;
+}
+
+Document::FileBytes::~FileBytes() {
+  if (data_)
+    pugi::get_memory_deallocation_function()(data_);
+}
+
+bool Document::FileBytes::read(std::u16string_view path) {
+  FileBytes bytes;
+  bytes.read_ = readFile(nativeFileName(path), bytes.data_, bytes.size_);
+  if (!bytes.read_)
+    bytes = FileBytes();
+  *this = std::move(bytes);
+  return read_;
+}
+
 bool Document::load(std::u16string_view path) {
+  FileBytes bytes;
+  bytes.read(path);
+  return load(std::move(bytes));
+}
+
+bool Document::load(FileBytes&& bytes) {
   auto store = std::make_shared<detail::Store>();
-  std::string fileName = nativeFileName(path);
-  ParserBuffer bytes;
-  if (!readFile(fileName, bytes))
+  FileBytes taken(std::move(bytes));
+  if (!taken.read_)
     return adopt(*state_, std::move(store), false);
   // The document owns the buffer from here on, whatever the parse gives.
-  const std::size_t size = bytes.size;
+  const std::size_t size = taken.size_;
+  taken.read_ = false;
   pugi::xml_parse_result result =
-      store->doc.load_buffer_inplace_own(bytes.release(), size, kParseOptions, pugi::encoding_auto);
+      store->doc.load_buffer_inplace_own(std::exchange(taken.data_, nullptr), size, kParseOptions, pugi::encoding_auto);
   return adopt(*state_, std::move(store), static_cast<bool>(result));
 }
 

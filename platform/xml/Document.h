@@ -16,6 +16,7 @@
 #include "platform/xml/Attribute.h"
 #include "platform/xml/Element.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,29 @@ struct DocumentState;
 
 class Document {
 public:
+  // The bytes of a file as load reads them, for a caller that looks at them
+  // itself first and parses them only when it must: load(FileBytes&&) parses
+  // them as load(path) parses the file.
+  class FileBytes {
+  public:
+    FileBytes() = default;
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    ~FileBytes();
+
+    // False, holding nothing, when the file is missing, unreadable or no
+    // regular file ("/" or "\" separators).
+    bool read(std::u16string_view path);
+    std::string_view text() const { return std::string_view(data_, size_); }
+
+  private:
+    friend class Document;
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool read_ = false;
+  };
+
+
   // An empty document: no document element.
   Document();
 
@@ -41,6 +65,9 @@ public:
   // malformed file, or one that is no regular file, leaves the document empty
   // and gives false.
   bool load(std::u16string_view path);
+  // The same for the bytes of a file read already; bytes that hold no file
+  // read give false as a missing file does.
+  bool load(FileBytes&& bytes);
 
   // Writes the document to `path` in UTF-8, replacing a file of that name. The
   // text goes to a new file beside it, renamed over it once complete, so a

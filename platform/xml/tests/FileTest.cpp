@@ -11,6 +11,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,41 @@ TEST(FileTest, AFileThatCannotBeReadLeavesNoDocumentElement) {
     EXPECT_FALSE(doc.save(u16(folder.file("out.cfg"))));  // nothing to write
   }
   EXPECT_FALSE(std::filesystem::exists(folder.file("out.cfg")));
+}
+
+// Bytes read first hold the file as it stands and parse as the file does; bytes that hold no file read load as
+// a missing file.
+TEST(FileTest, BytesReadFirstParseAsTheFileDoes) {
+  TempFolder folder;
+  const std::pair<const char*, std::string> files[] = {
+      {"plain.cfg", "<SetFolder Name=\"a &amp; b\"><Item Key=\"{1}\"/></SetFolder>\n"},
+      {"declared.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Root>Gr\xFC\xDF" "e</Root>\r\n"},
+      {"malformed.cfg", "<Configure><Startup></Configure>"},
+      {"empty.cfg", ""},
+  };
+  for (const auto& [name, bytes] : files)
+    writeBytes(folder.file(name), bytes);
+  std::filesystem::create_directory(folder.file("folder.cfg"));
+
+  for (const char* name : {"plain.cfg", "declared.xml", "malformed.cfg", "empty.cfg", "missing.cfg", "folder.cfg"}) {
+    SCOPED_TRACE(name);
+    const std::u16string path = u16(folder.file(name));
+    xml::Document direct;
+    const bool loaded = direct.load(path);
+
+    xml::Document::FileBytes bytes;
+    const bool isFile = std::filesystem::is_regular_file(folder.file(name));
+    EXPECT_EQ(bytes.read(path), isFile);
+    EXPECT_EQ(bytes.text(), isFile ? readBytes(folder.file(name)) : std::string());
+    xml::Document viaBytes;
+    ASSERT_TRUE(viaBytes.loadXML(u"<Old/>"));
+    EXPECT_EQ(viaBytes.load(std::move(bytes)), loaded);
+    EXPECT_EQ(viaBytes.get_xml(), direct.get_xml());
+    // The bytes went to the document.
+    EXPECT_EQ(bytes.text(), std::string());
+    EXPECT_FALSE(viaBytes.load(std::move(bytes)));
+    EXPECT_FALSE(viaBytes.get_documentElement());
+  }
 }
 
 TEST(FileTest, SaveWritesUtf8WithoutADeclarationTheDocumentLacks) {
