@@ -565,10 +565,10 @@ private:
     static constexpr size_t kAhead = 16;
     static constexpr size_t kChildAhead = kAhead / 2;
 
-    // A key folded as folders compare ids: a GUID text's characters in place, any other key in a string.
-    struct Key {
+    // A key folded as folders compare ids: a GUID text's characters in place, any other key in the string of
+    // its place in the ring (others_). A power of two in size, so that the ring is indexed by a shift.
+    struct alignas(128) Key {
         char16_t guid[SetNode::kGuidLength];
-        std::u16string other;
         std::u16string_view folded;
         size_t hash = 0;
     };
@@ -609,7 +609,7 @@ private:
             if (step.kind != ProfilePlan::Kind::Item)
                 continue;
             Key& key = keys_[prepared % kAhead];
-            foldKey(step.text, key);
+            foldKey(step.text, key, others_[prepared % kAhead]);
             root_.prefetchBucket(key.hash);
             ++prepared;
         }
@@ -625,8 +625,8 @@ private:
     }
 
     // Puts text, folded as folders compare ids, into key with its hash: plain ASCII is folded here as it is
-    // widened, anything else is decoded first and folded as ids are.
-    void foldKey(std::string_view text, Key& key)
+    // widened, anything else is decoded first and folded as ids are. A key that is no GUID text is kept in folded.
+    void foldKey(std::string_view text, Key& key, std::u16string& folded)
     {
         const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
         const size_t size = text.size();
@@ -636,7 +636,6 @@ private:
             return;
         }
 #endif
-        std::u16string& folded = key.other;
         folded.resize(size);
         if (!foldAscii(bytes, size, folded.data()))
             folded = SetNode::fold(decode(text));
@@ -726,6 +725,7 @@ private:
     const bool unheard_;
     std::u16string text_;
     Key keys_[kAhead];
+    std::u16string others_[kAhead];
     size_t next_ = 0;      // the next step to look at for a key
     size_t prepared_ = 0;  // items whose keys are folded
     size_t used_ = 0;      // items placed
