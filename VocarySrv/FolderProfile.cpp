@@ -528,20 +528,23 @@ public:
     // False when a step stops the reading; what was read before it stays.
     bool run()
     {
-        std::vector<com::Ref<SetFolder>> open{com::Ref<SetFolder>(&root_)};
+        // The folders being read, each with whether it lies in root's tree: no folder moves while a profile is
+        // read, so that is asked once, as the folder joins.
+        std::vector<Open> open{Open{com::Ref<SetFolder>(&root_), root_.rootFolder() == &root_}};
         for (const ProfilePlan::Step& step : steps_) {
             switch (step.kind) {
             case ProfilePlan::Kind::Name:
-                open.back()->put_Name(decode(step.text));
+                open.back().folder->put_Name(decode(step.text));
                 break;
             case ProfilePlan::Kind::Folder: {
                 com::Ref<SetFolder> sub = com::make<SetFolder>();
-                open.back()->Add(sub);
+                open.back().folder->Add(sub);
                 if (step.hasText)
                     sub->put_Name(decode(step.text));
                 // The folder makes room once for the children that come.
                 sub->reserve(step.children);
-                open.push_back(std::move(sub));
+                const bool inTree = sub->rootFolder() == &root_;
+                open.push_back(Open{std::move(sub), inTree});
                 break;
             }
             case ProfilePlan::Kind::Item:
@@ -562,21 +565,29 @@ private:
     static constexpr size_t kAhead = 16;
     static constexpr size_t kChildAhead = kAhead / 2;
 
-    struct Key {
-        std::u16string folded;
+    // A key folded as folders compare ids: a GUID text's characters in place, any other key in the string of
+    // its place in the ring (others_). A power of two in size, so that the ring is indexed by a shift.
+    struct alignas(128) Key {
+        char16_t guid[SetNode::kGuidLength];
+        std::u16string_view folded;
         size_t hash = 0;
+    };
+    struct Open {
+        com::Ref<SetFolder> folder;
+        bool inTree = false;
     };
 
     // Moves the next item of the plan into target when the root holds it directly; one below the root
     // element is there already.
-    void placeItem(const com::Ref<SetFolder>& target)
+    void placeItem(const Open& open)
     {
+        const com::Ref<SetFolder>& target = open.folder;
         prepareKeys();
         const Key& key = keys_[used_ % kAhead];
         ++used_;
         if (used_ + kChildAhead < prepared_)
             root_.prefetchChild(keys_[(used_ + kChildAhead) % kAhead].hash);
-        if (unheard_ && target->rootFolder() == &root_) {
+        if (unheard_ && open.inTree) {
             root_.placeUnheard(key.folded, key.hash, *target);
             return;
         }
@@ -588,15 +599,22 @@ private:
     // Folds the keys of the items up to kAhead items ahead, and asks for their buckets.
     void prepareKeys()
     {
-        for (; prepared_ < used_ + kAhead && next_ < steps_.size(); ++next_) {
-            const ProfilePlan::Step& step = steps_[next_];
+        const ProfilePlan::Step* const steps = steps_.data();
+        const size_t count = steps_.size();
+        const size_t until = used_ + kAhead;
+        size_t next = next_;
+        size_t prepared = prepared_;
+        for (; prepared < until && next < count; ++next) {
+            const ProfilePlan::Step& step = steps[next];
             if (step.kind != ProfilePlan::Kind::Item)
                 continue;
-            Key& key = keys_[prepared_ % kAhead];
-            key.hash = foldKey(step.text, key.folded);
+            Key& key = keys_[prepared % kAhead];
+            foldKey(step.text, key, others_[prepared % kAhead]);
             root_.prefetchBucket(key.hash);
-            ++prepared_;
+            ++prepared;
         }
+        next_ = next;
+        prepared_ = prepared;
     }
 
     const std::u16string& decode(std::string_view text)
@@ -606,23 +624,23 @@ private:
         return text_;
     }
 
-    // Puts the key, as folders compare ids, into folded and gives back its hash: plain ASCII is folded here as
-    // it is widened, anything else is decoded first and folded as ids are.
-    size_t foldKey(std::string_view key, std::u16string& folded)
+    // Puts text, folded as folders compare ids, into key with its hash: plain ASCII is folded here as it is
+    // widened, anything else is decoded first and folded as ids are. A key that is no GUID text is kept in folded.
+    void foldKey(std::string_view text, Key& key, std::u16string& folded)
     {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
-        const size_t size = key.size();
-        folded.resize(size);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const size_t size = text.size();
 #if defined(__SSE2__)
-        if (size == SetNode::kGuidLength) {
-            size_t hash = 0;
-            if (foldGuidText(bytes, folded.data(), hash))
-                return hash;
+        if (size == SetNode::kGuidLength && foldGuidText(bytes, key.guid, key.hash)) {
+            key.folded = std::u16string_view(key.guid, size);
+            return;
         }
 #endif
+        folded.resize(size);
         if (!foldAscii(bytes, size, folded.data()))
-            folded = SetNode::fold(decode(key));
-        return SetNode::hashOf(folded);
+            folded = SetNode::fold(decode(text));
+        key.folded = folded;
+        key.hash = SetNode::hashOf(folded);
     }
 
 #if defined(__SSE2__)
@@ -707,6 +725,7 @@ private:
     const bool unheard_;
     std::u16string text_;
     Key keys_[kAhead];
+    std::u16string others_[kAhead];
     size_t next_ = 0;      // the next step to look at for a key
     size_t prepared_ = 0;  // items whose keys are folded
     size_t used_ = 0;      // items placed

@@ -1122,6 +1122,11 @@ const BulkLoadCase kBulkLoadCases[] = {
      "<Folder Name=\"F\"><Item Key=\"{b}\"/><Item Key=\"{c}\"/></Folder><Folder Name=\"G\"><Item Key=\"{a}\"/>"
      "</Folder><Folder Name=\"H\"><Item Key=\"{a}\"/></Folder>",
      "R[#2 F[{b} {c}] H]"},
+    // The same below a folder inside the refused one, and the folder after them is in the tree again.
+    {"AFolderInsideOneTheRootRefusesTakesItsItemsOutOfTheTree", {"#2", "{a}", "{b}"}, {},
+     "<Folder Name=\"F\"/><Folder Name=\"G\"><Folder Name=\"S\"><Item Key=\"{a}\"/></Folder></Folder>"
+     "<Folder Name=\"H\"><Item Key=\"{b}\"/><Item Key=\"{a}\"/></Folder>",
+     "R[#2 F H[{b}]]"},
 };
 
 class BulkLoad : public ::testing::TestWithParam<BulkLoadCase> {};
@@ -1145,6 +1150,8 @@ TEST_P(BulkLoad, GivesTheTreeThatMovesOneByOneGive)
                 EXPECT_TRUE(root->Add(itemWithId(wide(expand(id)))));
             for (const auto& [from, to] : c.renames)
                 com::cast<SetItem>(root->find(wide(from)))->put_UniqueID(wide(to));
+            // The root looks its items up by id from here on, and follows the items that leave its tree.
+            root->CheckObject(u"nothing");
             writeFile(temp.file("p.cfg"), "<SetFolder Name=\"R\">" + expand(c.profile) + "</SetFolder>");
             Recorder recorder;
             if (heard)
@@ -1156,6 +1163,19 @@ TEST_P(BulkLoad, GivesTheTreeThatMovesOneByOneGive)
                 Ref<SetNode> found = root->find(wide(expand(id)));
                 after += " " + (found ? labelOf(found) : "-");
             }
+            // Items that left the tree with a folder are gone: checking their ids finds nothing.
+            for (const std::string& id : c.ids)
+                root->CheckObject(wide(expand(id)));
+            after += " checked:";
+            std::function<void(const Ref<SetFolder>&)> checked = [&](const Ref<SetFolder>& folder) {
+                for (const Ref<SetNode>& node : folder->snapshot()) {
+                    if (Ref<SetFolder> sub = com::cast<SetFolder>(node))
+                        checked(sub);
+                    else if (node->get_Checked())
+                        after += " " + labelOf(node);
+                }
+            };
+            checked(root);
             for (const Ref<SetNode>& node : root->snapshot()) {
                 if (Ref<SetFolder> folder = com::cast<SetFolder>(node))
                     folder->Purge();
