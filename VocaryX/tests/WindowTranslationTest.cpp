@@ -26,6 +26,31 @@ protected:
         translator->put_VolumeGUID(u"{FORM1}");
         return translator;
     }
+
+    // A form with one button and a menu bar of one item, both registered with a translator in German.
+    struct FormWithItem {
+        HWND form{}, button{};
+        HMENU bar{};
+        com::Ref<Translator> translator;
+    };
+    void registerFormWithItem(const char* button, const char* item, FormWithItem& made)
+    {
+        made.form = windows.createWindow(0, "Form");
+        made.button = windows.createWindow(made.form, button, "Button");
+        made.bar = windows.createMenu();
+        windows.setMenu(made.form, made.bar);
+        win::AppendMenu(made.bar, win::MF_STRING, 100, item);
+        made.translator = translatorIn(7);
+        ASSERT_TRUE(made.translator->RegisterWindow(h(made.form), true));
+        ASSERT_TRUE(made.translator->RegisterMenu(h(made.bar), h(made.form), true));
+    }
+    // Menus and then windows to another language, as a switch from the Languages menu does.
+    static void switchAll(Translator& translator, uint16_t langID)
+    {
+        translator.put_LangID(langID);
+        translator.TranslateAllMenu();
+        translator.TranslateAllWindow();
+    }
 };
 
 // ---- windows ----
@@ -157,14 +182,9 @@ TEST_F(WindowTranslation, ShownTextsOutliveTheLookupsTheyCameFrom)
     text("{FORM1}", 7, "&Long", longGerman);
     text("{FORM1}", 12, "&Long", "&Longue");
     text("{FORM1}", 10, "&Long", "");
-    const HWND form = windows.createWindow(0, "Form");
-    const HWND open = windows.createWindow(form, "Open", "Button");
-    const HMENU bar = windows.createMenu();
-    windows.setMenu(form, bar);
-    win::AppendMenu(bar, win::MF_STRING, 100, "&Long");
-    com::Ref<Translator> translator = translatorIn(7);
-    ASSERT_TRUE(translator->RegisterWindow(h(form), true));
-    ASSERT_TRUE(translator->RegisterMenu(h(bar), h(form), true));
+    FormWithItem made;
+    ASSERT_NO_FATAL_FAILURE(registerFormWithItem("Open", "&Long", made));
+    const auto& [form, open, bar, translator] = made;
 
     const struct {
         uint16_t langID;
@@ -177,9 +197,7 @@ TEST_F(WindowTranslation, ShownTextsOutliveTheLookupsTheyCameFrom)
     };
     int step = 0;
     for (const auto& s : steps) {
-        translator->put_LangID(s.langID);
-        translator->TranslateAllMenu();
-        translator->TranslateAllWindow();
+        switchAll(*translator, s.langID);
         EXPECT_EQ(win::GetWindowText(open), s.window) << "step " << step;
         EXPECT_EQ(itemTexts(bar), std::vector<std::string>{s.item}) << "step " << step;
         ++step;
@@ -255,28 +273,19 @@ TEST_F(WindowTranslation, RememberedTranslationsWithANulAreShownUpToIt)
     text("{FORM1}", 12, "Open", "Offen");
     text("{FORM1}", 7, "&Open", item);
     text("{FORM1}", 12, "&Open", "&Offen");
-    const HWND form = windows.createWindow(0, "Form");
-    const HWND open = windows.createWindow(form, "Open", "Button");
-    const HMENU bar = windows.createMenu();
-    windows.setMenu(form, bar);
-    win::AppendMenu(bar, win::MF_STRING, 100, "&Open");
-    com::Ref<Translator> translator = translatorIn(7);
-    ASSERT_TRUE(translator->RegisterWindow(h(form), true));
-    ASSERT_TRUE(translator->RegisterMenu(h(bar), h(form), true));
+    FormWithItem made;
+    ASSERT_NO_FATAL_FAILURE(registerFormWithItem("Open", "&Open", made));
+    const auto& [form, open, bar, translator] = made;
     EXPECT_EQ(win::GetWindowText(open), "Ou");
     EXPECT_EQ(itemTexts(bar), std::vector<std::string>{"&Ou"});
 
     for (int round = 0; round < 3; ++round) {
         windows.setWindowText(open, german);
         windows.setMenuItemText(bar, 0, item);
-        translator->put_LangID(12);
-        translator->TranslateAllMenu();
-        translator->TranslateAllWindow();
+        switchAll(*translator, 12);
         EXPECT_EQ(win::GetWindowText(open), "Offen") << "round " << round;
         EXPECT_EQ(itemTexts(bar), std::vector<std::string>{"&Offen"}) << "round " << round;
-        translator->put_LangID(7);
-        translator->TranslateAllMenu();
-        translator->TranslateAllWindow();
+        switchAll(*translator, 7);
         EXPECT_EQ(win::GetWindowText(open), "Ou") << "round " << round;
         EXPECT_EQ(itemTexts(bar), std::vector<std::string>{"&Ou"}) << "round " << round;
     }

@@ -51,7 +51,6 @@ public:
     bool read_ = false;
   };
 
-
   // An empty document: no document element.
   Document();
 
