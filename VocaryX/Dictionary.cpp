@@ -100,15 +100,20 @@ bool Dictionary::LoadLanguageFile(uint16_t langID)
         for (const auto& [table, version] : last.tables)
             index_.AddSection(*table);
     } else {
-        last.tables.clear();
+        // The tables and the image take the place of the last read together, once the whole image is read:
+        // a read that fails part way (out of memory) leaves the last read as it was, and a table it wrote
+        // to no longer shows the version noted then, so that the next read parses the file again.
+        std::vector<std::pair<SectionTable*, uint64_t>> tables;
+        tables.reserve(last.tables.size());
         parseDictionaryImage(image, [&](const std::string& name) -> SectionTable& {
             SectionTable& table = store.GetOrCreateSection(name, langID);
             index_.AddSection(table);
-            last.tables.emplace_back(&table, 0);
+            tables.emplace_back(&table, 0);
             return table;
         });
-        for (auto& [table, version] : last.tables)
+        for (auto& [table, version] : tables)
             version = table->version();
+        last.tables = std::move(tables);
         last.image = image;
     }
     SpyLink::post(spy_, debug_, SpyCode::Load, [&] { return com::Variant(widen(path)); });
