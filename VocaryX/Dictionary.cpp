@@ -6,6 +6,7 @@
 #include "VocaryX/Fold.h"
 #include "VocaryX/ProcessState.h"
 #include "interfaces/VocaryX.h"
+#include "platform/com/Error.h"
 #include "platform/locale/CaseMapping.h"
 #include "platform/locale/LangID.h"
 
@@ -67,7 +68,9 @@ void Dictionary::put_Description(const std::u16string& value)
     SpyLink::post(spy_, debug_, SpyCode::ProjectName, [&] { return com::Variant(value); });
 }
 
-PathTemplate Dictionary::pathTemplate() const { return PathTemplate(narrow(get_DictionaryFile())); }
+// Paths are the file system's own text, UTF-8, whatever code page the dictionaries' texts are in: the
+// service names the files it publishes the same way.
+PathTemplate Dictionary::pathTemplate() const { return PathTemplate(com::toUtf8(get_DictionaryFile())); }
 
 void Dictionary::ScanDictionaryFiles()
 {
