@@ -119,7 +119,8 @@ bool Dictionary::LoadLanguageFile(uint16_t langID)
         last.tables = std::move(tables);
         last.image = image;
     }
-    SpyLink::post(spy_, debug_, SpyCode::Load, [&] { return com::Variant(widen(path)); });
+    // The path is the file system's text (see pathTemplate).
+    SpyLink::post(spy_, debug_, SpyCode::Load, [&] { return com::Variant(com::fromUtf8(path)); });
     return true;
 }
 
