@@ -35,6 +35,18 @@ public:
     struct WeakBlock {
         std::atomic<long> count{1};   // one for the object itself while it lives
         std::atomic<bool> alive{true};
+        // Held while a weak reference takes a strong one and while the object ends, so that a weak reference
+        // never reads the count of an object whose memory is gone: it either finds the object ending (its
+        // count 0, or the block marked) or takes its reference before the last one goes.
+        std::atomic<bool> busy{false};
+        void hold() noexcept
+        {
+            while (busy.exchange(true, std::memory_order_acquire)) {
+                while (busy.load(std::memory_order_relaxed)) {
+                }
+            }
+        }
+        void letGo() noexcept { busy.store(false, std::memory_order_release); }
     };
 
 private:
@@ -146,9 +158,12 @@ public:
 
     Ref<T> lock() const
     {
-        if (!b_ || !b_->alive.load() || !WeakAccess::tryAddRef(p_))
+        if (!b_ || !b_->alive.load())
             return {};
-        return Ref<T>::adopt(p_);
+        b_->hold();
+        const bool taken = b_->alive.load(std::memory_order_relaxed) && WeakAccess::tryAddRef(p_);
+        b_->letGo();
+        return taken ? Ref<T>::adopt(p_) : Ref<T>();
     }
     bool expired() const noexcept { return !b_ || !b_->alive.load(); }
     // The raw pointer for identity comparisons only; never dereference it.
