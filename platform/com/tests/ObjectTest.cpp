@@ -1,6 +1,6 @@
-// The end of an object's life: the last reference ends the object once, on any thread, whether weak references
-// name it or not; the object looks the same while it ends (its count reads 0, a weak reference to it no longer
-// locks).
+// The start and end of an object's life: make gives the first reference, and the last reference ends the object
+// once, on any thread, whether weak references name it or not; the object looks the same while it ends (its
+// count reads 0, a weak reference to it no longer locks).
 #include "platform/com/Object.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +72,37 @@ TEST(ObjectLife, LastReferenceEndsTheObjectOnce)
             EXPECT_TRUE(weak.expired());
             EXPECT_FALSE(weak.lock());
         }
+    }
+}
+
+// An object that keeps references to itself from its constructor until told to let them go.
+class SelfHolder : public com::Object {
+public:
+    SelfHolder(std::atomic<int>& ends, int kept) : ends_(ends)
+    {
+        for (int i = 0; i < kept; ++i)
+            self_.emplace_back(this);
+    }
+    ~SelfHolder() override { ends_.fetch_add(1); }
+    void letGo() { self_.clear(); }
+
+private:
+    std::atomic<int>& ends_;
+    std::vector<com::Ref<SelfHolder>> self_;
+};
+
+TEST(ObjectLife, MakeGivesOneReferenceMoreThanTheConstructorKept)
+{
+    for (int kept : {0, 1, 2}) {
+        SCOPED_TRACE(kept);
+        std::atomic<int> ends{0};
+        com::Ref<SelfHolder> made = com::make<SelfHolder>(ends, kept);
+        EXPECT_EQ(made->refCount(), kept + 1);
+        made->letGo();
+        EXPECT_EQ(made->refCount(), 1);
+        EXPECT_EQ(ends.load(), 0);
+        made.reset();
+        EXPECT_EQ(ends.load(), 1);
     }
 }
 
