@@ -146,6 +146,11 @@ public:
     std::string_view keep(std::string text) { return kept_.emplace_back(std::move(text)); }
 
     const std::vector<Step>& steps() const { return steps_; }
+    // Makes room for the steps of a text of this many bytes, so that the plan of a profile of thousands of
+    // items is not moved again and again as it grows: a step for every 32 bytes, more than a profile as the
+    // studio writes it needs (an item with its GUID key takes 52). A plan of smaller elements grows on as any.
+    static constexpr size_t kBytesPerStep = 32;
+    void reserveFor(size_t bytes) { steps_.reserve(bytes / kBytesPerStep + 4); }
 
 private:
     // Notes a step that needs the text of an attribute. A missing attribute stops the reading there; a folder
@@ -199,7 +204,10 @@ class ProfileScan {
 public:
     enum class Result { Planned, TooDeep, GiveUp };
 
-    ProfileScan(std::string_view text, ProfilePlan& plan) : at_(text.data()), end_(text.data() + text.size()), plan_(plan) {}
+    ProfileScan(std::string_view text, ProfilePlan& plan) : at_(text.data()), end_(text.data() + text.size()), plan_(plan)
+    {
+        plan_.reserveFor(text.size());
+    }
 
     Result run()
     {

@@ -29,6 +29,9 @@ struct ThreadCount {
     ThreadCount* previous = nullptr;
     bool listed = false;   // counts in made and ended, which liveCount adds up
     bool closing = false;  // the thread is ending: counts in the settled counts
+    // The thread's state is made (ThreadState::prepare said so), which it stays: a new object need not ask
+    // again, so that making one looks at the thread's storage once.
+    bool stateMade = false;
 };
 
 std::atomic<unsigned long> gSettledMade{0};
@@ -92,9 +95,8 @@ ThreadCount& myCount()
     return *mine;
 }
 
-void countMade()
+void countMade(ThreadCount& mine)
 {
-    ThreadCount& mine = myCount();
     if (!mine.listed && !listCount(mine)) [[unlikely]] {
         gSettledMade.fetch_add(1, std::memory_order_relaxed);
         return;
@@ -118,8 +120,10 @@ void countEnded()
 
 ServiceObject::ServiceObject()
 {
-    ThreadState::prepare();
-    countMade();
+    ThreadCount& mine = myCount();
+    if (!mine.stateMade) [[unlikely]]
+        mine.stateMade = ThreadState::prepare();
+    countMade(mine);
 }
 
 ServiceObject::~ServiceObject()

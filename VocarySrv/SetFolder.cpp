@@ -45,7 +45,10 @@ constexpr size_t kQuickGrowth = 2048;
 
 SetFolder::SetFolder() : SetNode(true)
 {
-    setID(NewUniqueID());
+    // Written into the node with no text made for it: a profile makes folders by the thousand.
+    char16_t id[kUniqueIDCapacity];
+    const size_t size = NewUniqueID(id);
+    setID(std::u16string_view(id, size));
 }
 
 SetFolder::~SetFolder()

@@ -55,11 +55,15 @@ ThreadState& ThreadState::current()
     return *state;
 }
 
-void ThreadState::prepare()
+bool ThreadState::prepare()
 {
     const Progress& progress = tProgress;
-    if (!progress.made && !progress.making)
-        current();
+    if (progress.made)
+        return true;
+    if (progress.making)
+        return false;
+    current();
+    return true;
 }
 
 } // namespace VocarySrv

@@ -29,8 +29,9 @@ public:
     // The calling thread's state, made on first use.
     static ThreadState& current();
     // Makes the thread's state unless it exists or is being made; every object of the library calls it
-    // first, so that the state is there before the thread's first object.
-    static void prepare();
+    // first, so that the state is there before the thread's first object. True once the state is made: from
+    // then on it stays made for the thread's life, and the call does nothing.
+    static bool prepare();
 
     const com::Ref<db::Connection>& connection() const { return connection_; }
     const com::Ref<Volumes>& systemVolumes() const { return systemVolumes_; }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 namespace VocarySrv {
 
@@ -13,7 +14,7 @@ namespace {
 thread_local int32_t tCounter = 0;
 } // namespace
 
-std::u16string NewUniqueID()
+size_t NewUniqueID(char16_t (&id)[kUniqueIDCapacity])
 {
     if (tCounter == std::numeric_limits<int32_t>::max())
         com::raise(com::err::Overflow, u"Overflow");
@@ -21,12 +22,19 @@ std::u16string NewUniqueID()
     // Made in place: a folder tree takes one id per folder, by the thousand as a profile is read.
     char digits[16];
     const char* end = std::to_chars(digits, digits + sizeof digits, tCounter).ptr;
-    std::u16string id;
-    id.reserve(5 + size_t(end - digits));
-    id += u"str__";
+    constexpr std::u16string_view kPrefix = u"str__";
+    static_assert(kPrefix.size() + std::numeric_limits<int32_t>::digits10 + 1 <= kUniqueIDCapacity);
+    size_t size = kPrefix.copy(id, kPrefix.size());
     for (const char* d = digits; d != end; ++d)
-        id += char16_t(*d);
-    return id;
+        id[size++] = char16_t(*d);
+    return size;
+}
+
+std::u16string NewUniqueID()
+{
+    char16_t id[kUniqueIDCapacity];
+    const size_t size = NewUniqueID(id);
+    return std::u16string(id, size);
 }
 
 } // namespace VocarySrv

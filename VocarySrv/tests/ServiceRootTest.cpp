@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include "VocarySrv/ServiceObject.h"
+#include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
 #include "interfaces/VocarySrv.h"
 #include "platform/com/Activation.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -49,6 +51,38 @@ TEST(ServiceRoot, EveryHelperOfAThreadSeesTheSameStateAndIdsStartAtOne)
             EXPECT_EQ(first->get_SystemVolumes()->get_Count(), 1);
             EXPECT_EQ(com::getProperty(*first, u"SystemVolumes").toObject(), com::Ref<com::Object>(volumes));
         });
+    }
+}
+
+// Whatever object a thread makes first, the thread's state is made before it (its objects take the first four
+// ids), once: the next folder takes the fifth. Each new thread makes its own state again.
+TEST(ServiceRoot, TheFirstObjectOfEveryThreadMakesTheThreadsStateFirstAndOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<com::Ref<com::Object>()> make;
+        const char16_t* ownID;  // the first object's own id, when it takes one
+    };
+    const Case cases[] = {
+        {"an item", [] { return com::Ref<com::Object>(com::make<VocarySrv::SetItem>()); }, nullptr},
+        {"a folder", [] { return com::Ref<com::Object>(com::make<VocarySrv::SetFolder>()); }, u"str__5"},
+        {"a volume", [] { return com::Ref<com::Object>(com::make<VocarySrv::Volume>()); }, u"str__5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int thread = 0; thread < 2; ++thread) {
+            onFreshThread([&] {
+                com::Ref<com::Object> first = c.make();
+                com::Ref<com::Object> second = c.make();
+                auto helper = com::make<VocarySrv::VocarySrvHelper>();
+                EXPECT_EQ(helper->get_SystemVolumes()->get_UniqueID(), u"str__1");
+                if (c.ownID) {
+                    EXPECT_EQ(com::getProperty(*first, u"UniqueID").toString(), c.ownID);
+                    return;
+                }
+                EXPECT_EQ(com::make<VocarySrv::SetFolder>()->get_UniqueID(), u"str__5");
+            });
+        }
     }
 }
 

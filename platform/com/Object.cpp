@@ -7,7 +7,10 @@ namespace com {
 Object::~Object()
 {
     if (weak_) {
+        // Not while a weak reference is taking a reference (which finds the count 0 by now).
+        weak_->hold();
         weak_->alive.store(false);
+        weak_->letGo();
         WeakAccess::drop(weak_);
     }
     delete hub_;

@@ -9,6 +9,10 @@ namespace com {
 
 class MemberTable;
 class EventHub;
+template <class T>
+class Ref;
+template <class T, class... Args>
+Ref<T> make(Args&&... args);
 
 class Object {
 public:
@@ -20,6 +24,16 @@ public:
     void AddRef() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
     void Release() const noexcept
     {
+        // The last reference of an object that no weak reference names: no other thread holds a reference or
+        // can take one (a new reference comes from a reference held, or from a weak one), so the count ends
+        // without a locked change. The load's acquire orders every other holder's use, which each ended with
+        // a releasing decrement, before the delete, as the decrement's would. The count reads 0 while the
+        // object ends, as after a decrement.
+        if (refs_.load(std::memory_order_acquire) == 1 && !weak_) {
+            refs_.store(0, std::memory_order_relaxed);
+            delete this;
+            return;
+        }
         if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete this;
     }
@@ -35,11 +49,35 @@ public:
     struct WeakBlock {
         std::atomic<long> count{1};   // one for the object itself while it lives
         std::atomic<bool> alive{true};
+        // Held while a weak reference takes a strong one and while the object ends, so that a weak reference
+        // never reads the count of an object whose memory is gone: it either finds the object ending (its
+        // count 0, or the block marked) or takes its reference before the last one goes.
+        std::atomic<bool> busy{false};
+        void hold() noexcept
+        {
+            while (busy.exchange(true, std::memory_order_acquire)) {
+                while (busy.load(std::memory_order_relaxed)) {
+                }
+            }
+        }
+        void letGo() noexcept { busy.store(false, std::memory_order_release); }
     };
 
 private:
     friend struct WeakAccess;
+    template <class T, class... Args>
+    friend Ref<T> make(Args&&... args);
     bool tryAddRef() const noexcept;
+    // The reference that make gives the object it has just made. No other thread can hold a reference to it
+    // yet (one that took a reference to an object whose count reads 0 could see it end under it), so unless
+    // its constructor kept a reference to it, the count is set without a locked change.
+    void addFirstRef() const noexcept
+    {
+        if (refs_.load(std::memory_order_relaxed) == 0)
+            refs_.store(1, std::memory_order_relaxed);
+        else
+            AddRef();
+    }
     WeakBlock* weakBlock() const;
 
     mutable std::atomic<long> refs_{0};
@@ -104,7 +142,9 @@ private:
 template <class T, class... Args>
 Ref<T> make(Args&&... args)
 {
-    return Ref<T>(new T(std::forward<Args>(args)...));
+    T* made = new T(std::forward<Args>(args)...);
+    made->addFirstRef();
+    return Ref<T>::adopt(made);
 }
 
 template <class T, class U>
@@ -146,9 +186,12 @@ public:
 
     Ref<T> lock() const
     {
-        if (!b_ || !b_->alive.load() || !WeakAccess::tryAddRef(p_))
+        if (!b_ || !b_->alive.load())
             return {};
-        return Ref<T>::adopt(p_);
+        b_->hold();
+        const bool taken = b_->alive.load(std::memory_order_relaxed) && WeakAccess::tryAddRef(p_);
+        b_->letGo();
+        return taken ? Ref<T>::adopt(p_) : Ref<T>();
     }
     bool expired() const noexcept { return !b_ || !b_->alive.load(); }
     // The raw pointer for identity comparisons only; never dereference it.
