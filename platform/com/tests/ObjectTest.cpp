@@ -155,4 +155,50 @@ TEST(ObjectLife, WeakLockRacingTheLastReleaseNeverHoldsAnEndedObject)
     }
 }
 
+// The same race met many times more often: one thread, kept across the rounds, locks the round's weak
+// reference without a pause while the last strong reference goes. A reference it takes must hold a live
+// object, and the object must end once, after that reference goes.
+TEST(ObjectLife, WeakLockSpinningAcrossManyLastReleasesNeverHoldsAnEndedObject)
+{
+    // Two threads spin here, each waiting on the other: with one processor every hand-over waits a slice.
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "the race needs two processors";
+    constexpr int kRounds = 20000;
+    std::atomic<int> ends{0};
+    com::WeakRef<Probe>* weak = nullptr;
+    std::atomic<int> started{-1}, locking{-1}, stop{-1}, stopped{-1};
+    std::atomic<long> endedButHeld{0};
+    std::thread locker([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            while (started.load(std::memory_order_acquire) != round)
+                std::this_thread::yield();
+            com::WeakRef<Probe>* const w = weak;
+            locking.store(round, std::memory_order_release);
+            while (stop.load(std::memory_order_acquire) != round) {
+                if (com::Ref<Probe> held = w->lock(); held && !held->alive())
+                    endedButHeld.fetch_add(1);
+            }
+            stopped.store(round, std::memory_order_release);
+        }
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        com::Ref<Probe> strong = com::make<Probe>(ends);
+        weak = new com::WeakRef<Probe>(strong);
+        started.store(round, std::memory_order_release);
+        while (locking.load(std::memory_order_acquire) != round)
+            std::this_thread::yield();
+        strong.reset();
+        // A reference the locker took ends the object when it goes.
+        while (ends.load() < round + 1)
+            std::this_thread::yield();
+        stop.store(round, std::memory_order_release);
+        while (stopped.load(std::memory_order_acquire) != round)
+            std::this_thread::yield();
+        delete weak;
+    }
+    locker.join();
+    EXPECT_EQ(endedButHeld.load(), 0);
+    EXPECT_EQ(ends.load(), kRounds);
+}
+
 } // namespace
