@@ -82,7 +82,7 @@ std::string Dictionary::BuildLanguageFilePath(uint16_t langID) const
     return pathTemplate().BuildLanguageFilePath(langID);
 }
 
-bool Dictionary::LoadLanguageFile(uint16_t langID)
+[[gnu::hot, gnu::flatten]] bool Dictionary::LoadLanguageFile(uint16_t langID)
 {
     auto entry = std::find_if(files_.begin(), files_.end(),
                               [langID](const DictionaryFileEntry& e) { return e.langID == langID; });
@@ -115,7 +115,7 @@ bool Dictionary::LoadLanguageFile(uint16_t langID)
     return true;
 }
 
-bool Dictionary::LastRead::unchanged(const DictionaryImage& read) const
+[[gnu::hot]] bool Dictionary::LastRead::unchanged(const DictionaryImage& read) const
 {
     if (!image || (image.get() != &read && image->text() != read.text()))
         return false;
@@ -123,7 +123,7 @@ bool Dictionary::LastRead::unchanged(const DictionaryImage& read) const
                        [](const auto& table) { return table.first->version() == table.second; });
 }
 
-std::optional<uint16_t> Dictionary::loadUserLanguage()
+[[gnu::hot]] std::optional<uint16_t> Dictionary::loadUserLanguage()
 {
     const uint16_t user = ProcessState::instance().userLanguage();
     if (user == kAllLanguages) {
@@ -145,7 +145,7 @@ std::optional<uint16_t> Dictionary::loadUserLanguage()
     return std::nullopt;
 }
 
-void Dictionary::Load()
+[[gnu::hot]] void Dictionary::Load()
 {
     // A handler of Update may drop the host's last reference.
     com::Ref<Dictionary> self(this);
