@@ -7,6 +7,7 @@
 #include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/Volumes.h"
 #include "common/DictionaryWriter/DictionaryWriter.h"
+#include "platform/com/Error.h"
 #include "platform/fs/Path.h"
 #include "platform/locale/AnsiText.h"
 #include "platform/locale/CodePage.h"
@@ -562,8 +563,9 @@ private:
 // small ones, also when several files grow side by side.
 class LanguageFile {
 public:
+    // The path is the file system's text, UTF-8, whatever code page the file's texts are written in.
     explicit LanguageFile(const DictionaryTarget& target)
-        : path_(fs::nativePath(locale::toAnsi(target.path))), file_(path_), langID_(target.langID)
+        : path_(fs::nativePath(com::toUtf8(target.path))), file_(path_), langID_(target.langID)
     {
     }
     LanguageFile(const LanguageFile&) = delete;

@@ -6,6 +6,7 @@
 #include "VocaryX/Fold.h"
 #include "VocaryX/ProcessState.h"
 #include "interfaces/VocaryX.h"
+#include "platform/com/Error.h"
 #include "platform/locale/CaseMapping.h"
 #include "platform/locale/LangID.h"
 
@@ -67,7 +68,9 @@ void Dictionary::put_Description(const std::u16string& value)
     SpyLink::post(spy_, debug_, SpyCode::ProjectName, [&] { return com::Variant(value); });
 }
 
-PathTemplate Dictionary::pathTemplate() const { return PathTemplate(narrow(get_DictionaryFile())); }
+// Paths are the file system's own text, UTF-8, whatever code page the dictionaries' texts are in: the
+// service names the files it publishes the same way.
+PathTemplate Dictionary::pathTemplate() const { return PathTemplate(com::toUtf8(get_DictionaryFile())); }
 
 void Dictionary::ScanDictionaryFiles()
 {
@@ -100,18 +103,24 @@ std::string Dictionary::BuildLanguageFilePath(uint16_t langID) const
         for (const auto& [table, version] : last.tables)
             index_.AddSection(*table);
     } else {
-        last.tables.clear();
+        // The tables and the image take the place of the last read together, once the whole image is read:
+        // a read that fails part way (out of memory) leaves the last read as it was, and a table it wrote
+        // to no longer shows the version noted then, so that the next read parses the file again.
+        std::vector<std::pair<SectionTable*, uint64_t>> tables;
+        tables.reserve(last.tables.size());
         parseDictionaryImage(image, [&](const std::string& name) -> SectionTable& {
             SectionTable& table = store.GetOrCreateSection(name, langID);
             index_.AddSection(table);
-            last.tables.emplace_back(&table, 0);
+            tables.emplace_back(&table, 0);
             return table;
         });
-        for (auto& [table, version] : last.tables)
+        for (auto& [table, version] : tables)
             version = table->version();
+        last.tables = std::move(tables);
         last.image = image;
     }
-    SpyLink::post(spy_, debug_, SpyCode::Load, [&] { return com::Variant(widen(path)); });
+    // The path is the file system's text (see pathTemplate).
+    SpyLink::post(spy_, debug_, SpyCode::Load, [&] { return com::Variant(com::fromUtf8(path)); });
     return true;
 }
 

@@ -20,6 +20,10 @@ size_t slotOfId(uint16_t id, size_t mask) { return (size_t(id) * 0x9E3779B1u >> 
 
 void LookupMemo::remember(uint64_t version, std::string_view text)
 {
+    // A text with a NUL is shown, and keys its record, only up to the NUL: it is looked up each time
+    // rather than remembered, so that a remembered text is always one shown as it stands.
+    if (text.find('\0') != std::string_view::npos)
+        return;
     TranslationEntry::Record& record = entry_.records_[record_];
     std::swap(record.memo[0], record.memo[1]);
     if (record.shownIn >= 0)
@@ -31,7 +35,6 @@ void LookupMemo::remember(uint64_t version, std::string_view text)
         entry_.store(record.shown, shown);
     }
     record.memo[0].version = version;
-    record.memo[0].plain = text.find('\0') == std::string_view::npos;
     entry_.store(record.memo[0].text, text);
 }
 
@@ -92,7 +95,8 @@ size_t TranslationEntry::findRecordByIndex(uint16_t id, std::string_view shown) 
             return at - 1;
         }
     }
-    return std::string::npos;
+    const size_t nul = shown.find('\0');
+    return nul == std::string_view::npos ? std::string::npos : findRecordByIndex(id, shown.substr(0, nul));
 }
 
 void TranslationEntry::add(uint16_t id, std::string_view text)
@@ -165,9 +169,11 @@ void TranslationEntry::CaptureWindowTree(win::HWND root)
     win::WindowTextWalk walk(root);
     win::HWND hWnd = 0;
     std::string_view text;
-    while (walk.next(hWnd, buffer, text))
+    while (walk.next(hWnd, buffer, text)) {
+        text = shownPart(text);
         if (findRecord(uint16_t(hWnd), text) == std::string::npos)
             add(uint16_t(hWnd), text);
+    }
     shownBuffer_ = std::move(buffer);
 }
 
@@ -179,7 +185,7 @@ void TranslationEntry::CaptureMenuTexts(win::HMENU menu)
     win::MenuItemView item;
     for (int pos = 0; win::ViewMenuItem(menu, pos, buffer, item); ++pos) {
         // Every item is recorded, also one that repeats an identifier and text already seen.
-        add(uint16_t(item.id), menuKey(item.text));
+        add(uint16_t(item.id), menuKey(shownPart(item.text)));
         if (item.submenu != 0) {
             shownBuffer_ = std::move(buffer);
             CaptureMenuTexts(item.submenu);

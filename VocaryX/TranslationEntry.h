@@ -110,7 +110,7 @@ public:
     // The text remembered for the table at version, or nothing. The view lasts until the entry's texts
     // are next written.
     std::optional<std::string_view> find(uint64_t version) noexcept;
-    // text must not be a view into the entry.
+    // text must not be a view into the entry. A text that holds a NUL is not remembered.
     void remember(uint64_t version, std::string_view text);
 
 private:
@@ -171,8 +171,7 @@ private:
     };
     struct Memo {
         uint64_t version = 0;  // 0: nothing remembered
-        Place text;
-        bool plain = false;    // the text holds no NUL, so it is shown as it stands
+        Place text;            // never holds a NUL
     };
     // One window or menu item as recorded: the text it shows now (the key), what the last two tables gave
     // it, and the text captured, which keys_ holds followed by its fold.
@@ -194,16 +193,23 @@ private:
         uint32_t at = 0;
     };
 
-    // Translates the captured text recorded under (id, shown), re-keys the record under the result (cut to
-    // keyLimit bytes) and hands the result to show. shown is not read once the lookup has begun. Nothing
-    // happens when there is no such record, when its captured text is empty or when the translation is.
-    // result is the lookups' buffer, lent out by the walk.
+    // Translates the captured text recorded under (id, shown), re-keys the record under the result as it is
+    // shown (up to a NUL it holds, cut to keyLimit bytes) and hands that to show. shown is not read once the
+    // lookup has begun. Nothing happens when there is no such record, when its captured text is empty or when
+    // the translation is. result is the lookups' buffer, lent out by the walk. show is given a text without
+    // a NUL, which it puts on the screen as it stands.
     template <class Lookup, class Show>
     void retranslate(uint16_t id, std::string_view shown, size_t keyLimit, Lookup& lookup, std::string& result,
                      Show&& show);
     // A menu item's text as far as it is recorded and compared.
     static std::string_view menuKey(std::string_view text);
-    // Keys the record at index by result (never a view into texts_), cut to keyLimit bytes.
+    // A text as a window or item shows it: up to its first NUL, as the window services take and give texts.
+    // The records are keyed by such texts only.
+    static std::string_view shownPart(std::string_view text) noexcept
+    {
+        return text.substr(0, text.find('\0'));
+    }
+    // Keys the record at index by result (never a view into texts_, holding no NUL), cut to keyLimit bytes.
     void rekey(size_t index, std::string_view result, size_t keyLimit);
     // The text a record is keyed by.
     std::string_view shownOf(const Record& r) const noexcept
@@ -224,7 +230,8 @@ private:
         }
         return findRecordByIndex(id, shown);
     }
-    // The same through the index by identifier.
+    // The same through the index by identifier. A text read may hold a NUL, which no key does: it is found
+    // by what lies before the NUL, which is what the window or item shows.
     size_t findRecordByIndex(uint16_t id, std::string_view shown) noexcept;
     void add(uint16_t id, std::string_view text);
     // Puts the record at position + 1 at into firsts_ as its identifier's first.
@@ -296,14 +303,11 @@ void TranslationEntry::retranslate(uint16_t id, std::string_view shown, size_t k
 
     std::string_view text;
     int remembered = -1;  // the memo whose text stands for the lookup
-    bool plain = false;   // text holds no NUL
     if (const uint64_t version = lookup.memoVersion()) {
         const Memo* memo = records_[index].memo;
         remembered = memo[0].version == version ? 0 : memo[1].version == version ? 1 : -1;
-        if (remembered >= 0) {
+        if (remembered >= 0)
             text = textAt(memo[remembered].text);
-            plain = memo[remembered].plain;
-        }
     }
     if (remembered < 0) {
         // The lookup may report to the spy server and the text may be shown through host code; whatever
@@ -319,15 +323,19 @@ void TranslationEntry::retranslate(uint16_t id, std::string_view shown, size_t k
         // Keyed by the remembered text itself; no text of the entry is written before it is shown, and
         // showing it reads it before any host code runs.
         records_[index].shownIn = int8_t(remembered);
-        show(text, plain);
+        show(text);
         return;
     }
     if (remembered >= 0) {
         result.assign(text);
         text = result;
+    } else {
+        // A text looked up that holds a NUL is shown up to it, and the record is keyed by what is shown,
+        // so that the next translation knows the window or item again.
+        text = shownPart(text);
     }
     rekey(index, text, keyLimit);
-    show(text, false);
+    show(text);
 }
 
 template <class Lookup>
@@ -346,13 +354,7 @@ void TranslationEntry::TranslateWindowTree(win::HWND root, Lookup&& lookup)
         std::string_view shown;
         while (walk.next(hWnd, buffer, shown))
             retranslate(uint16_t(hWnd), shown, kNoLimit, lookup, result,
-                        [hWnd, &system](std::string_view text, bool plain) {
-                            // A text known to hold no NUL needs no search for one.
-                            if (plain)
-                                system.setWindowText(hWnd, text);
-                            else
-                                win::SetWindowText(hWnd, text);
-                        });
+                        [hWnd, &system](std::string_view text) { system.setWindowText(hWnd, text); });
     }
     shownBuffer_ = std::move(buffer);
     scratch_ = std::move(result);
@@ -372,11 +374,8 @@ void TranslationEntry::TranslateMenuItems(win::HMENU menu, Lookup&& lookup)
         if (uint16_t(item.id) == 0)
             continue;  // a separator, with whatever it might open
         retranslate(uint16_t(item.id), menuKey(item.text), kMenuTextLimit, lookup, result,
-                    [menu, pos, &system](std::string_view text, bool plain) {
-                        if (plain)
-                            system.setMenuItemText(menu, win::UINT(pos), text);
-                        else
-                            win::SetMenuItemText(menu, win::UINT(pos), win::MF_BYPOSITION, text);
+                    [menu, pos, &system](std::string_view text) {
+                        system.setMenuItemText(menu, win::UINT(pos), text);
                     });
         if (win::HMENU submenu = win::GetSubMenu(system, menu, pos)) {
             shownBuffer_ = std::move(buffer);

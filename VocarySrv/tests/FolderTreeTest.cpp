@@ -1371,6 +1371,8 @@ std::vector<ProfileText> profileTexts()
         {"ASlashApartFromItsBracket", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/ ></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
         {"AnAttributeWithoutValue", top + "<Folder Name><Item Key=\"{a}\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
         {"TextAfterTheRoot", top + "<Folder Name=\"A\"/>" + end + "text", "R[{a} {b} {c} \xC3\x89]"},
+        {"ACharacterAfterTheRoot", top + "<Folder Name=\"A\"/>" + end + ".", "R[{a} {b} {c} \xC3\x89]"},
+        {"ALineEndAndACharacterAfterTheRoot", top + "<Folder Name=\"A\"/>" + end + "\n.", "R[{a} {b} {c} \xC3\x89]"},
         {"TwoRoots", top + end + top + end, "R[{a} {b} {c} \xC3\x89]"},
         {"Empty", "", "R[{a} {b} {c} \xC3\x89]"},
         {"BlanksAlone", " \n", "R[{a} {b} {c} \xC3\x89]"},

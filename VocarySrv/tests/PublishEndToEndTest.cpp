@@ -55,7 +55,8 @@ TEST_P(PublishEndToEnd, EveryTextComesBackThroughATranslatorOfItsVolume)
         com::Ref<Volume> forms = makeVolume(u"Forms", {kEnglish, kGerman, kFrench}, kForms);
         com::Ref<Volume> menus = makeVolume(u"Menus", {kEnglish, kGerman, kFrench}, kMenus);
         com::Ref<Project> project = makeProject(u"Demo", {forms, menus});
-        const std::u16string fileTemplate = u16((workspace.folder() / "Demo[LangID].txt").string());
+        // A name beyond ASCII: the service and the run-time component must name the files alike.
+        const std::u16string fileTemplate = u16((workspace.folder() / "D\xC3\xA9mo[LangID].txt").string());
         ASSERT_TRUE(makePackage(project, u"Demo", fileTemplate, {kEnglish, kGerman, kFrench})->Publish());
 
         VocaryX::ProcessState& state = VocaryX::ProcessState::instance();

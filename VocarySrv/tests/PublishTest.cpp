@@ -230,6 +230,42 @@ TEST_P(PublishKeysCodePage, KeysOutsideASCIIComeOutInTheCodePageOfTheFiles)
 
 INSTANTIATE_TEST_SUITE_P(CodePages, PublishKeysCodePage, ::testing::Values(1252u, locale::kUtf8CodePage, 1251u, 932u));
 
+// The files go where the template names them, whatever the code page of their texts: a path is the file
+// system's own text (UTF-8), also in a folder named beyond ASCII and in a code page that does not even keep
+// ASCII (37, EBCDIC).
+class PublishPathCodePage : public PublishTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(PublishPathCodePage, FilesGoWhereTheTemplateNamesThem)
+{
+    const uint32_t codePage = GetParam();
+    if (!locale::isSupportedCodePage(codePage))
+        GTEST_SKIP() << "code page " << codePage << " is not supported here";
+    run([&] {
+        ASSERT_TRUE(locale::setSystemAnsiCodePage(codePage));
+        com::Ref<Project> project = makeDemoProject();
+        const std::string folder = "\xC3\x9C" "bersetzung \xE6\x97\xA5\xE6\x9C\xAC";
+        stdfs::create_directory(stdfs::u8path(out(folder)));
+        const std::string inFolder = out(folder) + "/";
+        com::Ref<Package> pak =
+            makePackage(project, u"Pack", u16(inFolder + "D\xC3\xA9mo[LangID].txt"), {kGerman, kFrench});
+        ASSERT_TRUE(pak->Publish()) << utf8(pak->publishFailure());
+        ASSERT_TRUE(pak->Generate(u16(inFolder + "Any.txt"), 1036));
+        EXPECT_EQ(workspace.files("out"), std::set<std::string>{folder});
+        EXPECT_EQ(workspace.files("out/" + folder),
+                  (std::set<std::string>{"D\xC3\xA9mo12.txt", "D\xC3\xA9mo7.txt", "Any.txt"}));
+        // The texts are in the code page all the same.
+        for (const auto& [name, langID] : {std::pair<std::string, const char16_t*>{"D\xC3\xA9mo7.txt", u"7"},
+                                           {"D\xC3\xA9mo12.txt", u"12"}, {"Any.txt", u"1036"}}) {
+            const std::string text = readBytes(inFolder + name);
+            EXPECT_NE(text.find(locale::toAnsi(u"// Language: " + std::u16string(langID) + u"\r\n", codePage)),
+                      std::string::npos)
+                << name;
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, PublishPathCodePage, ::testing::Values(37u, 1252u, 932u, locale::kUtf8CodePage));
+
 TEST_F(PublishTest, HexadecimalTemplateNamesTwoOrFourDigits)
 {
     run([&] {

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "interfaces/VocaryX.h"
 #include "platform/rpc/Errors.h"
+#include "platform/locale/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -370,6 +371,32 @@ TEST_P(SpyMessageTable, PostsOneMessageToTheSendersSpyObject)
 
 INSTANTIATE_TEST_SUITE_P(Operations, SpyMessageTable, ::testing::ValuesIn(kOperations),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The path a load reports is the path read, in any code page: also a name beyond ASCII.
+class SpyLoadPath : public SpyLinkTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(SpyLoadPath, ALoadReportsThePathItRead)
+{
+    ASSERT_TRUE(locale::setSystemAnsiCodePage(GetParam()));
+    folder.write("D\xC3\xA9mo7.txt", dictionaryFile({{"{FORM1}", {"K=v"}}}));
+    state().setUserLanguage(7);
+    com::Ref<Dictionary> dictionary = com::make<Dictionary>();
+    ASSERT_EQ(process->children.size(), 1u);
+    FakeSpy& spy = *process->children[0];
+    dictionary->put_DictionaryFile(u16(folder.path()) + u"/D\u00E9mo[LangID].txt");
+    spy.messages.clear();
+    dictionary->Load();
+    EXPECT_EQ(dictionary->get_Text(u"k", u"{form1}", 7), u"v");
+    bool reported = false;
+    for (const PostedMessage& m : spy.messages)
+        if (m.code == int32_t(SpyCode::Load)) {
+            reported = true;
+            EXPECT_EQ(m.data.str(), u16(folder.path()) + u"/D\u00E9mo7.txt");
+        }
+    EXPECT_TRUE(reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, SpyLoadPath, ::testing::Values(1252u, 65001u));
 
 } // namespace
 } // namespace VocaryX::test

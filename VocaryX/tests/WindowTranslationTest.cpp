@@ -291,6 +291,53 @@ TEST_F(WindowTranslation, RememberedTranslationsWithANulAreShownUpToIt)
     }
 }
 
+// A translation that holds a NUL is shown up to the NUL, and the window or item is known by what it shows:
+// later switches find it and translate it again, whether the text was looked up or remembered, and whether
+// the cut falls at the start, in the middle or past the part of a menu item's text that is compared.
+TEST_F(WindowTranslation, TextsShownUpToANulAreTranslatedByLaterSwitches)
+{
+    struct Case {
+        const char* name;
+        std::string german;
+        std::string shownInGerman;
+    };
+    const std::string longText(300, 'g');
+    const Case cases[] = {
+        {"Middle", std::string("Ou\0vrir", 7), "Ou"},
+        {"Start", std::string("\0Offen", 6), ""},
+        {"Two", std::string("A\0B\0C", 5), "A"},
+        {"PastTheComparedPartOfAnItem", longText + std::string("\0tail", 5), longText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        text("{FORM1}", 7, "Open", c.german);
+        text("{FORM1}", 12, "Open", "Ouvrir");
+        text("{FORM1}", 7, "&Open", "&" + c.german);
+        text("{FORM1}", 12, "&Open", "&Ouvrir");
+        FormWithItem made;
+        ASSERT_NO_FATAL_FAILURE(registerFormWithItem("Open", "&Open", made));
+        const auto& [form, open, bar, translator] = made;
+        EXPECT_EQ(win::GetWindowText(open), c.shownInGerman);
+        EXPECT_EQ(itemTexts(bar), std::vector<std::string>{"&" + c.shownInGerman});
+
+        // The first round looks French up, the later ones show what it remembered; a text with a NUL is
+        // looked up each time.
+        for (int round = 0; round < 3; ++round) {
+            switchAll(*translator, 12);
+            EXPECT_EQ(win::GetWindowText(open), "Ouvrir") << "round " << round;
+            EXPECT_EQ(itemTexts(bar), std::vector<std::string>{"&Ouvrir"}) << "round " << round;
+            switchAll(*translator, 7);
+            EXPECT_EQ(win::GetWindowText(open), c.shownInGerman) << "round " << round;
+            EXPECT_EQ(itemTexts(bar), std::vector<std::string>{"&" + c.shownInGerman}) << "round " << round;
+        }
+        // A language without the key brings the captured text back.
+        text("{FORM1}", 9, "Other", "so that English has a table");
+        switchAll(*translator, 9);
+        EXPECT_EQ(win::GetWindowText(open), "Open");
+        EXPECT_EQ(itemTexts(bar), std::vector<std::string>{"&Open"});
+    }
+}
+
 // Texts that outgrow the room they had, one language after the other, in a form of many windows: every
 // window shows what the tables give it now, whether the translation was remembered, looked up again or
 // moved meanwhile.

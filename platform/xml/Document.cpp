@@ -83,7 +83,8 @@ std::string nativeFileName(std::u16string_view path) { return fs::nativePath(det
 // The whole content of a regular file, in a buffer from pugixml's allocator,
 // so that the parser can take it over and parse in place rather than copy the
 // file once more. pugixml's own file reading sizes its buffer with ftell, which
-// gives nonsense for a folder or a pipe.
+// gives nonsense for a folder or a pipe. The buffer keeps one byte beyond the
+// content for the terminator that the parse in place needs (see load).
 bool readFile(const std::string& fileName, char*& data, std::size_t& size) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
   if (!file)
@@ -91,9 +92,8 @@ bool readFile(const std::string& fileName, char*& data, std::size_t& size) {
   struct stat info;
   if (::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
     return false;
-  // One byte at least: an empty file still needs a buffer to hand over.
   const auto capacity = static_cast<std::size_t>(info.st_size);
-  data = static_cast<char*>(pugi::get_memory_allocation_function()(capacity ? capacity : 1));
+  data = static_cast<char*>(pugi::get_memory_allocation_function()(capacity + 1));
   if (!data)
     return false;
   // The file may have shrunk meanwhile; what it grew by is left out.
@@ -155,10 +155,16 @@ bool Document::load(FileBytes&& bytes) {
   if (!taken.read_)
     return adopt(*state_, std::move(store), false);
   // The document owns the buffer from here on, whatever the parse gives.
+  // A parse in place overwrites the last byte it is given with its own end
+  // mark, so text at the very end after the root element would go unseen
+  // ("<a/>." would load): it is given the content and a terminator, which
+  // the buffer has room for. A NUL ends the parse as the end of the text does,
+  // and a document is longer than the four bytes that show its encoding.
   const std::size_t size = taken.size_;
   taken.read_ = false;
-  pugi::xml_parse_result result =
-      store->doc.load_buffer_inplace_own(std::exchange(taken.data_, nullptr), size, kParseOptions, pugi::encoding_auto);
+  taken.data_[size] = '\0';
+  pugi::xml_parse_result result = store->doc.load_buffer_inplace_own(std::exchange(taken.data_, nullptr), size + 1,
+                                                                     kParseOptions, pugi::encoding_auto);
   return adopt(*state_, std::move(store), static_cast<bool>(result));
 }
 

@@ -81,6 +81,52 @@ TEST(FileTest, BytesReadFirstParseAsTheFileDoes) {
   }
 }
 
+// A file holds one document and nothing after its root element but blanks, comments and processing
+// instructions: whatever else follows is refused, however short, as the same text given to loadXML is.
+TEST(FileTest, AnythingButMarkupAfterTheRootElementIsRefused) {
+  const char* refused[] = {
+      "<SetFolder/>.",          "<SetFolder></SetFolder>.", "<SetFolder/> .",      "<SetFolder/>\n.",
+      "<SetFolder/>..",         "<SetFolder/>>",            "<SetFolder/>\r\nx\r\n", "<SetFolder/><!-- c -->x",
+      "<SetFolder/>\xC3\xA9", "<SetFolder/>&amp;",
+  };
+  const std::pair<const char*, const char*> accepted[] = {
+      {"<SetFolder/>", "<SetFolder/>\n"},
+      {"<SetFolder/>\n", "<SetFolder/>\n"},
+      {"<SetFolder/> \r\n\t", "<SetFolder/>\n"},
+      {"<SetFolder/><!-- c -->", "<SetFolder/>\n<!-- c -->\n"},
+      {"<SetFolder/>\n<?pi x?>\n", "<SetFolder/>\n<?pi x?>\n"},
+      {"<SetFolder>.</SetFolder>", "<SetFolder>.</SetFolder>\n"},
+  };
+  TempFolder folder;
+  const std::string path = folder.file("Volumes.cfg");
+  for (const char* bytes : refused) {
+    SCOPED_TRACE(bytes);
+    writeBytes(path, bytes);
+    xml::Document doc;
+    ASSERT_TRUE(doc.loadXML(u"<Old/>"));
+    EXPECT_FALSE(doc.load(u16(path)));
+    EXPECT_FALSE(doc.get_documentElement());
+    xml::Document::FileBytes read;
+    ASSERT_TRUE(read.read(u16(path)));
+    EXPECT_EQ(read.text(), bytes);
+    EXPECT_FALSE(doc.load(std::move(read)));
+    EXPECT_FALSE(doc.loadXML(u16(bytes)));
+  }
+  for (const auto& [bytes, written] : accepted) {
+    SCOPED_TRACE(bytes);
+    writeBytes(path, bytes);
+    xml::Document doc;
+    EXPECT_TRUE(doc.load(u16(path)));
+    EXPECT_EQ(doc.get_xml(), u16(written));
+    xml::Document::FileBytes read;
+    ASSERT_TRUE(read.read(u16(path)));
+    EXPECT_EQ(read.text(), bytes);
+    xml::Document viaBytes;
+    EXPECT_TRUE(viaBytes.load(std::move(read)));
+    EXPECT_EQ(viaBytes.get_xml(), u16(written));
+  }
+}
+
 TEST(FileTest, SaveWritesUtf8WithoutADeclarationTheDocumentLacks) {
   TempFolder folder;
   xml::Document doc;
