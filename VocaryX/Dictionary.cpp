@@ -85,7 +85,7 @@ std::string Dictionary::BuildLanguageFilePath(uint16_t langID) const
     return pathTemplate().BuildLanguageFilePath(langID);
 }
 
-bool Dictionary::LoadLanguageFile(uint16_t langID)
+[[gnu::hot, gnu::flatten]] bool Dictionary::LoadLanguageFile(uint16_t langID)
 {
     auto entry = std::find_if(files_.begin(), files_.end(),
                               [langID](const DictionaryFileEntry& e) { return e.langID == langID; });
@@ -124,7 +124,7 @@ bool Dictionary::LoadLanguageFile(uint16_t langID)
     return true;
 }
 
-bool Dictionary::LastRead::unchanged(const DictionaryImage& read) const
+[[gnu::hot]] bool Dictionary::LastRead::unchanged(const DictionaryImage& read) const
 {
     if (!image || (image.get() != &read && image->text() != read.text()))
         return false;
@@ -132,7 +132,7 @@ bool Dictionary::LastRead::unchanged(const DictionaryImage& read) const
                        [](const auto& table) { return table.first->version() == table.second; });
 }
 
-std::optional<uint16_t> Dictionary::loadUserLanguage()
+[[gnu::hot]] std::optional<uint16_t> Dictionary::loadUserLanguage()
 {
     const uint16_t user = ProcessState::instance().userLanguage();
     if (user == kAllLanguages) {
@@ -154,7 +154,7 @@ std::optional<uint16_t> Dictionary::loadUserLanguage()
     return std::nullopt;
 }
 
-void Dictionary::Load()
+[[gnu::hot]] void Dictionary::Load()
 {
     // A handler of Update may drop the host's last reference.
     com::Ref<Dictionary> self(this);

@@ -23,7 +23,7 @@ std::shared_ptr<const DictionaryImage> readDictionaryImage(const std::string& pa
     return readDictionaryImage(path, nullptr);
 }
 
-std::shared_ptr<const DictionaryImage> readDictionaryImage(const std::string& path,
+[[gnu::hot]] std::shared_ptr<const DictionaryImage> readDictionaryImage(const std::string& path,
                                                            const std::shared_ptr<const DictionaryImage>& last)
 {
     // The name as written is tried first: the folder is searched only when it does not open.
@@ -33,7 +33,7 @@ std::shared_ptr<const DictionaryImage> readDictionaryImage(const std::string& pa
     return resolved == path ? nullptr : DictionaryImage::reread(resolved, last);
 }
 
-void parseDictionaryImage(const std::shared_ptr<const DictionaryImage>& image,
+[[gnu::hot]] void parseDictionaryImage(const std::shared_ptr<const DictionaryImage>& image,
                           const DictionaryParser::SectionOpener& openSection)
 {
     DictionaryParser(openSection).image(image);

@@ -179,7 +179,7 @@ bool readInto(int fd, ImageMapping mapping, size_t fileSize, size_t& size)
 
 } // namespace
 
-std::shared_ptr<const DictionaryImage> DictionaryImage::read(const std::string& path)
+[[gnu::hot]] std::shared_ptr<const DictionaryImage> DictionaryImage::read(const std::string& path)
 {
     struct stat info;
     const int fd = openFile(path, info);
@@ -189,7 +189,7 @@ std::shared_ptr<const DictionaryImage> DictionaryImage::read(const std::string& 
     return readOpen(fd, info);
 }
 
-std::shared_ptr<DictionaryImage> DictionaryImage::readOpen(int fd, const struct stat& info)
+[[gnu::hot]] std::shared_ptr<DictionaryImage> DictionaryImage::readOpen(int fd, const struct stat& info)
 {
     std::shared_ptr<DictionaryImage> image;
     // The size is a first guess only: the file may grow or shrink while it is read.
@@ -209,7 +209,7 @@ std::shared_ptr<DictionaryImage> DictionaryImage::readOpen(int fd, const struct 
     return image;
 }
 
-std::shared_ptr<const DictionaryImage> DictionaryImage::reread(const std::string& path,
+[[gnu::hot]] std::shared_ptr<const DictionaryImage> DictionaryImage::reread(const std::string& path,
                                                                 const std::shared_ptr<const DictionaryImage>& last)
 {
     if (!last)
@@ -250,7 +250,7 @@ DictionaryImage::~DictionaryImage()
         release(mapped_);
 }
 
-std::shared_ptr<DictionaryImage> DictionaryImage::readMapped(int fd, size_t sizeHint)
+[[gnu::hot]] std::shared_ptr<DictionaryImage> DictionaryImage::readMapped(int fd, size_t sizeHint)
 {
     std::shared_ptr<DictionaryImage> image(new DictionaryImage);
     if (const ImageMapping spare = spareMappings().take(sizeHint); spare.address) {

@@ -76,7 +76,7 @@ struct HeaderLine {
     size_t next = 0;
 };
 
-bool findHeader(const char* data, size_t size, size_t from, HeaderLine& header) noexcept
+[[gnu::hot]] bool findHeader(const char* data, size_t size, size_t from, HeaderLine& header) noexcept
 {
     size_t at = from;
     while (at < size) {
@@ -107,7 +107,7 @@ bool findHeader(const char* data, size_t size, size_t from, HeaderLine& header) 
 
 } // namespace
 
-void DictionaryParser::image(const std::shared_ptr<const DictionaryImage>& image)
+[[gnu::hot]] void DictionaryParser::image(const std::shared_ptr<const DictionaryImage>& image)
 {
     image_ = image;
     const char* data = image->data();
@@ -196,7 +196,7 @@ void DictionaryParser::scannedLine(std::string_view text, size_t equals, bool ma
         entry(text, equals, maybeBlock);
 }
 
-void DictionaryParser::finish()
+[[gnu::hot]] void DictionaryParser::finish()
 {
     endBlock();
     storeSection();
@@ -269,7 +269,7 @@ void DictionaryParser::addEntry(std::string_view key, std::string_view value)
     setKey(key, value);
 }
 
-void DictionaryParser::storeSection()
+[[gnu::hot]] void DictionaryParser::storeSection()
 {
     if (pending_.empty())
         return;

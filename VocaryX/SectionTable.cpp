@@ -19,7 +19,8 @@ std::mutex& deferring()
 
 } // namespace
 
-void SectionTable::DeferLines(const std::shared_ptr<const DictionaryImage>& image, size_t begin, size_t end)
+[[gnu::hot]] void SectionTable::DeferLines(const std::shared_ptr<const DictionaryImage>& image, size_t begin,
+                                         size_t end)
 {
     if (begin >= end)
         return;

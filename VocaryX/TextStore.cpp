@@ -2,7 +2,7 @@
 
 namespace VocaryX {
 
-SectionTable& TextStore::GetOrCreateSection(std::string_view name, uint16_t langID)
+[[gnu::hot]] SectionTable& TextStore::GetOrCreateSection(std::string_view name, uint16_t langID)
 {
     if (SectionTable* existing = FindSection(name, langID))
         return *existing;
@@ -12,7 +12,7 @@ SectionTable& TextStore::GetOrCreateSection(std::string_view name, uint16_t lang
     return table;
 }
 
-void TextStore::AddSection(SectionTable& table)
+[[gnu::hot]] void TextStore::AddSection(SectionTable& table)
 {
     const std::string& name = table.name();
     const uint16_t langID = table.langID();

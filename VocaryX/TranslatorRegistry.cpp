@@ -8,7 +8,7 @@ uint32_t TranslatorRegistry::add(Translator& translator) { return live_.add(tran
 
 void TranslatorRegistry::remove(uint32_t number) { live_.remove(number); }
 
-void TranslatorRegistry::RefreshTranslators(std::optional<uint16_t> loadedDefault)
+[[gnu::hot]] void TranslatorRegistry::RefreshTranslators(std::optional<uint16_t> loadedDefault)
 {
     live_.forEach([loadedDefault](Translator& translator) { translator.RefreshTranslator(loadedDefault); });
 }
