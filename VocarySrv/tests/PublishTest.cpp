@@ -185,17 +185,28 @@ TEST_F(PublishTest, ManyVolumesComeOutWholeInTheirOrderEachTextUnderItsLanguage)
     });
 }
 
+// A publish run with the system code page set to the parameter; skipped where the code page is not supported.
+class PublishInCodePage : public PublishTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    void runInCodePage(const std::function<void(uint32_t codePage)>& body)
+    {
+        const uint32_t codePage = GetParam();
+        if (!locale::isSupportedCodePage(codePage))
+            GTEST_SKIP() << "code page " << codePage << " is not supported here";
+        run([&] {
+            ASSERT_TRUE(locale::setSystemAnsiCodePage(codePage));
+            body(codePage);
+        });
+    }
+};
+
 // Keys and texts outside ASCII, in code pages that keep ASCII and in one that may not (932 converts whole
 // pieces of text then): each file is its whole text converted at once, keys shared by the files included.
-class PublishKeysCodePage : public PublishTest, public ::testing::WithParamInterface<uint32_t> {};
+using PublishKeysCodePage = PublishInCodePage;
 
 TEST_P(PublishKeysCodePage, KeysOutsideASCIIComeOutInTheCodePageOfTheFiles)
 {
-    const uint32_t codePage = GetParam();
-    if (!locale::isSupportedCodePage(codePage))
-        GTEST_SKIP() << "code page " << codePage << " is not supported here";
-    run([&] {
-        ASSERT_TRUE(locale::setSystemAnsiCodePage(codePage));
+    runInCodePage([&](uint32_t codePage) {
         const std::vector<StringCase> strings = {
             {u"Gr\u00F6\u00DFe", {{kGerman, u"Gr\u00F6\u00DFe"}, {kFrench, u"Taille"}}},
             {u"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440", {{kGerman, u"Hallo"}}},
@@ -233,15 +244,11 @@ INSTANTIATE_TEST_SUITE_P(CodePages, PublishKeysCodePage, ::testing::Values(1252u
 // The files go where the template names them, whatever the code page of their texts: a path is the file
 // system's own text (UTF-8), also in a folder named beyond ASCII and in a code page that does not even keep
 // ASCII (37, EBCDIC).
-class PublishPathCodePage : public PublishTest, public ::testing::WithParamInterface<uint32_t> {};
+using PublishPathCodePage = PublishInCodePage;
 
 TEST_P(PublishPathCodePage, FilesGoWhereTheTemplateNamesThem)
 {
-    const uint32_t codePage = GetParam();
-    if (!locale::isSupportedCodePage(codePage))
-        GTEST_SKIP() << "code page " << codePage << " is not supported here";
-    run([&] {
-        ASSERT_TRUE(locale::setSystemAnsiCodePage(codePage));
+    runInCodePage([&](uint32_t codePage) {
         com::Ref<Project> project = makeDemoProject();
         const std::string folder = "\xC3\x9C" "bersetzung \xE6\x97\xA5\xE6\x9C\xAC";
         stdfs::create_directory(stdfs::u8path(out(folder)));
