@@ -23,8 +23,8 @@ std::shared_ptr<const DictionaryImage> readDictionaryImage(const std::string& pa
     return readDictionaryImage(path, nullptr);
 }
 
-[[gnu::hot]] std::shared_ptr<const DictionaryImage> readDictionaryImage(const std::string& path,
-                                                           const std::shared_ptr<const DictionaryImage>& last)
+[[gnu::hot]] std::shared_ptr<const DictionaryImage> readDictionaryImage(
+    const std::string& path, const std::shared_ptr<const DictionaryImage>& last)
 {
     // The name as written is tried first: the folder is searched only when it does not open.
     if (std::shared_ptr<const DictionaryImage> image = DictionaryImage::reread(path, last))
@@ -34,7 +34,7 @@ std::shared_ptr<const DictionaryImage> readDictionaryImage(const std::string& pa
 }
 
 [[gnu::hot]] void parseDictionaryImage(const std::shared_ptr<const DictionaryImage>& image,
-                          const DictionaryParser::SectionOpener& openSection)
+                                       const DictionaryParser::SectionOpener& openSection)
 {
     DictionaryParser(openSection).image(image);
 }

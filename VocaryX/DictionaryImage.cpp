@@ -209,8 +209,8 @@ bool readInto(int fd, ImageMapping mapping, size_t fileSize, size_t& size)
     return image;
 }
 
-[[gnu::hot]] std::shared_ptr<const DictionaryImage> DictionaryImage::reread(const std::string& path,
-                                                                const std::shared_ptr<const DictionaryImage>& last)
+[[gnu::hot]] std::shared_ptr<const DictionaryImage> DictionaryImage::reread(
+    const std::string& path, const std::shared_ptr<const DictionaryImage>& last)
 {
     if (!last)
         return read(path);
