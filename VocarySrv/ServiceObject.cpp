@@ -3,6 +3,7 @@
 #include "VocarySrv/ThreadState.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 namespace VocarySrv {
@@ -19,19 +20,49 @@ namespace {
 // end is published after the object came to its thread, the count of ends read with acquire), so an object
 // that lives through the question is always counted, and the answer is never below zero.
 //
-// A thread's counts are plain data, so that they are there for the thread's whole life, also while the
-// thread's other objects end. Until the thread first counts, and from the moment it starts to end, it counts
-// in the settled counts instead, which also keep what the threads that have ended counted.
-struct ThreadCount {
+// An object is counted as its memory is made and as it is given back, so that the thread's storage is asked
+// once for the memory and the count together. The memory of the classes made by the thousand is kept by the
+// thread for its next objects of the same size: blocks are plain heap blocks, kept by size in steps of the
+// heap's own alignment. (Asking the heap for blocks on a cache line cost several times a plain block, and a
+// quarter more memory, for no gain that a look-up could measure.)
+//
+// A thread's share is plain data, so that it is there for the thread's whole life, also while the thread's
+// other objects end (the service root's trees among them). Until the thread first counts, and from the moment
+// it starts to end, it counts in the settled counts instead, which also keep what the threads that have ended
+// counted; from the moment it starts to end, blocks go straight back to the heap.
+constexpr size_t kBlockStep = alignof(std::max_align_t);
+constexpr size_t kSizeClasses = 1024 / kBlockStep;  // blocks up to 1 KiB are kept
+// A thread keeps this many blocks of one size at most: enough for the trees of a large project database;
+// beyond it, blocks go back to the heap.
+constexpr uint32_t kKeptPerClass = 1u << 15;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every object has its own allocation, so that a use after its end is reported.
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct ThreadShare {
+    // The counts.
     std::atomic<unsigned long> made{0};
     std::atomic<unsigned long> ended{0};
-    ThreadCount* next = nullptr;
-    ThreadCount* previous = nullptr;
+    ThreadShare* next = nullptr;
+    ThreadShare* previous = nullptr;
     bool listed = false;   // counts in made and ended, which liveCount adds up
     bool closing = false;  // the thread is ending: counts in the settled counts
     // The thread's state is made (ThreadState::prepare said so), which it stays: a new object need not ask
-    // again, so that making one looks at the thread's storage once.
+    // again.
     bool stateMade = false;
+    // The blocks kept, one list per size.
+    bool open = false;    // the thread will hand its blocks back to the heap when it ends
+    bool closed = false;  // the thread is ending: blocks go straight back to the heap
+    uint32_t kept[kSizeClasses] = {};
+    FreeBlock* head[kSizeClasses] = {};
 };
 
 std::atomic<unsigned long> gSettledMade{0};
@@ -43,15 +74,15 @@ std::mutex& listLock()
     static auto* lock = new std::mutex;
     return *lock;
 }
-ThreadCount* gListed = nullptr;
+ThreadShare* gListed = nullptr;
 
-thread_local ThreadCount tCount;
+thread_local ThreadShare tShare;
 
 // Moves the thread's counts into the settled ones as the thread ends.
 struct CountCloser {
     ~CountCloser()
     {
-        ThreadCount& mine = tCount;
+        ThreadShare& mine = tShare;
         std::lock_guard<std::mutex> hold(listLock());
         gSettledMade.fetch_add(mine.made.load(std::memory_order_relaxed), std::memory_order_relaxed);
         gSettledEnded.fetch_add(mine.ended.load(std::memory_order_relaxed), std::memory_order_release);
@@ -68,11 +99,38 @@ struct CountCloser {
     }
     void arm() {}
 };
-thread_local CountCloser tCloser;
+thread_local CountCloser tCountCloser;
+
+// Hands every kept block back to the heap as the thread ends.
+struct ListCloser {
+    ~ListCloser()
+    {
+        ThreadShare& mine = tShare;
+        mine.closed = true;
+        for (size_t c = 0; c < kSizeClasses; ++c) {
+            while (FreeBlock* block = mine.head[c]) {
+                mine.head[c] = block->next;
+                ::operator delete(block, (c + 1) * kBlockStep);
+            }
+            mine.kept[c] = 0;
+        }
+    }
+    void arm() {}
+};
+thread_local ListCloser tListCloser;
+
+// The thread's share, found once per use: the compiler would otherwise ask the thread's storage again for
+// each use of it.
+ThreadShare& myShare()
+{
+    ThreadShare* mine = &tShare;
+    asm("" : "+r"(mine));
+    return *mine;
+}
 
 // Lists the thread's counts on their first change; false once the thread is ending. Out of line, so that the
-// common path asks the thread's storage for the counts only once.
-[[gnu::noinline]] bool listCount(ThreadCount& mine)
+// common path asks the thread's storage only once.
+[[gnu::noinline]] bool listCount(ThreadShare& mine)
 {
     if (mine.closing)
         return false;
@@ -82,20 +140,23 @@ thread_local CountCloser tCloser;
         gListed->previous = &mine;
     gListed = &mine;
     mine.listed = true;
-    tCloser.arm();
+    tCountCloser.arm();
     return true;
 }
 
-// The thread's counts, found once per change: the compiler would otherwise ask the thread's storage again for
-// each use of them.
-ThreadCount& myCount()
+[[gnu::noinline]] void openLists(ThreadShare& mine) noexcept
 {
-    ThreadCount* mine = &tCount;
-    asm("" : "+r"(mine));
-    return *mine;
+    mine.open = true;
+    tListCloser.arm();
 }
 
-void countMade(ThreadCount& mine)
+// Makes the thread's state before the thread's first object of the library. Out of line, as it is done once.
+[[gnu::noinline]] void prepareThread(ThreadShare& mine)
+{
+    mine.stateMade = ThreadState::prepare();
+}
+
+inline void countMade(ThreadShare& mine)
 {
     if (!mine.listed && !listCount(mine)) [[unlikely]] {
         gSettledMade.fetch_add(1, std::memory_order_relaxed);
@@ -105,9 +166,8 @@ void countMade(ThreadCount& mine)
     mine.made.store(mine.made.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
-void countEnded()
+inline void countEnded(ThreadShare& mine)
 {
-    ThreadCount& mine = myCount();
     if (!mine.listed && !listCount(mine)) [[unlikely]] {
         gSettledEnded.fetch_add(1, std::memory_order_release);
         return;
@@ -116,19 +176,101 @@ void countEnded()
     mine.ended.store(mine.ended.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
-} // namespace
-
-ServiceObject::ServiceObject()
+size_t roundedSize(size_t size)
 {
-    ThreadCount& mine = myCount();
-    if (!mine.stateMade) [[unlikely]]
-        mine.stateMade = ThreadState::prepare();
-    countMade(mine);
+    return (size + kBlockStep - 1) / kBlockStep * kBlockStep;
 }
 
-ServiceObject::~ServiceObject()
+// Hints that the size bytes from at (or null) are about to be written: the first 192 of them and the last.
+inline void prefetchForWrite(const void* at, size_t size)
 {
-    countEnded();
+    const char* first = static_cast<const char*>(at);
+    if (!first)
+        return;
+    __builtin_prefetch(first, 1);
+    if (size > 64)
+        __builtin_prefetch(first + 64, 1);
+    if (size > 128)
+        __builtin_prefetch(first + 128, 1);
+    __builtin_prefetch(first + size - 1, 1);
+}
+
+} // namespace
+
+ServiceObject::~ServiceObject() = default;
+
+void* ServiceObject::operator new(size_t size)
+{
+    ThreadShare& mine = myShare();
+    if (!mine.stateMade) [[unlikely]]
+        prepareThread(mine);
+    void* block = ::operator new(size);
+    countMade(mine);
+    return block;
+}
+
+void* ServiceObject::operator new(size_t size, std::align_val_t align)
+{
+    ThreadShare& mine = myShare();
+    if (!mine.stateMade) [[unlikely]]
+        prepareThread(mine);
+    void* block = ::operator new(size, align);
+    countMade(mine);
+    return block;
+}
+
+void ServiceObject::operator delete(void* block, size_t size) noexcept
+{
+    ::operator delete(block, size);
+    countEnded(myShare());
+}
+
+void ServiceObject::operator delete(void* block, size_t size, std::align_val_t align) noexcept
+{
+    ::operator delete(block, size, align);
+    countEnded(myShare());
+}
+
+void* ServiceObject::newKept(size_t size)
+{
+    ThreadShare& mine = myShare();
+    if (!mine.stateMade) [[unlikely]]
+        prepareThread(mine);
+    const size_t rounded = roundedSize(size);
+    const size_t c = rounded / kBlockStep - 1;
+    void* made = nullptr;
+    if (kKeepBlocks && c < kSizeClasses) {
+        if (FreeBlock* block = mine.head[c]) {
+            mine.head[c] = block->next;
+            --mine.kept[c];
+            // The next block of the list is most likely the next object made, which a fill of a tree makes
+            // at once: its memory is asked for now.
+            prefetchForWrite(block->next, rounded);
+            made = block;
+        }
+    }
+    if (!made)
+        made = ::operator new(rounded);
+    countMade(mine);
+    return made;
+}
+
+void ServiceObject::deleteKept(void* block, size_t size) noexcept
+{
+    ThreadShare& mine = myShare();
+    countEnded(mine);
+    const size_t rounded = roundedSize(size);
+    const size_t c = rounded / kBlockStep - 1;
+    if (!kKeepBlocks || c >= kSizeClasses || mine.closed || mine.kept[c] >= kKeptPerClass) {
+        ::operator delete(block, rounded);
+        return;
+    }
+    if (!mine.open) [[unlikely]]
+        openLists(mine);
+    auto* free = static_cast<FreeBlock*>(block);
+    free->next = mine.head[c];
+    mine.head[c] = free;
+    ++mine.kept[c];
 }
 
 long ServiceObject::liveCount() noexcept
@@ -136,10 +278,10 @@ long ServiceObject::liveCount() noexcept
     std::lock_guard<std::mutex> hold(listLock());
     // Every count of ends before any count of makes (see above).
     unsigned long ended = gSettledEnded.load(std::memory_order_acquire);
-    for (const ThreadCount* listed = gListed; listed; listed = listed->next)
+    for (const ThreadShare* listed = gListed; listed; listed = listed->next)
         ended += listed->ended.load(std::memory_order_acquire);
     unsigned long made = gSettledMade.load(std::memory_order_relaxed);
-    for (const ThreadCount* listed = gListed; listed; listed = listed->next)
+    for (const ThreadShare* listed = gListed; listed; listed = listed->next)
         made += listed->made.load(std::memory_order_relaxed);
     return long(made - ended);
 }

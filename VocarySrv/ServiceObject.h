@@ -4,16 +4,32 @@
 
 #include "platform/com/Object.h"
 
+#include <cstddef>
+#include <new>
+
 namespace VocarySrv {
 
 class ServiceObject : public com::Object {
 public:
-    // Makes the thread's state first when this is the thread's first object of the library.
-    ServiceObject();
+    ServiceObject() = default;
     ~ServiceObject() override;
+
+    // An object is counted from the making of its memory to the end of it, by the thread that makes or ends
+    // it: so that the thread's storage is asked once for each, together with the memory. The thread's state
+    // is made first when this is the thread's first object of the library.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, std::align_val_t align);
+    static void operator delete(void* block, size_t size) noexcept;
+    static void operator delete(void* block, size_t size, std::align_val_t align) noexcept;
 
     // The number of the library's objects alive in the process.
     static long liveCount() noexcept;
+
+protected:
+    // The same for classes whose objects come and go by the thousand (the nodes of folder trees): the memory
+    // of those that end is kept for the thread's next ones of the same size.
+    static void* newKept(size_t size);
+    static void deleteKept(void* block, size_t size) noexcept;
 };
 
 } // namespace VocarySrv

@@ -16,10 +16,6 @@ constexpr int32_t kObjectNotSet = 91;
 
 } // namespace
 
-SetItem::SetItem() : SetNode(false) {}
-
-SetItem::~SetItem() = default;
-
 void SetItem::put_UniqueID(const std::u16string& id)
 {
     // An item outside any tree (as every item is before it is added) has no folder to tell.

@@ -16,8 +16,8 @@ namespace VocarySrv {
 
 class SetItem : public SetNode {
 public:
-    SetItem();
-    ~SetItem() override;
+    SetItem() : SetNode(false) {}
+    ~SetItem() override = default;
 
     // Stores a changed mark and has the root announce it. An item outside any tree raises 91.
     void put_Checked(bool checked) override;

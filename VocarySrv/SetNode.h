@@ -71,13 +71,13 @@ class SetNode : public ServiceObject {
 public:
     // Nodes come and go by the thousand as a studio fills its trees (one item per volume and project, a
     // copy of a whole tree for a dialog): the memory of those that end is kept for the thread's next ones.
-    static void* operator new(size_t size);
-    static void operator delete(void* block, size_t size) noexcept;
+    static void* operator new(size_t size) { return newKept(size); }
+    static void operator delete(void* block, size_t size) noexcept { deleteKept(block, size); }
     // A class made from a node that needs a stricter alignment than the heap's takes its blocks from the heap.
-    static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void* operator new(size_t size, std::align_val_t align) { return ServiceObject::operator new(size, align); }
     static void operator delete(void* block, size_t size, std::align_val_t align) noexcept
     {
-        ::operator delete(block, size, align);
+        ServiceObject::operator delete(block, size, align);
     }
 
     // The folder that holds the node; null for a root folder and for an item outside any tree.
@@ -235,7 +235,7 @@ public:
 
 protected:
     explicit SetNode(bool isFolder) : isFolder_(isFolder) {}
-    ~SetNode() override;
+    ~SetNode() override = default;
     // Stores the id and its folded form.
     void setID(std::u16string_view id);
 
