@@ -673,7 +673,7 @@ private:
         const __m128i a = upperAscii(first);
         const __m128i b = upperAscii(second);
         const __m128i c = upperAscii(last);
-        // Characters 0-7, 8-15, 16-23, 24-31 and 30-37: the parts the hash reads.
+        // Characters 0-7, 8-15, 16-23, 24-31 and 30-37.
         const __m128i p0 = _mm_unpacklo_epi8(a, zero);
         const __m128i p1 = _mm_unpackhi_epi8(a, zero);
         const __m128i p2 = _mm_unpacklo_epi8(b, zero);
@@ -685,7 +685,8 @@ private:
         _mm_storeu_si128(to + 2, p2);
         _mm_storeu_si128(to + 3, p3);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 30), p4);
-        hash = SetNode::hashOfGuidParts(p0, p1, p2, p3, p4);
+        // The hash reads the bytes as they are: 0-15, 16-31 and 22-37.
+        hash = SetNode::hashOfGuidBytes(a, b, c);
         return true;
     }
 #endif

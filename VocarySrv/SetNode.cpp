@@ -113,7 +113,8 @@ bool SetNode::setGuidText(const char16_t* id)
         more_->foldedID.clear();
     }
 #if defined(__SSE2__)
-    foldedHash_ = hashOfGuidParts(a, b, c, d, e);
+    // Plain ASCII by now: hashed from its bytes, the characters from 22 on taken again for the last part.
+    foldedHash_ = hashOfGuidBytes(_mm_packus_epi16(a, b), _mm_packus_epi16(c, d), _mm_packus_epi16(load(44), e));
 #else
     foldedHash_ = hashOf(std::u16string_view(id, kInlineID));
 #endif

@@ -152,10 +152,39 @@ public:
             seen |= uint64_t(*c >= 0x80) | uint64_t(char16_t(*c - u'a') < 26);
         return seen == 0;
     }
-    // Ids are mostly GUID texts, which differ anywhere in their 76 bytes: each 16 bytes are mixed in with one
-    // wide multiply, and a last mix spreads every byte over the low bits that pick a bucket.
+    // The length of a GUID text, the usual id.
+    static constexpr size_t kGuidLength = 38;
+    // Ids are mostly GUID texts, which differ anywhere in their characters: an id of that length in plain
+    // ASCII is hashed from its 38 bytes narrowed (hashOfGuidBytes), any other id from its bytes as they stand,
+    // each 16 bytes mixed in with one wide multiply, and a last mix spreads every byte over the low bits that
+    // pick a bucket.
     static size_t hashOf(std::u16string_view folded)
     {
+        if (folded.size() == kGuidLength) {
+#if defined(__SSE2__)
+            auto load = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(folded.data() + at)); };
+            const __m128i p0 = load(0);
+            const __m128i p1 = load(8);
+            const __m128i p2 = load(16);
+            const __m128i p3 = load(24);
+            const __m128i p4 = load(22);
+            const __m128i p5 = load(30);
+            const __m128i high = _mm_and_si128(
+                _mm_or_si128(_mm_or_si128(_mm_or_si128(p0, p1), _mm_or_si128(p2, p3)), _mm_or_si128(p4, p5)),
+                _mm_set1_epi16(short(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) == 0xFFFF)
+                return hashOfGuidBytes(_mm_packus_epi16(p0, p1), _mm_packus_epi16(p2, p3), _mm_packus_epi16(p4, p5));
+#else
+            unsigned char narrow[kGuidLength];
+            char16_t seen = 0;
+            for (size_t i = 0; i < kGuidLength; ++i) {
+                seen |= folded[i];
+                narrow[i] = static_cast<unsigned char>(folded[i]);
+            }
+            if (seen < 0x80)
+                return hashOfGuidBytes(narrow);
+#endif
+        }
         const char* bytes = reinterpret_cast<const char*>(folded.data());
         size_t left = folded.size() * sizeof(char16_t);
         uint64_t h = setnode::kHashSeed ^ left;
@@ -188,22 +217,27 @@ public:
         }
         return setnode::finishHash(setnode::mix(a ^ setnode::kHashA, b ^ h));
     }
+    // hashOf for an id of kGuidLength characters of plain ASCII, given as its bytes: the words from 0, 8, 16
+    // and 24, and the last sixteen bytes (from 22), which overlap the ones before them.
+    static size_t hashOfGuidBytes(const unsigned char* bytes)
+    {
+        uint64_t w[6];
+        std::memcpy(&w[0], bytes, 8);
+        std::memcpy(&w[1], bytes + 8, 8);
+        std::memcpy(&w[2], bytes + 16, 8);
+        std::memcpy(&w[3], bytes + 24, 8);
+        std::memcpy(&w[4], bytes + 22, 8);
+        std::memcpy(&w[5], bytes + 30, 8);
+        return guidHash(w[0], w[1], w[2], w[3], w[4], w[5]);
+    }
 #if defined(__SSE2__)
-    // The length of a GUID text, the usual id.
-    static constexpr size_t kGuidLength = 38;
-    // hashOf for a text of kGuidLength characters given as the five parts that hashOf reads: the bytes from 0,
-    // 16, 32 and 48, and the last sixteen (from 60). For a text just made in registers, whose stores a read
-    // of smaller parts could not take its bytes from at once.
-    static size_t hashOfGuidParts(__m128i p0, __m128i p1, __m128i p2, __m128i p3, __m128i p4)
+    // The same for bytes in registers: bytes 0 to 15, 16 to 31 and 22 to 37. For a text just read or made in
+    // registers, whose stores a read of smaller parts could not take its bytes from at once.
+    static size_t hashOfGuidBytes(__m128i first, __m128i second, __m128i last)
     {
         auto low = [](__m128i v) { return uint64_t(_mm_cvtsi128_si64(v)); };
         auto high = [](__m128i v) { return uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))); };
-        uint64_t h = setnode::kHashSeed ^ (kGuidLength * sizeof(char16_t));
-        h = setnode::mix(low(p0) ^ setnode::kHashA, high(p0) ^ h);
-        h = setnode::mix(low(p1) ^ setnode::kHashA, high(p1) ^ h);
-        h = setnode::mix(low(p2) ^ setnode::kHashA, high(p2) ^ h);
-        h = setnode::mix(low(p3) ^ setnode::kHashA, high(p3) ^ h);
-        return setnode::finishHash(setnode::mix(low(p4) ^ setnode::kHashA, high(p4) ^ h));
+        return guidHash(low(first), high(first), low(second), high(second), low(last), high(last));
     }
 #endif
     // Whether two ids are the same, character for character: their bytes compared at once, which the
@@ -244,6 +278,14 @@ protected:
     friend class SetItem;
 
 private:
+    static size_t guidHash(uint64_t w0, uint64_t w1, uint64_t w2, uint64_t w3, uint64_t w4, uint64_t w5)
+    {
+        uint64_t h = setnode::kHashSeed ^ kGuidLength;
+        h = setnode::mix(w0 ^ setnode::kHashA, w1 ^ h);
+        h = setnode::mix(w2 ^ setnode::kHashA, w3 ^ h);
+        return setnode::finishHash(setnode::mix(w4 ^ setnode::kHashA, w5 ^ h));
+    }
+
     // The folded id the node came into its folder under, and its hash: its own, unless it has taken another
     // id since (its folder keeps it under the old one).
     std::u16string_view keyInFolder() const { return keyKept_ ? std::u16string_view(more_->keptKey) : foldedID(); }

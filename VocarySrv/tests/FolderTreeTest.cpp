@@ -1040,7 +1040,7 @@ TEST(FolderProfile, KeysOfAnyLengthFoldAsIdsDo)
                 text += char(first + i % 26);
             return text;
         };
-        for (size_t n : {1, 2, 8, 15, 16, 17, 31, 32, 33, 38, 47}) {
+        for (size_t n : {1, 2, 8, 15, 16, 17, 31, 32, 33, 37, 38, 39, 40, 47}) {
             cases.push_back({letters(n, 'A'), letters(n, 'a'), true});
             cases.push_back({letters(n, 'a'), letters(n, 'A'), true});
             cases.push_back({std::string(n, 'Z'), std::string(n, 'z'), true});
