@@ -569,7 +569,8 @@ public:
     }
 
 private:
-    // How many items ahead the reader asks for the index bucket of a key, and for the item it names.
+    // How many items ahead the reader asks for the index bucket of a key (from kChildAhead + 1 to kAhead, as
+    // keys are folded some at a time), and for the item it names.
     static constexpr size_t kAhead = 16;
     static constexpr size_t kChildAhead = kAhead / 2;
 
@@ -590,7 +591,10 @@ private:
     void placeItem(const Open& open)
     {
         const com::Ref<SetFolder>& target = open.folder;
-        prepareKeys();
+        // Keys are folded some at a time, once no more than a few beyond the item whose memory is asked for
+        // next are folded: each item then finds its key and the next key's item ready.
+        if (prepared_ <= used_ + kChildAhead + 1)
+            prepareKeys();
         const Key& key = keys_[used_ % kAhead];
         ++used_;
         if (used_ + kChildAhead < prepared_)
