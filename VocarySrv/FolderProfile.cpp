@@ -314,6 +314,25 @@ private:
             return false;
         at_ += kStart.size() - 1;
         std::string_view key;
+#if defined(__SSE2__)
+        // The usual key, a GUID text, is taken at once: 38 bytes that hold nothing attributeValue stops at,
+        // then the quote and the end of the tag.
+        constexpr size_t kGuid = SetNode::kGuidLength;
+        const char* const value = at_ + 1;
+        if (size_t(end_ - value) >= kGuid + 3 && value[kGuid] == '"' && value[kGuid + 1] == '/' &&
+            value[kGuid + 2] == '>') {
+            const __m128i quote = _mm_set1_epi8('"');
+            const int stops = valueStops(load16(value), quote) | valueStops(load16(value + 16), quote) |
+                              valueStops(load16(value + kGuid - 16), quote);
+            if (stops == 0) {
+                key = std::string_view(value, kGuid);
+                at_ = value + kGuid + 3;
+                ProfilePlan::Open none;
+                plan_.child(folders_.back(), ProfilePlan::Tag::Item, [&](std::string_view) { return std::optional(key); }, none);
+                return true;
+            }
+        }
+#endif
         bool escaped = false;
         if (!attributeValue(key, escaped) || escaped || end_ - at_ < 2 || at_[0] != '/' || at_[1] != '>') {
             at_ = first;
@@ -436,18 +455,10 @@ private:
         const char quote = *at_++;
         const char* first = at_;
 #if defined(__SSE2__)
-        // Sixteen bytes at a time to the first byte that needs a look: the quote, "&", "<" or a control
-        // character (below 0x20, signed comparison; bytes from 0x80 up are negative and pass).
+        // Sixteen bytes at a time to the first byte that needs a look (valueStops).
         const __m128i quotes = _mm_set1_epi8(quote);
-        const __m128i amp = _mm_set1_epi8('&');
-        const __m128i less = _mm_set1_epi8('<');
-        const __m128i space = _mm_set1_epi8(' ');
         while (end_ - at_ >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
-            const __m128i control = _mm_andnot_si128(_mm_cmplt_epi8(v, _mm_setzero_si128()), _mm_cmplt_epi8(v, space));
-            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quotes), _mm_cmpeq_epi8(v, amp)),
-                                              _mm_or_si128(_mm_cmpeq_epi8(v, less), control));
-            const int mask = _mm_movemask_epi8(stop);
+            const int mask = valueStops(load16(at_), quotes);
             if (mask == 0) {
                 at_ += 16;
                 continue;
@@ -470,6 +481,20 @@ private:
         ++at_;
         return true;
     }
+
+#if defined(__SSE2__)
+    static __m128i load16(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+    // A bit for each of sixteen bytes of a value that needs a look: the quote, "&", "<" or a control character
+    // (below 0x20, signed comparison; bytes from 0x80 up are negative and pass).
+    static int valueStops(__m128i v, __m128i quotes)
+    {
+        const __m128i control = _mm_andnot_si128(_mm_cmplt_epi8(v, _mm_setzero_si128()), _mm_cmplt_epi8(v, _mm_set1_epi8(' ')));
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quotes), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), control));
+        return _mm_movemask_epi8(stop);
+    }
+#endif
 
     static bool acceptInValue(char c, bool& escaped)
     {

@@ -30,7 +30,7 @@ namespace {
 // other objects end (the service root's trees among them). Until the thread first counts, and from the moment
 // it starts to end, it counts in the settled counts instead, which also keep what the threads that have ended
 // counted; from the moment it starts to end, blocks go straight back to the heap.
-constexpr size_t kBlockStep = alignof(std::max_align_t);
+constexpr size_t kBlockStep = alignof(std::max_align_t);  // as keptClass counts
 constexpr size_t kSizeClasses = 1024 / kBlockStep;  // blocks up to 1 KiB are kept
 // A thread keeps this many blocks of one size at most: enough for the trees of a large project database;
 // beyond it, blocks go back to the heap.
@@ -176,11 +176,6 @@ inline void countEnded(ThreadShare& mine)
     mine.ended.store(mine.ended.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
-size_t roundedSize(size_t size)
-{
-    return (size + kBlockStep - 1) / kBlockStep * kBlockStep;
-}
-
 // Hints that the size bytes from at (or null) are about to be written: the first 192 of them and the last.
 inline void prefetchForWrite(const void* at, size_t size)
 {
@@ -231,13 +226,12 @@ void ServiceObject::operator delete(void* block, size_t size, std::align_val_t a
     countEnded(myShare());
 }
 
-void* ServiceObject::newKept(size_t size)
+void* ServiceObject::newKept(size_t c)
 {
     ThreadShare& mine = myShare();
     if (!mine.stateMade) [[unlikely]]
         prepareThread(mine);
-    const size_t rounded = roundedSize(size);
-    const size_t c = rounded / kBlockStep - 1;
+    const size_t rounded = (c + 1) * kBlockStep;
     void* made = nullptr;
     if (kKeepBlocks && c < kSizeClasses) {
         if (FreeBlock* block = mine.head[c]) {
@@ -255,12 +249,11 @@ void* ServiceObject::newKept(size_t size)
     return made;
 }
 
-void ServiceObject::deleteKept(void* block, size_t size) noexcept
+void ServiceObject::deleteKept(void* block, size_t c) noexcept
 {
     ThreadShare& mine = myShare();
     countEnded(mine);
-    const size_t rounded = roundedSize(size);
-    const size_t c = rounded / kBlockStep - 1;
+    const size_t rounded = (c + 1) * kBlockStep;
     if (!kKeepBlocks || c >= kSizeClasses || mine.closed || mine.kept[c] >= kKeptPerClass) {
         ::operator delete(block, rounded);
         return;

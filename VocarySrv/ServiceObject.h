@@ -28,8 +28,14 @@ public:
 protected:
     // The same for classes whose objects come and go by the thousand (the nodes of folder trees): the memory
     // of those that end is kept for the thread's next ones of the same size.
-    static void* newKept(size_t size);
-    static void deleteKept(void* block, size_t size) noexcept;
+    // Kept blocks are sorted by size in steps of the heap's own alignment: the size class of an object of size
+    // bytes, inline so that a class's own is known where it is made and ended.
+    static constexpr size_t keptClass(size_t size)
+    {
+        return (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) - 1;
+    }
+    static void* newKept(size_t sizeClass);
+    static void deleteKept(void* block, size_t sizeClass) noexcept;
 };
 
 } // namespace VocarySrv

@@ -73,7 +73,9 @@ bool SetNode::setGuidText(const char16_t* id)
     static_assert(sizeof(inlineID_) == 76);
 #if defined(__SSE2__)
     // Read in five parts of eight characters, the last overlapping the one before it, and looked at for
-    // letters to fold while in registers; written only when there are none.
+    // characters beyond ASCII and letters to fold while in registers; written only when there are none. The
+    // letters are looked for in the text narrowed to bytes, which is exact once every character is ASCII,
+    // and which the hash reads: the characters 0 to 15, 16 to 31 and 22 to 37.
     auto load = [&](size_t at) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const char*>(id) + at));
     };
@@ -82,17 +84,17 @@ bool SetNode::setGuidText(const char16_t* id)
     const __m128i c = load(32);
     const __m128i d = load(48);
     const __m128i e = load(60);
-    const __m128i highBits = _mm_set1_epi16(short(0xFF80));
-    const __m128i small = _mm_set1_epi16(short(u'a'));
-    const __m128i flip = _mm_set1_epi16(short(0x8000));
-    const __m128i below = _mm_set1_epi16(short(26 ^ 0x8000));
-    auto needsFolding = [&](__m128i v) {
-        const __m128i letter = _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, small), flip), below);
-        return _mm_or_si128(_mm_and_si128(v, highBits), letter);
+    const __m128i beyondAscii = _mm_and_si128(
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), e), _mm_set1_epi16(short(0xFF80)));
+    const __m128i first = _mm_packus_epi16(a, b);
+    const __m128i second = _mm_packus_epi16(c, d);
+    const __m128i last = _mm_packus_epi16(load(44), e);
+    // Signed comparisons, right for bytes below 0x80.
+    auto smallLetters = [](__m128i v) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
     };
-    const __m128i seen = _mm_or_si128(_mm_or_si128(_mm_or_si128(needsFolding(a), needsFolding(b)),
-                                                   _mm_or_si128(needsFolding(c), needsFolding(d))),
-                                      needsFolding(e));
+    const __m128i seen =
+        _mm_or_si128(beyondAscii, _mm_or_si128(_mm_or_si128(smallLetters(first), smallLetters(second)), smallLetters(last)));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(seen, _mm_setzero_si128())) != 0xFFFF)
         return false;
     char* to = reinterpret_cast<char*>(inlineID_);
@@ -113,8 +115,7 @@ bool SetNode::setGuidText(const char16_t* id)
         more_->foldedID.clear();
     }
 #if defined(__SSE2__)
-    // Plain ASCII by now: hashed from its bytes, the characters from 22 on taken again for the last part.
-    foldedHash_ = hashOfGuidBytes(_mm_packus_epi16(a, b), _mm_packus_epi16(c, d), _mm_packus_epi16(load(44), e));
+    foldedHash_ = hashOfGuidBytes(first, second, last);
 #else
     foldedHash_ = hashOf(std::u16string_view(id, kInlineID));
 #endif

@@ -71,8 +71,8 @@ class SetNode : public ServiceObject {
 public:
     // Nodes come and go by the thousand as a studio fills its trees (one item per volume and project, a
     // copy of a whole tree for a dialog): the memory of those that end is kept for the thread's next ones.
-    static void* operator new(size_t size) { return newKept(size); }
-    static void operator delete(void* block, size_t size) noexcept { deleteKept(block, size); }
+    static void* operator new(size_t size) { return newKept(keptClass(size)); }
+    static void operator delete(void* block, size_t size) noexcept { deleteKept(block, keptClass(size)); }
     // A class made from a node that needs a stricter alignment than the heap's takes its blocks from the heap.
     static void* operator new(size_t size, std::align_val_t align) { return ServiceObject::operator new(size, align); }
     static void operator delete(void* block, size_t size, std::align_val_t align) noexcept

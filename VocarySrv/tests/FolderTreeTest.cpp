@@ -1408,6 +1408,60 @@ TEST_P(ProfileTexts, ReadAsTheXmlLibraryReadsThem)
 INSTANTIATE_TEST_SUITE_P(Profiles, ProfileTexts, ::testing::ValuesIn(profileTexts()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Keys of a GUID text's length are taken at once when nothing in them needs a look; each of these keys (and
+// what follows it) sits where such a key would, and is read as the XML library reads it.
+TEST(FolderProfile, KeysOfAGuidTextsLengthAreReadAsTheXmlLibraryReadsThem)
+{
+    struct Case {
+        const char* name;
+        std::u16string id;  // of the item the key names
+        std::string item;   // the item's element in the profile
+    };
+    const std::string guid = "{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}";
+    const std::u16string upper = u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
+    auto with = [](auto text, size_t at, auto c) {
+        text[at] = c;
+        return text;
+    };
+    auto element = [](const std::string& key) { return "<Item Key=\"" + key + "\"/>"; };
+    const std::vector<Case> cases = {
+        {"AGuidText", upper, element(guid)},
+        {"AnApostrophe", with(upper, 36, u'\''), element(with(guid, 36, '\''))},
+        {"BeyondAscii", upper.substr(0, 35) + u"\u00C9}", element(guid.substr(0, 35) + "\xC3\xA9}")},
+        {"AnEntityAtTheStart", u"&" + upper.substr(5), element("&amp;" + guid.substr(5))},
+        {"AnEntityAtTheEnd", upper.substr(0, 32) + u"&}", element(guid.substr(0, 32) + "&amp;}")},
+        {"ATab", with(upper, 24, u'\t'), element(with(guid, 24, '\t'))},
+        {"ALessThan", upper, element(with(guid, 30, '<')) + element(guid)},
+        {"AShortKeyWhoseNextValueEndsWhereAGuidWould", u"{0123456}",
+         "<Item Key=\"{0123456}\" Tag=\"0123456789012345678901\"/>"},
+        {"ABlankBeforeTheEnd", upper, "<Item Key=\"" + guid + "\" />"},
+        {"AnEndTag", upper, "<Item Key=\"" + guid + "\"></Item>"},
+        {"AnotherAttribute", upper, "<Item Key=\"" + guid + "\" Tag=\"x\"/>"},
+        {"OneShorter", upper.substr(1), element(guid.substr(1))},
+        {"OneLonger", upper + u"}", element(guid + "}")},
+        {"NotClosed", upper, "<Item Key=\"" + guid + "\"/"},
+    };
+    onFreshThread([&] {
+        TempFolder temp;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto read = [&](const std::string& text) {
+                Ref<SetFolder> root = rootWithItems({u"{a}"});
+                Ref<SetItem> item = itemWithId(c.id);
+                EXPECT_TRUE(root->Add(item));
+                writeFile(temp.file("p.cfg"), text);
+                root->Load(wide(temp.file("p.cfg")));
+                const Ref<SetFolder> holder = item->get_Parent();
+                return std::make_pair(shapeOf(root), holder && holder->get_Name() == u"F");
+            };
+            const std::string text = "<SetFolder Name=\"P\"><Folder Name=\"F\">" + c.item + "</Folder></SetFolder>";
+            const auto scanned = read(text);
+            EXPECT_EQ(scanned, read(text + "<!---->"));
+            EXPECT_EQ(scanned.second, std::string(c.name) != "NotClosed") << "placed";
+        }
+    });
+}
+
 std::string nestedProfile(int depth)
 {
     std::string text = "<SetFolder Name=\"P\">";
