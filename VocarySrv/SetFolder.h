@@ -106,15 +106,19 @@ public:
     // first, then (once that has come in) the child it names. Neither changes anything.
     void prefetchBucket(size_t hash) const
     {
-        if (!buckets_.empty())
-            __builtin_prefetch(&buckets_[hash & (buckets_.size() - 1)]);
+        if (bucketCount_ == 0)
+            return;
+        const size_t b = hash & (bucketCount_ - 1);
+        __builtin_prefetch(ctrl_ + b);
+        __builtin_prefetch(&buckets_[b]);
     }
     void prefetchChild(size_t hash) const
     {
-        if (buckets_.empty())
+        if (bucketCount_ == 0)
             return;
-        const Bucket& bucket = buckets_[hash & (buckets_.size() - 1)];
-        if (!bucket.node || bucket.hash != uint32_t(hash))
+        const size_t b = hash & (bucketCount_ - 1);
+        const Bucket& bucket = buckets_[b];
+        if (ctrl_[b] != tagOf(hash) || bucket.hash != uint32_t(hash))
             return;
         // The node's id and its place among the children, which a look-up and a move read.
         const char* node = reinterpret_cast<const char*>(bucket.node);
@@ -159,13 +163,29 @@ private:
     bool addObject(com::Object* obj);
 
     // One bucket of the index of the children: the child, the low half of the hash of the folded id it came
-    // in under (most probes that miss stop at it without reading the child), and its place among the
-    // children.
+    // in under (most probes that match a bucket's control byte by chance stop at it without reading the
+    // child), and its place among the children.
     struct Bucket {
-        SetNode* node = nullptr;  // null for a free bucket
-        uint32_t hash = 0;
-        uint32_t place = 0;
+        SetNode* node;
+        uint32_t hash;
+        uint32_t place;
     };
+    // Beside the buckets, one control byte each: kFreeBucket, or the top seven bits of the hash of the child's
+    // folded id. A probe reads the control bytes sixteen at a time and a bucket only where its byte matches,
+    // so that a look-up that finds nothing (every add of a new id) reads the small array of bytes alone. The
+    // first kGroup - 1 bytes are repeated after the last, so that a group read near the end of the table
+    // wraps round without a test.
+    static constexpr uint8_t kFreeBucket = 0x80;
+    static constexpr size_t kGroup = 16;
+    static uint8_t tagOf(size_t hash) { return uint8_t(uint64_t(hash) >> 57); }
+    void setControl(size_t b, uint8_t control)
+    {
+        ctrl_[b] = control;
+        ctrl_[((b - (kGroup - 1)) & (bucketCount_ - 1)) + (kGroup - 1)] = control;
+    }
+    // A table of size buckets (a power of two, at least kGroup), all free, in one block with its control bytes.
+    static Bucket* newTable(size_t size, uint8_t*& ctrl);
+    void freeTable() noexcept;
 
     // The bucket of the child held under the folded key (with its hash); npos when there is none.
     size_t bucketOf(std::u16string_view folded, size_t hash) const;
@@ -209,7 +229,10 @@ private:
     size_t emptyPlaces_ = 0;
     // How many children have changed their id since they came in (they keep the id they came in with).
     size_t renamedChildren_ = 0;
-    std::vector<Bucket> buckets_;
+    // The index: bucketCount_ buckets (a power of two, or none), with their control bytes in the same block.
+    Bucket* buckets_ = nullptr;
+    uint8_t* ctrl_ = nullptr;
+    size_t bucketCount_ = 0;
     // Entries of the index whose child has moved out by placeUnheard: they still take their buckets, and a
     // look-up passes over them, as their node names another folder.
     size_t staleEntries_ = 0;
