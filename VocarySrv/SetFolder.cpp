@@ -162,8 +162,11 @@ inline __attribute__((always_inline)) size_t SetFolder::bucketOf(std::u16string_
         for (; match; match &= match - 1) {
             const size_t b = (at + size_t(__builtin_ctz(match))) & mask;
             const Bucket& bucket = buckets_[b];
-            if (bucket.hash == low && SetNode::sameID(bucket.node->keyInFolder(), folded) &&
-                (staleEntries_ == 0 || bucket.node->parent_ == this))
+            if (bucket.hash != low)
+                continue;
+            // A stale entry's place holds nothing.
+            const SetNode* node = children_[bucket.place].get();
+            if ((staleEntries_ == 0 || node) && SetNode::sameID(node->keyInFolder(), folded))
                 return b;
         }
         if (free)
@@ -179,13 +182,13 @@ size_t SetFolder::bucketOfChild(const SetNode& node) const
     for (size_t at = hash & mask;; at = (at + kGroup) & mask) {
         for (uint32_t match = ControlGroup(ctrl_ + at).holding(tag); match; match &= match - 1) {
             const size_t b = (at + size_t(__builtin_ctz(match))) & mask;
-            if (buckets_[b].node == &node)
+            if (childAt(b) == &node)
                 return b;
         }
     }
 }
 
-void SetFolder::indexChild(SetNode& node, size_t hash, uint32_t place)
+void SetFolder::indexChild(size_t hash, uint32_t place)
 {
     const size_t entries = children_.size() - emptyPlaces_ + staleEntries_;
     // A large folder's index grows four times at once rather than two: the studio fills a root with thousands
@@ -197,7 +200,7 @@ void SetFolder::indexChild(SetNode& node, size_t hash, uint32_t place)
         if (const uint32_t free = ControlGroup(ctrl_ + at).free()) {
             const size_t b = (at + size_t(__builtin_ctz(free))) & mask;
             setControl(b, tagOf(hash));
-            buckets_[b] = Bucket{&node, uint32_t(hash), place};
+            buckets_[b] = Bucket{uint32_t(hash), place};
             return;
         }
     }
@@ -217,7 +220,6 @@ void SetFolder::unindexBucket(size_t b)
         b = next;
     }
     setControl(b, kFreeBucket);
-    buckets_[b].node = nullptr;
 }
 
 void SetFolder::resizeIndex(size_t children)
@@ -405,7 +407,7 @@ SetNode* SetFolder::findNode(std::u16string_view key) const
 SetNode* SetFolder::findFolded(std::u16string_view folded, size_t hash) const
 {
     const size_t b = bucketOf(folded, hash);
-    return b == kNoPlace ? nullptr : buckets_[b].node;
+    return b == kNoPlace ? nullptr : childAt(b);
 }
 
 std::vector<SetNode*> SetFolder::childrenNamed(std::u16string_view folded, size_t hash) const
@@ -415,7 +417,7 @@ std::vector<SetNode*> SetFolder::childrenNamed(std::u16string_view folded, size_
     if (renamedChildren_ == 0) {
         const size_t b = bucketOf(folded, hash);
         if (b != kNoPlace)
-            named.push_back(buckets_[b].node);
+            named.push_back(childAt(b));
         return named;
     }
     for (const com::Ref<SetNode>& child : children_) {
@@ -463,7 +465,7 @@ void SetFolder::putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t
     if (children_.empty())
         children_.reserve(8);
     children_.push_back(std::move(node));
-    indexChild(n, hash, place);
+    indexChild(hash, place);
     n.parent_ = this;
     n.held_ = true;
     // Only a folder, or an item joining a tree whose items are indexed, changes the tree's index.
@@ -523,7 +525,7 @@ void SetFolder::compact()
             while (ctrl_[b] != kFreeBucket)
                 b = (b + 1) & mask;
             setControl(b, tagOf(hash));
-            buckets_[b] = Bucket{child.get(), uint32_t(hash), uint32_t(next)};
+            buckets_[b] = Bucket{uint32_t(hash), uint32_t(next)};
             children_[next++] = std::move(child);
         }
         children_.resize(next);
@@ -559,7 +561,7 @@ bool SetFolder::placeUnheard(std::u16string_view folded, size_t hash, SetFolder&
     const size_t b = bucketOf(folded, hash);
     if (b == kNoPlace || &target == this)
         return false;
-    SetNode& node = *buckets_[b].node;
+    SetNode& node = *childAt(b);
     // Refused as a move would refuse it, before the item leaves this folder.
     if (node.isFolder() || target.bucketOf(node.foldedID(), node.foldedHash()) != kNoPlace)
         return false;
@@ -578,7 +580,7 @@ bool SetFolder::placeUnheard(std::u16string_view folded, size_t hash, SetFolder&
     ++emptyPlaces_;
     ++staleEntries_;
     // As putIn places a node that stays in its tree, where no one hears: under its own id.
-    target.indexChild(node, node.foldedHash(), place);
+    target.indexChild(node.foldedHash(), place);
     node.parent_ = &target;
     return true;
 }
@@ -598,7 +600,7 @@ void SetFolder::dropStaleEntries() noexcept
 {
     // Closing a gap may move a stale entry into the bucket just freed, so that bucket is looked at again.
     for (size_t b = 0; staleEntries_ > 0 && b < bucketCount_;) {
-        if (ctrl_[b] != kFreeBucket && buckets_[b].node->parent_ != this) {
+        if (ctrl_[b] != kFreeBucket && !childAt(b)) {
             unindexBucket(b);
             --staleEntries_;
         } else {

@@ -118,15 +118,15 @@ public:
             return;
         const size_t b = hash & (bucketCount_ - 1);
         const Bucket& bucket = buckets_[b];
-        if (ctrl_[b] != tagOf(hash) || bucket.hash != uint32_t(hash))
+        if (ctrl_[b] != tagOf(hash) || bucket.hash != uint32_t(hash) || bucket.place >= children_.size())
             return;
-        // The node's id and its place among the children, which a look-up and a move read.
-        const char* node = reinterpret_cast<const char*>(bucket.node);
+        // The node's id and its flags, which a look-up and a move read.
+        const char* node = reinterpret_cast<const char*>(children_[bucket.place].get());
+        if (!node)
+            return;
         __builtin_prefetch(node);
         __builtin_prefetch(node + 64);
         __builtin_prefetch(node + 127);
-        if (bucket.place < children_.size())
-            __builtin_prefetch(&children_[bucket.place]);
     }
     // Makes room for as many more children, which are about to come.
     void reserve(size_t children);
@@ -162,14 +162,14 @@ private:
     // Add, for an object that the caller holds.
     bool addObject(com::Object* obj);
 
-    // One bucket of the index of the children: the child, the low half of the hash of the folded id it came
-    // in under (most probes that match a bucket's control byte by chance stop at it without reading the
-    // child), and its place among the children.
+    // One bucket of the index of the children: the low half of the hash of the folded id the child came in
+    // under (most probes that match a bucket's control byte by chance stop at it without reading the child),
+    // and its place among the children, which holds the child (or nothing, for a stale entry).
     struct Bucket {
-        SetNode* node;
         uint32_t hash;
         uint32_t place;
     };
+    SetNode* childAt(size_t b) const { return children_[buckets_[b].place].get(); }
     // Beside the buckets, one control byte each: kFreeBucket, or the top seven bits of the hash of the child's
     // folded id. A probe reads the control bytes sixteen at a time and a bucket only where its byte matches,
     // so that a look-up that finds nothing (every add of a new id) reads the small array of bytes alone. The
@@ -205,7 +205,7 @@ private:
     void walkMarkingItems(const std::u16string& s, bool checked);
     // The index of the children by folded id: open addressing with linear probing over a power-of-two
     // table, grown to keep it at most two thirds full.
-    void indexChild(SetNode& node, size_t hash, uint32_t place);
+    void indexChild(size_t hash, uint32_t place);
     void unindexBucket(size_t bucket);
     void resizeIndex(size_t children);
     // Keeps the tree index of top, this folder's root, as node joins or leaves this folder.
