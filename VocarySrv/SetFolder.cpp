@@ -188,7 +188,8 @@ size_t SetFolder::bucketOfChild(const SetNode& node) const
     }
 }
 
-void SetFolder::indexChild(size_t hash, uint32_t place)
+// Inline: every add and move asks it.
+inline __attribute__((always_inline)) void SetFolder::indexChild(size_t hash, uint32_t place)
 {
     const size_t entries = children_.size() - emptyPlaces_ + staleEntries_;
     // A large folder's index grows four times at once rather than two: the studio fills a root with thousands
@@ -425,12 +426,6 @@ std::vector<SetNode*> SetFolder::childrenNamed(std::u16string_view folded, size_
             named.push_back(child.get());
     }
     return named;
-}
-
-bool SetFolder::heard() const
-{
-    const com::EventHub* hub = eventHubIfAny();
-    return !Changed.empty() || !Checked.empty() || !Unchecked.empty() || (hub && !hub->empty());
 }
 
 void SetFolder::raiseChanged(const com::Ref<com::Object>& obj, const std::u16string& method)

@@ -120,13 +120,13 @@ public:
         const Bucket& bucket = buckets_[b];
         if (ctrl_[b] != tagOf(hash) || bucket.hash != uint32_t(hash) || bucket.place >= children_.size())
             return;
-        // The node's id and its flags, which a look-up and a move read.
-        const char* node = reinterpret_cast<const char*>(children_[bucket.place].get());
+        // What a look-up and a move read of the node: from its link to its folder (which a move writes) to the
+        // end of its id.
+        const SetNode* node = children_[bucket.place].get();
         if (!node)
             return;
-        __builtin_prefetch(node);
-        __builtin_prefetch(node + 64);
-        __builtin_prefetch(node + 127);
+        __builtin_prefetch(&node->parent_, 1);
+        __builtin_prefetch(node->inlineID_ + (SetNode::kInlineID - 1));
     }
     // Makes room for as many more children, which are about to come.
     void reserve(size_t children);
@@ -140,7 +140,11 @@ public:
     bool placeUnheard(std::u16string_view folded, size_t hash, SetFolder& target);
     void closeUpPlaces() noexcept;
     // Whether an announcement of this root reaches anyone.
-    bool heard() const;
+    bool heard() const
+    {
+        const com::EventHub* hub = eventHubIfAny();
+        return !Changed.empty() || !Checked.empty() || !Unchecked.empty() || (hub && !hub->empty());
+    }
 
     com::Event<com::Ref<com::Object>, std::u16string> Changed{this, tlb::SetFolderEvent::Changed};
     com::Event<com::Ref<com::Object>> Checked{this, tlb::SetFolderEvent::Checked};
