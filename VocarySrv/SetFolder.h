@@ -238,7 +238,7 @@ private:
     uint8_t* ctrl_ = nullptr;
     size_t bucketCount_ = 0;
     // Entries of the index whose child has moved out by placeUnheard: they still take their buckets, and a
-    // look-up passes over them, as their node names another folder.
+    // look-up passes over them, as their place holds nothing.
     size_t staleEntries_ = 0;
     // While this folder is a root whose items have been looked up by id (CheckObject, UncheckObject):
     // every item of its tree under its id as it is now (letter case counting), so that checking an item by
