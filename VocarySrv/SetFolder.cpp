@@ -5,8 +5,14 @@
 #include "VocarySrv/UniqueID.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <typeinfo>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace VocarySrv {
 
@@ -41,6 +47,52 @@ constexpr size_t kNoPlace = size_t(-1);
 // From this many children on, a folder's index grows four times at once.
 constexpr size_t kQuickGrowth = 2048;
 
+// Sixteen control bytes of a folder's index, from a bucket on: which of them are free, and which hold a
+// given tag, one bit a bucket.
+class ControlGroup {
+public:
+#if defined(__SSE2__)
+    explicit ControlGroup(const uint8_t* at) : bytes_(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) {}
+    // A free bucket's byte is the only one with its top bit set.
+    uint32_t free() const { return uint32_t(_mm_movemask_epi8(bytes_)); }
+    uint32_t holding(uint8_t tag) const
+    {
+        return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes_, _mm_set1_epi8(char(tag)))));
+    }
+
+private:
+    __m128i bytes_;
+#else
+    explicit ControlGroup(const uint8_t* at) { std::memcpy(bytes_, at, sizeof(bytes_)); }
+    uint32_t free() const
+    {
+        uint32_t bits = 0;
+        for (unsigned i = 0; i < 16; ++i)
+            bits |= uint32_t(bytes_[i] >> 7) << i;
+        return bits;
+    }
+    uint32_t holding(uint8_t tag) const
+    {
+        uint32_t bits = 0;
+        for (unsigned i = 0; i < 16; ++i)
+            bits |= uint32_t(bytes_[i] == tag) << i;
+        return bits;
+    }
+
+private:
+    uint8_t bytes_[16];
+#endif
+};
+
+// The buckets a table of size buckets needs for children children, at most two thirds full.
+size_t tableSizeFor(size_t children)
+{
+    size_t size = 16;
+    while (2 * size < 3 * (children + 1))
+        size *= 2;
+    return size;
+}
+
 } // namespace
 
 SetFolder::SetFolder() : SetNode(true)
@@ -68,82 +120,131 @@ SetFolder::~SetFolder()
         child->held_ = false;
         child.reset();
     }
+    freeTable();
 }
 
 // ---- the index of the children -------------------------------------------------------------------------
 
+SetFolder::Bucket* SetFolder::newTable(size_t size, uint8_t*& ctrl)
+{
+    static_assert(sizeof(Bucket) % alignof(Bucket) == 0);
+    // The buckets first, at the block's alignment, and the control bytes after them.
+    auto* table = static_cast<Bucket*>(::operator new(size * sizeof(Bucket) + size + kGroup));
+    ctrl = reinterpret_cast<uint8_t*>(table + size);
+    std::memset(ctrl, kFreeBucket, size + kGroup);
+    return table;
+}
+
+void SetFolder::freeTable() noexcept
+{
+    ::operator delete(buckets_);
+    buckets_ = nullptr;
+    ctrl_ = nullptr;
+    bucketCount_ = 0;
+}
+
 // Inline: every add, move and look-up asks it, a profile's reading twice for each item.
 inline __attribute__((always_inline)) size_t SetFolder::bucketOf(std::u16string_view folded, size_t hash) const
 {
-    const Bucket* const table = buckets_.data();
-    const size_t size = buckets_.size();
+    const size_t size = bucketCount_;
     if (size == 0)
         return kNoPlace;
     const size_t mask = size - 1;
-    const auto tag = uint32_t(hash);
-    for (size_t b = hash & mask; table[b].node; b = (b + 1) & mask) {
-        const Bucket& bucket = table[b];
-        if (bucket.hash == tag && SetNode::sameID(bucket.node->keyInFolder(), folded) &&
-            (staleEntries_ == 0 || bucket.node->parent_ == this))
-            return b;
+    const uint8_t tag = tagOf(hash);
+    const auto low = uint32_t(hash);
+    for (size_t at = hash & mask;; at = (at + kGroup) & mask) {
+        const ControlGroup group(ctrl_ + at);
+        const uint32_t free = group.free();
+        uint32_t match = group.holding(tag);
+        // The run of the key ends at the first free bucket.
+        if (free)
+            match &= (free & (0u - free)) - 1;
+        for (; match; match &= match - 1) {
+            const size_t b = (at + size_t(__builtin_ctz(match))) & mask;
+            const Bucket& bucket = buckets_[b];
+            if (bucket.hash != low)
+                continue;
+            // A stale entry's place holds nothing.
+            const SetNode* node = children_[bucket.place].get();
+            if ((staleEntries_ == 0 || node) && SetNode::sameID(node->keyInFolder(), folded))
+                return b;
+        }
+        if (free)
+            return kNoPlace;
     }
-    return kNoPlace;
 }
 
 size_t SetFolder::bucketOfChild(const SetNode& node) const
 {
-    const size_t mask = buckets_.size() - 1;
-    size_t b = node.hashInFolder() & mask;
-    while (buckets_[b].node != &node)
-        b = (b + 1) & mask;
-    return b;
+    const size_t hash = node.hashInFolder();
+    const size_t mask = bucketCount_ - 1;
+    const uint8_t tag = tagOf(hash);
+    for (size_t at = hash & mask;; at = (at + kGroup) & mask) {
+        for (uint32_t match = ControlGroup(ctrl_ + at).holding(tag); match; match &= match - 1) {
+            const size_t b = (at + size_t(__builtin_ctz(match))) & mask;
+            if (childAt(b) == &node)
+                return b;
+        }
+    }
 }
 
-void SetFolder::indexChild(SetNode& node, size_t hash, uint32_t place)
+// Inline: every add and move asks it.
+inline __attribute__((always_inline)) void SetFolder::indexChild(size_t hash, uint32_t place)
 {
     const size_t entries = children_.size() - emptyPlaces_ + staleEntries_;
     // A large folder's index grows four times at once rather than two: the studio fills a root with thousands
     // of items one by one, and each growth indexes every child anew.
-    if (3 * entries > 2 * buckets_.size())
+    if (3 * entries > 2 * bucketCount_)
         resizeIndex(entries >= kQuickGrowth ? 3 * entries : entries);
-    const size_t mask = buckets_.size() - 1;
-    size_t b = hash & mask;
-    while (buckets_[b].node)
-        b = (b + 1) & mask;
-    buckets_[b] = Bucket{&node, uint32_t(hash), place};
+    const size_t mask = bucketCount_ - 1;
+    for (size_t at = hash & mask;; at = (at + kGroup) & mask) {
+        if (const uint32_t free = ControlGroup(ctrl_ + at).free()) {
+            const size_t b = (at + size_t(__builtin_ctz(free))) & mask;
+            setControl(b, tagOf(hash));
+            buckets_[b] = Bucket{uint32_t(hash), place};
+            return;
+        }
+    }
 }
 
 void SetFolder::unindexBucket(size_t b)
 {
-    const size_t mask = buckets_.size() - 1;
+    const size_t mask = bucketCount_ - 1;
     // Closes the gap: later entries of the run move up unless that would put them before their home bucket.
-    for (size_t next = (b + 1) & mask; buckets_[next].node; next = (next + 1) & mask) {
+    for (size_t next = (b + 1) & mask; ctrl_[next] != kFreeBucket; next = (next + 1) & mask) {
         const size_t home = buckets_[next].hash & mask;
         const bool between = b <= next ? (b < home && home <= next) : (b < home || home <= next);
         if (between)
             continue;
         buckets_[b] = buckets_[next];
+        setControl(b, ctrl_[next]);
         b = next;
     }
-    buckets_[b] = Bucket{};
+    setControl(b, kFreeBucket);
 }
 
 void SetFolder::resizeIndex(size_t children)
 {
-    size_t size = 16;
-    while (2 * size < 3 * (children + 1))
-        size *= 2;
-    std::vector<Bucket> old(size);
-    old.swap(buckets_);
+    const size_t size = tableSizeFor(children);
+    uint8_t* ctrl = nullptr;
+    Bucket* const table = newTable(size, ctrl);
+    Bucket* const old = buckets_;
+    const uint8_t* const oldCtrl = ctrl_;
+    const size_t oldSize = bucketCount_;
+    buckets_ = table;
+    ctrl_ = ctrl;
+    bucketCount_ = size;
     const size_t mask = size - 1;
-    for (const Bucket& bucket : old) {
-        if (!bucket.node)
+    for (size_t i = 0; i < oldSize; ++i) {
+        if (oldCtrl[i] == kFreeBucket)
             continue;
-        size_t b = bucket.hash & mask;
-        while (buckets_[b].node)
+        size_t b = old[i].hash & mask;
+        while (ctrl_[b] != kFreeBucket)
             b = (b + 1) & mask;
-        buckets_[b] = bucket;
+        setControl(b, oldCtrl[i]);
+        buckets_[b] = old[i];
     }
+    ::operator delete(old);
 }
 
 void SetFolder::reserve(size_t children)
@@ -152,7 +253,7 @@ void SetFolder::reserve(size_t children)
         return;
     const size_t held = children_.size() - emptyPlaces_ + staleEntries_;
     children_.reserve(children_.size() + children);
-    if (2 * buckets_.size() < 3 * (held + children + 1))
+    if (2 * bucketCount_ < 3 * (held + children + 1))
         resizeIndex(held + children);
 }
 
@@ -307,7 +408,7 @@ SetNode* SetFolder::findNode(std::u16string_view key) const
 SetNode* SetFolder::findFolded(std::u16string_view folded, size_t hash) const
 {
     const size_t b = bucketOf(folded, hash);
-    return b == kNoPlace ? nullptr : buckets_[b].node;
+    return b == kNoPlace ? nullptr : childAt(b);
 }
 
 std::vector<SetNode*> SetFolder::childrenNamed(std::u16string_view folded, size_t hash) const
@@ -317,7 +418,7 @@ std::vector<SetNode*> SetFolder::childrenNamed(std::u16string_view folded, size_
     if (renamedChildren_ == 0) {
         const size_t b = bucketOf(folded, hash);
         if (b != kNoPlace)
-            named.push_back(buckets_[b].node);
+            named.push_back(childAt(b));
         return named;
     }
     for (const com::Ref<SetNode>& child : children_) {
@@ -325,12 +426,6 @@ std::vector<SetNode*> SetFolder::childrenNamed(std::u16string_view folded, size_
             named.push_back(child.get());
     }
     return named;
-}
-
-bool SetFolder::heard() const
-{
-    const com::EventHub* hub = eventHubIfAny();
-    return !Changed.empty() || !Checked.empty() || !Unchecked.empty() || (hub && !hub->empty());
 }
 
 void SetFolder::raiseChanged(const com::Ref<com::Object>& obj, const std::u16string& method)
@@ -365,7 +460,7 @@ void SetFolder::putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t
     if (children_.empty())
         children_.reserve(8);
     children_.push_back(std::move(node));
-    indexChild(n, hash, place);
+    indexChild(hash, place);
     n.parent_ = this;
     n.held_ = true;
     // Only a folder, or an item joining a tree whose items are indexed, changes the tree's index.
@@ -408,10 +503,13 @@ void SetFolder::compact()
         // Stale entries name no place: the index is made anew from the children that stay, in a table made
         // before anything changes.
         const size_t held = children_.size() - emptyPlaces_;
-        size_t size = 16;
-        while (2 * size < 3 * (held + 1))
-            size *= 2;
-        std::vector<Bucket> fresh(size);
+        const size_t size = tableSizeFor(held);
+        uint8_t* ctrl = nullptr;
+        Bucket* const fresh = newTable(size, ctrl);
+        ::operator delete(buckets_);
+        buckets_ = fresh;
+        ctrl_ = ctrl;
+        bucketCount_ = size;
         const size_t mask = size - 1;
         size_t next = 0;
         for (com::Ref<SetNode>& child : children_) {
@@ -419,14 +517,14 @@ void SetFolder::compact()
                 continue;
             const size_t hash = child->hashInFolder();
             size_t b = hash & mask;
-            while (fresh[b].node)
+            while (ctrl_[b] != kFreeBucket)
                 b = (b + 1) & mask;
-            fresh[b] = Bucket{child.get(), uint32_t(hash), uint32_t(next)};
+            setControl(b, tagOf(hash));
+            buckets_[b] = Bucket{uint32_t(hash), uint32_t(next)};
             children_[next++] = std::move(child);
         }
         children_.resize(next);
         emptyPlaces_ = 0;
-        buckets_.swap(fresh);
         staleEntries_ = 0;
         return;
     }
@@ -443,13 +541,13 @@ void SetFolder::compact()
     }
     children_.resize(next);
     emptyPlaces_ = 0;
-    for (Bucket& bucket : buckets_) {
-        if (bucket.node)
-            bucket.place = moved[bucket.place];
+    for (size_t b = 0; b < bucketCount_; ++b) {
+        if (ctrl_[b] != kFreeBucket)
+            buckets_[b].place = moved[buckets_[b].place];
     }
     // An index that has become far too large for the children left is made anew, so that a folder that
     // empties (the root, as a profile places its items) walks an index of its own size each time.
-    if (buckets_.size() > 64 && 12 * (next + 1) < buckets_.size())
+    if (bucketCount_ > 64 && 12 * (next + 1) < bucketCount_)
         resizeIndex(next);
 }
 
@@ -458,7 +556,7 @@ bool SetFolder::placeUnheard(std::u16string_view folded, size_t hash, SetFolder&
     const size_t b = bucketOf(folded, hash);
     if (b == kNoPlace || &target == this)
         return false;
-    SetNode& node = *buckets_[b].node;
+    SetNode& node = *childAt(b);
     // Refused as a move would refuse it, before the item leaves this folder.
     if (node.isFolder() || target.bucketOf(node.foldedID(), node.foldedHash()) != kNoPlace)
         return false;
@@ -466,7 +564,7 @@ bool SetFolder::placeUnheard(std::u16string_view folded, size_t hash, SetFolder&
     const size_t targetEntries = target.children_.size() - target.emptyPlaces_ + target.staleEntries_ + 1;
     if (target.children_.size() == target.children_.capacity())
         target.children_.reserve(std::max<size_t>(8, 2 * target.children_.size()));
-    if (3 * targetEntries > 2 * target.buckets_.size())
+    if (3 * targetEntries > 2 * target.bucketCount_)
         target.resizeIndex(targetEntries);
     if (node.keyKept_) {
         node.dropKeptKey();
@@ -477,7 +575,7 @@ bool SetFolder::placeUnheard(std::u16string_view folded, size_t hash, SetFolder&
     ++emptyPlaces_;
     ++staleEntries_;
     // As putIn places a node that stays in its tree, where no one hears: under its own id.
-    target.indexChild(node, node.foldedHash(), place);
+    target.indexChild(node.foldedHash(), place);
     node.parent_ = &target;
     return true;
 }
@@ -496,9 +594,8 @@ void SetFolder::closeUpPlaces() noexcept
 void SetFolder::dropStaleEntries() noexcept
 {
     // Closing a gap may move a stale entry into the bucket just freed, so that bucket is looked at again.
-    for (size_t b = 0; staleEntries_ > 0 && b < buckets_.size();) {
-        const SetNode* node = buckets_[b].node;
-        if (node && node->parent_ != this) {
+    for (size_t b = 0; staleEntries_ > 0 && b < bucketCount_;) {
+        if (ctrl_[b] != kFreeBucket && !childAt(b)) {
             unindexBucket(b);
             --staleEntries_;
         } else {

@@ -106,23 +106,27 @@ public:
     // first, then (once that has come in) the child it names. Neither changes anything.
     void prefetchBucket(size_t hash) const
     {
-        if (!buckets_.empty())
-            __builtin_prefetch(&buckets_[hash & (buckets_.size() - 1)]);
+        if (bucketCount_ == 0)
+            return;
+        const size_t b = hash & (bucketCount_ - 1);
+        __builtin_prefetch(ctrl_ + b);
+        __builtin_prefetch(&buckets_[b]);
     }
     void prefetchChild(size_t hash) const
     {
-        if (buckets_.empty())
+        if (bucketCount_ == 0)
             return;
-        const Bucket& bucket = buckets_[hash & (buckets_.size() - 1)];
-        if (!bucket.node || bucket.hash != uint32_t(hash))
+        const size_t b = hash & (bucketCount_ - 1);
+        const Bucket& bucket = buckets_[b];
+        if (ctrl_[b] != tagOf(hash) || bucket.hash != uint32_t(hash) || bucket.place >= children_.size())
             return;
-        // The node's id and its place among the children, which a look-up and a move read.
-        const char* node = reinterpret_cast<const char*>(bucket.node);
-        __builtin_prefetch(node);
-        __builtin_prefetch(node + 64);
-        __builtin_prefetch(node + 127);
-        if (bucket.place < children_.size())
-            __builtin_prefetch(&children_[bucket.place]);
+        // What a look-up and a move read of the node: from its link to its folder (which a move writes) to the
+        // end of its id.
+        const SetNode* node = children_[bucket.place].get();
+        if (!node)
+            return;
+        __builtin_prefetch(&node->parent_, 1);
+        __builtin_prefetch(node->inlineID_ + (SetNode::kInlineID - 1));
     }
     // Makes room for as many more children, which are about to come.
     void reserve(size_t children);
@@ -136,7 +140,11 @@ public:
     bool placeUnheard(std::u16string_view folded, size_t hash, SetFolder& target);
     void closeUpPlaces() noexcept;
     // Whether an announcement of this root reaches anyone.
-    bool heard() const;
+    bool heard() const
+    {
+        const com::EventHub* hub = eventHubIfAny();
+        return !Changed.empty() || !Checked.empty() || !Unchecked.empty() || (hub && !hub->empty());
+    }
 
     com::Event<com::Ref<com::Object>, std::u16string> Changed{this, tlb::SetFolderEvent::Changed};
     com::Event<com::Ref<com::Object>> Checked{this, tlb::SetFolderEvent::Checked};
@@ -158,14 +166,30 @@ private:
     // Add, for an object that the caller holds.
     bool addObject(com::Object* obj);
 
-    // One bucket of the index of the children: the child, the low half of the hash of the folded id it came
-    // in under (most probes that miss stop at it without reading the child), and its place among the
-    // children.
+    // One bucket of the index of the children: the low half of the hash of the folded id the child came in
+    // under (most probes that match a bucket's control byte by chance stop at it without reading the child),
+    // and its place among the children, which holds the child (or nothing, for a stale entry).
     struct Bucket {
-        SetNode* node = nullptr;  // null for a free bucket
-        uint32_t hash = 0;
-        uint32_t place = 0;
+        uint32_t hash;
+        uint32_t place;
     };
+    SetNode* childAt(size_t b) const { return children_[buckets_[b].place].get(); }
+    // Beside the buckets, one control byte each: kFreeBucket, or the top seven bits of the hash of the child's
+    // folded id. A probe reads the control bytes sixteen at a time and a bucket only where its byte matches,
+    // so that a look-up that finds nothing (every add of a new id) reads the small array of bytes alone. The
+    // first kGroup - 1 bytes are repeated after the last, so that a group read near the end of the table
+    // wraps round without a test.
+    static constexpr uint8_t kFreeBucket = 0x80;
+    static constexpr size_t kGroup = 16;
+    static uint8_t tagOf(size_t hash) { return uint8_t(uint64_t(hash) >> 57); }
+    void setControl(size_t b, uint8_t control)
+    {
+        ctrl_[b] = control;
+        ctrl_[((b - (kGroup - 1)) & (bucketCount_ - 1)) + (kGroup - 1)] = control;
+    }
+    // A table of size buckets (a power of two, at least kGroup), all free, in one block with its control bytes.
+    static Bucket* newTable(size_t size, uint8_t*& ctrl);
+    void freeTable() noexcept;
 
     // The bucket of the child held under the folded key (with its hash); npos when there is none.
     size_t bucketOf(std::u16string_view folded, size_t hash) const;
@@ -185,7 +209,7 @@ private:
     void walkMarkingItems(const std::u16string& s, bool checked);
     // The index of the children by folded id: open addressing with linear probing over a power-of-two
     // table, grown to keep it at most two thirds full.
-    void indexChild(SetNode& node, size_t hash, uint32_t place);
+    void indexChild(size_t hash, uint32_t place);
     void unindexBucket(size_t bucket);
     void resizeIndex(size_t children);
     // Keeps the tree index of top, this folder's root, as node joins or leaves this folder.
@@ -209,9 +233,12 @@ private:
     size_t emptyPlaces_ = 0;
     // How many children have changed their id since they came in (they keep the id they came in with).
     size_t renamedChildren_ = 0;
-    std::vector<Bucket> buckets_;
+    // The index: bucketCount_ buckets (a power of two, or none), with their control bytes in the same block.
+    Bucket* buckets_ = nullptr;
+    uint8_t* ctrl_ = nullptr;
+    size_t bucketCount_ = 0;
     // Entries of the index whose child has moved out by placeUnheard: they still take their buckets, and a
-    // look-up passes over them, as their node names another folder.
+    // look-up passes over them, as their place holds nothing.
     size_t staleEntries_ = 0;
     // While this folder is a root whose items have been looked up by id (CheckObject, UncheckObject):
     // every item of its tree under its id as it is now (letter case counting), so that checking an item by

@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1249,6 +1251,162 @@ TEST(FolderProfile, ARootLeftByManyItemsKeepsTheRestInOrder)
         });
     }
 }
+
+// Ids picked by their hash, so that a folder's index holds long runs of them: ids whose buckets lie at the end
+// of the table and at its start, so that runs wrap round; and ids that also share the top bits of the hash,
+// which a probe compares before it reads a child, so that only the ids tell them apart.
+struct CollidingIdsCase {
+    const char* name;
+    std::vector<size_t> homes;  // the low six bits of each id's hash
+    bool sameTag;               // the ids also share the hash's top seven bits
+    size_t count;
+    unsigned seed;
+};
+
+const CollidingIdsCase kCollidingIdsCases[] = {
+    {"RunsWrapRoundTheTableEnd", {61, 62, 63, 0, 1}, false, 40, 1},
+    {"OneBucketFewChildren", {63}, false, 8, 2},
+    {"OneBucketManyChildren", {63}, false, 60, 3},
+    {"OneBucketAndTheSameTopBits", {63}, true, 24, 4},
+    {"TwoBucketsAndTheSameTopBits", {0, 63}, true, 30, 5},
+};
+
+std::vector<std::u16string> collidingIds(const CollidingIdsCase& c)
+{
+    std::vector<std::u16string> ids;
+    std::map<uint64_t, std::vector<std::u16string>> byTopBits;
+    for (int n = 0; ids.size() < c.count; ++n) {
+        const std::u16string id = wide("k" + std::to_string(n));
+        const auto hash = uint64_t(SetNode::hashOf(SetNode::fold(id)));
+        if (std::find(c.homes.begin(), c.homes.end(), size_t(hash & 63)) == c.homes.end())
+            continue;
+        if (!c.sameTag) {
+            ids.push_back(id);
+            continue;
+        }
+        std::vector<std::u16string>& group = byTopBits[hash >> 57];
+        group.push_back(id);
+        if (group.size() == c.count)
+            ids = group;
+    }
+    return ids;
+}
+
+class CollidingIds : public ::testing::TestWithParam<CollidingIdsCase> {};
+
+// Items come, go and move between two folders in a random order that a seed fixes, and after each step each
+// folder finds exactly the items it holds, by their ids in either letter case, in the order they came; a
+// profile then places some of them, leaving stale entries in the root's index, and the items stay found.
+TEST_P(CollidingIds, EachChildIsFoundThroughAddsRemovesMovesAndAProfile)
+{
+    const CollidingIdsCase& c = GetParam();
+    onFreshThread([&] {
+        const std::vector<std::u16string> ids = collidingIds(c);
+        auto otherCase = [](std::u16string id) {
+            for (char16_t& ch : id)
+                ch = ch == u'k' ? u'K' : ch == u'K' ? u'k' : ch;
+            return id;
+        };
+        Ref<SetFolder> root = folderNamed(u"R");
+        Ref<SetFolder> side = folderNamed(u"S");
+        ASSERT_TRUE(root->Add(side));
+        std::map<std::u16string, Ref<SetItem>> items;
+        std::map<std::u16string, Ref<SetFolder>> holder;
+        std::map<const SetFolder*, std::vector<std::string>> order{{root.get(), {"S"}}, {side.get(), {}}};
+        std::vector<Ref<SetFolder>> folders{root, side};
+        auto drop = [&](const Ref<SetFolder> folder, const std::u16string& id) {
+            std::vector<std::string>& o = order[folder.get()];
+            o.erase(std::find(o.begin(), o.end(), narrow(id)));
+            holder.erase(id);
+        };
+        auto check = [&](const std::string& when) {
+            SCOPED_TRACE(when);
+            for (const Ref<SetFolder>& folder : folders) {
+                std::vector<std::string> labels;
+                for (const Ref<SetNode>& node : folder->snapshot())
+                    labels.push_back(labelOf(node));
+                EXPECT_EQ(labels, order[folder.get()]) << narrow(folder->get_Name());
+                for (const std::u16string& id : ids) {
+                    const auto at = holder.find(id);
+                    const Ref<SetNode> expected =
+                        at != holder.end() && at->second == folder ? Ref<SetNode>(items[id]) : Ref<SetNode>();
+                    EXPECT_EQ(folder->find(id), expected) << narrow(id);
+                    EXPECT_EQ(folder->find(otherCase(id)), expected) << narrow(id);
+                }
+            }
+        };
+        std::mt19937 random(c.seed);
+        for (int step = 0; step < 400; ++step) {
+            const std::u16string& id = ids[random() % ids.size()];
+            const unsigned choice = random() % 3;
+            const auto at = holder.find(id);
+            if (at == holder.end()) {
+                items[id] = itemWithId(id);
+                ASSERT_TRUE(root->Add(items[id]));
+                holder[id] = root;
+                order[root.get()].push_back(narrow(id));
+            } else if (choice == 0) {
+                const Ref<SetFolder> folder = at->second;
+                folder->Remove(otherCase(id));
+                drop(folder, id);
+            } else if (choice == 1) {
+                const Ref<SetFolder> from = at->second;
+                const Ref<SetFolder> to = from == root ? side : root;
+                drop(from, id);
+                ASSERT_TRUE(items[id]->MoveTo(to));
+                holder[id] = to;
+                order[to.get()].push_back(narrow(id));
+            } else if (at->second == root) {
+                EXPECT_FALSE(root->Add(itemWithId(otherCase(id))));
+            } else {
+                // A twin in the root cannot move into the folder that holds the id.
+                const Ref<SetItem> twin = itemWithId(otherCase(id));
+                ASSERT_TRUE(root->Add(twin));
+                EXPECT_FALSE(twin->MoveTo(side));
+                root->Remove(id);
+                EXPECT_EQ(twin->get_Parent(), nullptr);
+            }
+            check("step " + std::to_string(step));
+            if (HasFailure())
+                return;
+        }
+        // Every other item of the root goes to a new folder P by a profile, keyed in the other letter case.
+        TempFolder temp;
+        std::string profile = "<SetFolder Name=\"R\"><Folder Name=\"P\">";
+        std::vector<std::string> placed;
+        bool take = true;
+        for (const std::string& label : order[root.get()]) {
+            if (label == "S" || !(take = !take))
+                continue;
+            profile += "<Item Key=\"" + narrow(otherCase(wide(label))) + "\"/>";
+            placed.push_back(label);
+        }
+        writeFile(temp.file("p.cfg"), profile + "</Folder></SetFolder>");
+        root->Load(wide(temp.file("p.cfg")));
+        const Ref<SetFolder> target = com::cast<SetFolder>(root->snapshot().back());
+        ASSERT_NE(target, nullptr);
+        order[target.get()] = placed;
+        for (const std::string& label : placed) {
+            drop(root, wide(label));
+            holder[wide(label)] = target;
+        }
+        order[root.get()].push_back("P");
+        folders.push_back(target);
+        check("after the profile");
+        // The placed items come back, and the root takes each once.
+        for (const std::string& label : placed) {
+            EXPECT_TRUE(items[wide(label)]->MoveTo(root));
+            drop(target, wide(label));
+            holder[wide(label)] = root;
+            order[root.get()].push_back(label);
+            EXPECT_FALSE(root->Add(itemWithId(otherCase(wide(label)))));
+        }
+        check("after the items came back");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Index, CollidingIds, ::testing::ValuesIn(kCollidingIdsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BadProfile {
     const char* name;
