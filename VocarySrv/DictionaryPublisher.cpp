@@ -101,56 +101,104 @@ private:
 // its end before it starts the next waits for memory at every link. The strings are therefore taken a
 // block at a time and the block is walked link by link: the loads of one link are independent of each
 // other, so their waits overlap, and each step asks early for what the next one will read.
+//
+// The walk of a block goes in steps, one link of one string each, so that it can be spread over the
+// writing of the block before it: the memory waits of the one then overlap the work of the other, and a
+// link is read long after it was asked for.
 class StringBlock {
 public:
     static constexpr size_t kSize = 64;
+    // The links of one string's chain, walked one after the other over the whole block.
+    static constexpr size_t kLinks = 6;
 
     explicit StringBlock(size_t languages) : members_(kSize * languages), languages_(languages) {}
 
-    // Finds, for strings [first, first + count), each file's member (null when the string's text lacks that
-    // language); the entries' keys and texts are on their way to the cache when it returns.
-    void gather(const std::vector<com::Ref<TranslateString>>& strings, size_t first, size_t count,
-                std::vector<MemberFinder>& finders)
+    // Starts the walk of strings [first, first + count), count at most kSize; nothing is read yet.
+    void start(const std::vector<com::Ref<TranslateString>>& strings, size_t first, size_t count)
     {
+        strings_ = strings.data() + first;
         count_ = count;
-        for (size_t i = 0; i < count; ++i) {
-            strings_[i] = strings[first + i].get();
-            fetchField(strings_[i]->nativeString());
-            fetchField(strings_[i]->textLink());
-        }
-        for (size_t i = 0; i < count; ++i) {
-            texts_[i] = &strings_[i]->text();
-            fetchField(texts_[i]->languagesLink());
-            __builtin_prefetch(strings_[i]->nativeString().data());
-        }
-        for (size_t i = 0; i < count; ++i) {
-            sets_[i] = &texts_[i]->languages();
-            fetchField(sets_[i]->inOrder());
-        }
-        for (size_t i = 0; i < count; ++i)
-            __builtin_prefetch(sets_[i]->inOrder().data());
-        for (size_t i = 0; i < count; ++i) {
-            for (const com::Ref<KelbVocary::Language>& member : sets_[i]->inOrder()) {
-                fetchField(member->GetStub());
-                fetchField(member->GetData());
-            }
-        }
-        for (size_t i = 0; i < count; ++i) {
-            const Members& members = sets_[i]->inOrder();
-            for (size_t f = 0; f < languages_; ++f) {
-                const KelbVocary::Language* member = finders[f].find(members);
-                members_[i * languages_ + f] = member;
-                if (member && member->GetData().isString())
-                    __builtin_prefetch(member->GetData().str().data());
+        link_ = 0;
+        at_ = 0;
+    }
+
+    // Takes up to steps more steps of the walk.
+    void walk(size_t steps, std::vector<MemberFinder>& finders)
+    {
+        for (; steps > 0 && link_ < kLinks; --steps) {
+            step(at_, finders);
+            if (++at_ == count_) {
+                at_ = 0;
+                ++link_;
             }
         }
     }
+
+    // Ends the walk: each file's member is then known for every string of the block (null when the
+    // string's text lacks that language), and the entries' keys and texts are on their way to the cache.
+    void finish(std::vector<MemberFinder>& finders) { walk(kLinks * kSize, finders); }
 
     size_t count() const { return count_; }
     const TranslateString& string(size_t i) const { return *strings_[i]; }
     const KelbVocary::Language* member(size_t i, size_t file) const { return members_[i * languages_ + file]; }
 
 private:
+    void step(size_t i, std::vector<MemberFinder>& finders)
+    {
+        switch (link_) {
+        case 0: {
+            const TranslateString& string = *strings_[i];
+            fetchLines(&string.nativeString(), &string.textLink());
+            break;
+        }
+        case 1: {
+            const TranslateString& string = *strings_[i];
+            texts_[i] = &string.text();
+            fetchField(texts_[i]->languagesLink());
+            const std::u16string& key = string.nativeString();
+            fetchLines(key.data(), key.data() + key.size());
+            break;
+        }
+        case 2:
+            sets_[i] = &texts_[i]->languages();
+            fetchField(sets_[i]->inOrder());
+            break;
+        case 3: {
+            const Members& members = sets_[i]->inOrder();
+            if (!members.empty())
+                fetchLines(members.data(), members.data() + members.size() - 1);
+            break;
+        }
+        case 4:
+            // The member's language and the start of its data: the kind of value and a text's place and
+            // length.
+            for (const com::Ref<KelbVocary::Language>& member : sets_[i]->inOrder())
+                fetchLines(&member->GetStub(), reinterpret_cast<const char*>(&member->GetData()) + 31);
+            break;
+        default: {
+            const Members& members = sets_[i]->inOrder();
+            for (size_t f = 0; f < languages_; ++f) {
+                const KelbVocary::Language* member = finders[f].find(members);
+                members_[i * languages_ + f] = member;
+                if (member && member->GetData().isString()) {
+                    const std::u16string& value = member->GetData().str();
+                    fetchLines(value.data(), value.data() + value.size());
+                }
+            }
+            break;
+        }
+        }
+    }
+
+    // Every line from first to last, both included.
+    template <class T, class U>
+    static void fetchLines(const T* first, const U* last)
+    {
+        const uintptr_t end = reinterpret_cast<uintptr_t>(last) | 63;
+        for (uintptr_t at = reinterpret_cast<uintptr_t>(first); at <= end; at += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(at));
+    }
+
     // The lines that hold one member of an object.
     template <class T>
     static void fetchField(const T& field)
@@ -160,12 +208,14 @@ private:
         __builtin_prefetch(bytes + sizeof(T) - 1);
     }
 
-    const TranslateString* strings_[kSize];
+    const com::Ref<TranslateString>* strings_ = nullptr;
     const KelbVocary::VocaryText* texts_[kSize];
     const KelbVocary::Languages* sets_[kSize];
     std::vector<const KelbVocary::Language*> members_;
     size_t languages_;
     size_t count_ = 0;
+    size_t link_ = 0;  // the link being walked
+    size_t at_ = 0;    // the next string whose link is walked
 };
 
 // The key is the native string, or its bytes from encodeKey when the writers encode keys alone.
@@ -213,10 +263,23 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
     // The files share one code page, so a key that converts alone is converted once for all of them.
     const bool keysAlone = !writers.empty() && writers.front()->encodesKeysAlone();
     std::string keyRoom;
-    StringBlock block(langIDs.size());
+    // The block being written and the next one, walked while the first is written.
+    StringBlock blocks[2] = {StringBlock(langIDs.size()), StringBlock(langIDs.size())};
+    size_t current = 0;
+    if (!strings.empty()) {
+        blocks[current].start(strings, 0, std::min(StringBlock::kSize, strings.size()));
+        blocks[current].finish(finders);
+    }
     for (size_t first = 0; first < strings.size(); first += StringBlock::kSize) {
-        block.gather(strings, first, std::min(StringBlock::kSize, strings.size() - first), finders);
+        const StringBlock& block = blocks[current];
+        StringBlock& next = blocks[1 - current];
+        const size_t nextFirst = first + StringBlock::kSize;
+        const bool more = nextFirst < strings.size();
+        if (more)
+            next.start(strings, nextFirst, std::min(StringBlock::kSize, strings.size() - nextFirst));
         for (size_t i = 0; i < block.count(); ++i) {
+            if (more)
+                next.walk(StringBlock::kLinks, finders);
             const std::u16string& key = block.string(i).nativeString();
             if (keysAlone) {
                 const std::string_view keyBytes = writers.front()->encodeKey(key, keyRoom);
@@ -227,6 +290,9 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
                     addEntry(*writers[f], key, block.member(i, f));
             }
         }
+        if (more)
+            next.finish(finders);
+        current = 1 - current;
     }
     for (const auto& writer : writers)
         writer->finish();

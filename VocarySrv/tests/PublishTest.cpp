@@ -412,11 +412,13 @@ struct LargeProject {
     static constexpr int kVolumes = 16;
     static constexpr int kStrings = 200;
 
-    explicit LargeProject(const std::function<std::u16string(int32_t langID, int v, int s)>& langTexts)
+    // kVolumes volumes of kStrings strings each, unless the number of strings of each volume is given.
+    explicit LargeProject(const std::function<std::u16string(int32_t langID, int v, int s)>& langTexts,
+                          const std::vector<int>& stringsPerVolume = std::vector<int>(kVolumes, kStrings))
     {
-        for (int v = 0; v < kVolumes; ++v) {
+        for (int v = 0; v < int(stringsPerVolume.size()); ++v) {
             std::vector<StringCase> strings;
-            for (int s = 0; s < kStrings; ++s) {
+            for (int s = 0; s < stringsPerVolume[size_t(v)]; ++s) {
                 StringCase stringCase{u16("V" + std::to_string(v) + " S" + std::to_string(s)), {}};
                 for (int32_t langID : {kGerman, kFrench, kEnglish}) {
                     const std::u16string text = langTexts(langID, v, s);
@@ -449,6 +451,34 @@ struct LargeProject {
         return dictfile::dictionaryBytes(content, locale::kUtf8CodePage);
     }
 };
+
+// Strings are read a few dozen at a time, the next group while the one before is written: volumes that end
+// just before, at and after the edge of a group, and strings that lack a language here and there.
+TEST_F(PublishTest, VolumesOfEverySizeAroundTheGroupsOfStringsComeOutWhole)
+{
+    run([&] {
+        ASSERT_TRUE(locale::setSystemAnsiCodePage(locale::kUtf8CodePage));
+        const std::vector<int> sizes = {0, 1, 2, 63, 64, 65, 127, 128, 129, 0, 191, 192, 193, 1};
+        const LargeProject project(
+            [](int32_t langID, int v, int s) {
+                if ((langID == kFrench && (v + s) % 3 == 0) || (langID == kGerman && s % 64 == 63))
+                    return std::u16string();
+                std::u16string text = u16(std::to_string(langID) + "/" + std::to_string(v) + "/" + std::to_string(s));
+                if (s % 2)
+                    text += u" Gr\u00F6\u00DFe";
+                if (s % 65 == 64)
+                    text += u"\r\nzweite Zeile";
+                return text;
+            },
+            sizes);
+        stdfs::create_directory(workspace.folder() / "out");
+        com::Ref<Package> pak =
+            makePackage(project.project, u"Pack", u16(out("Edge[LangID].txt")), {kFrench, kEnglish, kGerman});
+        ASSERT_TRUE(publishLeavingNothingBehind(pak));
+        for (int32_t langID : {kGerman, kFrench, kEnglish})
+            EXPECT_EQ(readBytes(out("Edge" + std::to_string(langID) + ".txt")), project.file(langID)) << "language " << langID;
+    });
+}
 
 TEST_F(PublishTest, LargeFilesComeOutWholeInVolumeOrder)
 {
