@@ -387,22 +387,24 @@ private:
 // Makes the sections of the volumes on a few threads and writes them in volume order. A walk over many
 // strings mostly waits for memory, so walks side by side finish sooner; the sections made ahead of the ones
 // written are bounded, so that a large project is never held whole in memory. Whichever thread finds the
-// next volume's sections made writes them, and those made after them, one thread at a time, so that the
-// writing is shared as well and the files get their sections in order. The caller's thread makes and
-// writes sections too while it waits, and alone when no thread can be had.
+// next volume's section of a file made writes it, and those made after it, to that file, one thread at a
+// time for each file, so that the writing is shared as well, the files are written side by side and each
+// gets its sections in order. The caller's thread makes and writes sections too while it waits, and alone
+// when no thread can be had.
 //
 // The same threads then let go of the files that the commits replace (see letGo), so that no thread is
 // started for that, and the caller's thread lets go of those left when the maker goes; all are joined, and
 // every file handed to them let go, before the maker goes.
 class SectionMaker {
 public:
-    // Takes the sections of one volume, each language's in the order of the language ids.
-    using Writer = std::function<void(std::vector<Section> sections)>;
+    // Takes the section of one volume for the file of one language (its place among the language ids); last
+    // tells that no section of the file follows. Called for one file at a time, with its sections in order.
+    using Writer = std::function<void(size_t file, Section section, bool last)>;
 
     SectionMaker(const std::vector<PublishedVolume>& volumes, std::vector<int32_t> langIDs, uint32_t codePage,
                  Writer writer)
         : volumes_(volumes), langIDs_(std::move(langIDs)), codePage_(codePage), writer_(std::move(writer)),
-          slots_(volumes.size())
+          slots_(volumes.size()), files_(langIDs_.size())
     {
         const size_t helpers = std::min<size_t>({kMostHelpers, std::thread::hardware_concurrency() / 2,
                                                  volumes.size() > 0 ? volumes.size() - 1 : 0});
@@ -433,11 +435,12 @@ public:
     SectionMaker& operator=(const SectionMaker&) = delete;
 
     // Returns once the sections of every volume are written. The first error in making or writing them in
-    // volume order (out of memory) reaches the caller here, and no section after it is written.
+    // volume order (out of memory) reaches the caller here, once every file is written up to it; no section
+    // after it is written.
     void writeAll()
     {
         std::unique_lock lock(mutex_);
-        while (writing_ || (!failure_ && written_ < slots_.size())) {
+        while (writing_ > 0 || written_ < end()) {
             if (canWrite()) {
                 writeReady(lock);
             } else if (canClaim()) {
@@ -476,18 +479,40 @@ private:
 
     struct Slot {
         bool made = false;
-        std::vector<Section> sections;
+        std::vector<Section> sections;  // one for each file, taken by its writer
+        size_t unwritten = 0;           // the files that have not yet taken theirs
         std::exception_ptr failure;
+    };
+
+    // How far one file is written.
+    struct FileProgress {
+        size_t written = 0;    // the volumes written to it
+        bool writing = false;  // a thread is writing to it
     };
 
     bool canClaim() const
     {
         return !failure_ && !stopping_ && next_ < slots_.size() && next_ < written_ + ahead_;
     }
-    bool canWrite() const
+    // The volumes to be written: all of them, or those before the first that failed.
+    size_t end() const { return failure_ ? failedAt_ : slots_.size(); }
+    bool canWrite(const FileProgress& file) const
     {
-        return !writing_ && !failure_ && !stopping_ && written_ < slots_.size() && slots_[written_].made;
+        return !file.writing && file.written < end() && slots_[file.written].made;
     }
+    // The file whose next section is made and which is written least far, or none.
+    FileProgress* writable()
+    {
+        if (stopping_)
+            return nullptr;
+        FileProgress* found = nullptr;
+        for (FileProgress& file : files_) {
+            if (canWrite(file) && (!found || file.written < found->written))
+                found = &file;
+        }
+        return found;
+    }
+    bool canWrite() { return writable() != nullptr; }
 
     // Claims the next volume and makes its sections outside the lock; called with the lock held, and returns
     // with it held again.
@@ -508,6 +533,7 @@ private:
             slot.failure = std::current_exception();
         }
         slot.made = true;
+        slot.unwritten = files_.size();
         {
             std::lock_guard lock(mutex_);
             slots_[k] = std::move(slot);
@@ -515,34 +541,56 @@ private:
         changed_.notify_all();
     }
 
-    // Called where canWrite, with the lock held, which it lets go while it writes: writes the next volume's
-    // sections and those made after them in order, stopping at the first that failed or that fails.
+    // Called where canWrite, with the lock held, which it lets go while it writes: writes the next section of
+    // the file found writable and those made after it in order, stopping at the first that failed or that
+    // fails, and before the first volume that failed anywhere.
     void writeReady(std::unique_lock<std::mutex>& lock)
     {
-        writing_ = true;
-        while (!failure_ && written_ < slots_.size() && slots_[written_].made) {
-            std::exception_ptr failure;
-            {
-                Slot slot = std::move(slots_[written_]);
+        FileProgress& file = *writable();
+        const size_t f = size_t(&file - files_.data());
+        file.writing = true;
+        ++writing_;
+        while (file.written < end() && slots_[file.written].made) {
+            const size_t k = file.written;
+            std::exception_ptr failure = slots_[k].failure;
+            if (!failure) {
+                Section section = std::move(slots_[k].sections[f]);
                 lock.unlock();
-                failure = std::move(slot.failure);
-                if (!failure) {
-                    try {
-                        writer_(std::move(slot.sections));
-                    } catch (...) {
-                        failure = std::current_exception();
-                    }
+                try {
+                    writer_(f, std::move(section), k + 1 == slots_.size());
+                } catch (...) {
+                    failure = std::current_exception();
                 }
+                lock.lock();
             }
-            lock.lock();
-            if (failure)
-                failure_ = std::move(failure);
-            else
+            if (failure) {
+                fail(k, std::move(failure));
+                break;
+            }
+            ++file.written;
+            if (--slots_[k].unwritten == 0)
+                slots_[k].sections = {};
+            // A volume written to every file makes room for one more to be made: a thread that waits for that
+            // room need not wait for this writing to end.
+            while (written_ < slots_.size() && slots_[written_].made && slots_[written_].unwritten == 0) {
                 ++written_;
+                if (next_ + 1 == written_ + ahead_ && next_ < slots_.size())
+                    changed_.notify_one();
+            }
         }
-        writing_ = false;
-        // Volumes written make room for more to be made, and the caller may be waiting for the last.
+        file.writing = false;
+        --writing_;
+        // The file may be written again, more may be made, and the caller may be waiting for the last.
         changed_.notify_all();
+    }
+
+    // Keeps the failure met at volume k where it is the first in volume order; with the lock held.
+    void fail(size_t k, std::exception_ptr failure)
+    {
+        if (!failure_ || k < failedAt_) {
+            failure_ = std::move(failure);
+            failedAt_ = k;
+        }
     }
 
     // Starts one more helper while fewer than wanted run and the maker is not stopping; with the lock held.
@@ -611,11 +659,13 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Slot> slots_;
+    std::vector<FileProgress> files_;
     size_t next_ = 0;     // the first volume nobody has claimed
-    size_t written_ = 0;  // the first volume not yet written
+    size_t written_ = 0;  // the first volume not yet written to every file
     size_t ahead_ = 1;
-    bool writing_ = false;         // a thread is writing sections
-    std::exception_ptr failure_;   // the first error in volume order; nothing after it is written
+    size_t writing_ = 0;           // the threads writing sections
+    std::exception_ptr failure_;   // the first error in volume order met; nothing after it is written
+    size_t failedAt_ = 0;          // its volume
     std::vector<int> held_;        // holds handed over by letGo, in order
     size_t closed_ = 0;            // how many of them a helper has taken to close
     bool stopping_ = false;
@@ -649,13 +699,14 @@ public:
         writer.beginFile(projectName, projectGUID, langID_);
         writer.finish();
     }
-    void write(Section section)
+    // Adds a section; the last one goes to the file at once.
+    void write(Section section, bool last)
     {
         for (std::string& piece : section) {
             pendingBytes_ += piece.size();
             pending_.push_back(std::move(piece));
         }
-        if (pendingBytes_ >= kWriteBytes)
+        if (last || pendingBytes_ >= kWriteBytes)
             flush();
     }
     bool commit()
@@ -751,9 +802,8 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
     for (const auto& file : files)
         file->writeBanner(projectName, projectGUID, codePage);
     // The files are written by one thread at a time, in volume order (see SectionMaker).
-    SectionMaker sections(volumes, std::move(langIDs), codePage, [&files](std::vector<Section> bytes) {
-        for (size_t f = 0; f < files.size(); ++f)
-            files[f]->write(std::move(bytes[f]));
+    SectionMaker sections(volumes, std::move(langIDs), codePage, [&files](size_t f, Section bytes, bool last) {
+        files[f]->write(std::move(bytes), last);
     });
     sections.writeAll();
 
