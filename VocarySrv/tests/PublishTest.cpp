@@ -314,41 +314,6 @@ TEST_F(PublishTest, StopsAtTheFirstLanguageThatFails)
     });
 }
 
-// How many files and threads the process has open: a publish leaves none of its own behind.
-size_t openFiles()
-{
-    return size_t(std::distance(stdfs::directory_iterator("/proc/self/fd"), stdfs::directory_iterator()));
-}
-
-size_t threads()
-{
-    return size_t(std::distance(stdfs::directory_iterator("/proc/self/task"), stdfs::directory_iterator()));
-}
-
-// How many threads the process has once those that were joined are gone from its list: the system lets a
-// joiner go on as soon as the thread is done, and takes the thread off the list a moment later. A thread
-// still running never goes, and the count then stays above `expected`.
-size_t threadsSettlingAt(size_t expected)
-{
-    size_t count = threads();
-    for (int wait = 0; wait < 200 && count > expected; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        count = threads();
-    }
-    return count;
-}
-
-// Publishes the package, checking that nothing the call opened or started is left when it returns.
-bool publishLeavingNothingBehind(const com::Ref<Package>& pak)
-{
-    const size_t filesBefore = openFiles();
-    const size_t threadsBefore = threads();
-    const bool published = pak->Publish();
-    EXPECT_EQ(openFiles(), filesBefore);
-    EXPECT_EQ(threadsSettlingAt(threadsBefore), threadsBefore);
-    return published;
-}
-
 // Whatever stands at a file's path is replaced by the new file: a file, a symbolic link (itself, not the
 // file it points to) and a named pipe (which is never opened); by the time Publish returns, nothing it
 // opened or started is left.
