@@ -801,7 +801,7 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
     const std::u16string projectGUID = project.get_GUID();
     for (const auto& file : files)
         file->writeBanner(projectName, projectGUID, codePage);
-    // The files are written by one thread at a time, in volume order (see SectionMaker).
+    // Each file is written by one thread at a time, in volume order (see SectionMaker).
     SectionMaker sections(volumes, std::move(langIDs), codePage, [&files](size_t f, Section bytes, bool last) {
         files[f]->write(std::move(bytes), last);
     });
