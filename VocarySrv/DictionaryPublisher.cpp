@@ -101,56 +101,104 @@ private:
 // its end before it starts the next waits for memory at every link. The strings are therefore taken a
 // block at a time and the block is walked link by link: the loads of one link are independent of each
 // other, so their waits overlap, and each step asks early for what the next one will read.
+//
+// The walk of a block goes in steps, one link of one string each, so that it can be spread over the
+// writing of the block before it: the memory waits of the one then overlap the work of the other, and a
+// link is read long after it was asked for.
 class StringBlock {
 public:
     static constexpr size_t kSize = 64;
+    // The links of one string's chain, walked one after the other over the whole block.
+    static constexpr size_t kLinks = 6;
 
     explicit StringBlock(size_t languages) : members_(kSize * languages), languages_(languages) {}
 
-    // Finds, for strings [first, first + count), each file's member (null when the string's text lacks that
-    // language); the entries' keys and texts are on their way to the cache when it returns.
-    void gather(const std::vector<com::Ref<TranslateString>>& strings, size_t first, size_t count,
-                std::vector<MemberFinder>& finders)
+    // Starts the walk of strings [first, first + count), count at most kSize; nothing is read yet.
+    void start(const std::vector<com::Ref<TranslateString>>& strings, size_t first, size_t count)
     {
+        strings_ = strings.data() + first;
         count_ = count;
-        for (size_t i = 0; i < count; ++i) {
-            strings_[i] = strings[first + i].get();
-            fetchField(strings_[i]->nativeString());
-            fetchField(strings_[i]->textLink());
-        }
-        for (size_t i = 0; i < count; ++i) {
-            texts_[i] = &strings_[i]->text();
-            fetchField(texts_[i]->languagesLink());
-            __builtin_prefetch(strings_[i]->nativeString().data());
-        }
-        for (size_t i = 0; i < count; ++i) {
-            sets_[i] = &texts_[i]->languages();
-            fetchField(sets_[i]->inOrder());
-        }
-        for (size_t i = 0; i < count; ++i)
-            __builtin_prefetch(sets_[i]->inOrder().data());
-        for (size_t i = 0; i < count; ++i) {
-            for (const com::Ref<KelbVocary::Language>& member : sets_[i]->inOrder()) {
-                fetchField(member->GetStub());
-                fetchField(member->GetData());
-            }
-        }
-        for (size_t i = 0; i < count; ++i) {
-            const Members& members = sets_[i]->inOrder();
-            for (size_t f = 0; f < languages_; ++f) {
-                const KelbVocary::Language* member = finders[f].find(members);
-                members_[i * languages_ + f] = member;
-                if (member && member->GetData().isString())
-                    __builtin_prefetch(member->GetData().str().data());
+        link_ = 0;
+        at_ = 0;
+    }
+
+    // Takes up to steps more steps of the walk.
+    void walk(size_t steps, std::vector<MemberFinder>& finders)
+    {
+        for (; steps > 0 && link_ < kLinks; --steps) {
+            step(at_, finders);
+            if (++at_ == count_) {
+                at_ = 0;
+                ++link_;
             }
         }
     }
+
+    // Ends the walk: each file's member is then known for every string of the block (null when the
+    // string's text lacks that language), and the entries' keys and texts are on their way to the cache.
+    void finish(std::vector<MemberFinder>& finders) { walk(kLinks * kSize, finders); }
 
     size_t count() const { return count_; }
     const TranslateString& string(size_t i) const { return *strings_[i]; }
     const KelbVocary::Language* member(size_t i, size_t file) const { return members_[i * languages_ + file]; }
 
 private:
+    void step(size_t i, std::vector<MemberFinder>& finders)
+    {
+        switch (link_) {
+        case 0: {
+            const TranslateString& string = *strings_[i];
+            fetchLines(&string.nativeString(), &string.textLink());
+            break;
+        }
+        case 1: {
+            const TranslateString& string = *strings_[i];
+            texts_[i] = &string.text();
+            fetchField(texts_[i]->languagesLink());
+            const std::u16string& key = string.nativeString();
+            fetchLines(key.data(), key.data() + key.size());
+            break;
+        }
+        case 2:
+            sets_[i] = &texts_[i]->languages();
+            fetchField(sets_[i]->inOrder());
+            break;
+        case 3: {
+            const Members& members = sets_[i]->inOrder();
+            if (!members.empty())
+                fetchLines(members.data(), members.data() + members.size() - 1);
+            break;
+        }
+        case 4:
+            // The member's language and the start of its data: the kind of value and a text's place and
+            // length.
+            for (const com::Ref<KelbVocary::Language>& member : sets_[i]->inOrder())
+                fetchLines(&member->GetStub(), reinterpret_cast<const char*>(&member->GetData()) + 31);
+            break;
+        default: {
+            const Members& members = sets_[i]->inOrder();
+            for (size_t f = 0; f < languages_; ++f) {
+                const KelbVocary::Language* member = finders[f].find(members);
+                members_[i * languages_ + f] = member;
+                if (member && member->GetData().isString()) {
+                    const std::u16string& value = member->GetData().str();
+                    fetchLines(value.data(), value.data() + value.size());
+                }
+            }
+            break;
+        }
+        }
+    }
+
+    // Every line from first to last, both included.
+    template <class T, class U>
+    static void fetchLines(const T* first, const U* last)
+    {
+        const uintptr_t end = reinterpret_cast<uintptr_t>(last) | 63;
+        for (uintptr_t at = reinterpret_cast<uintptr_t>(first); at <= end; at += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(at));
+    }
+
     // The lines that hold one member of an object.
     template <class T>
     static void fetchField(const T& field)
@@ -160,12 +208,14 @@ private:
         __builtin_prefetch(bytes + sizeof(T) - 1);
     }
 
-    const TranslateString* strings_[kSize];
+    const com::Ref<TranslateString>* strings_ = nullptr;
     const KelbVocary::VocaryText* texts_[kSize];
     const KelbVocary::Languages* sets_[kSize];
     std::vector<const KelbVocary::Language*> members_;
     size_t languages_;
     size_t count_ = 0;
+    size_t link_ = 0;  // the link being walked
+    size_t at_ = 0;    // the next string whose link is walked
 };
 
 // The key is the native string, or its bytes from encodeKey when the writers encode keys alone.
@@ -213,10 +263,23 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
     // The files share one code page, so a key that converts alone is converted once for all of them.
     const bool keysAlone = !writers.empty() && writers.front()->encodesKeysAlone();
     std::string keyRoom;
-    StringBlock block(langIDs.size());
+    // The block being written and the next one, walked while the first is written.
+    StringBlock blocks[2] = {StringBlock(langIDs.size()), StringBlock(langIDs.size())};
+    size_t current = 0;
+    if (!strings.empty()) {
+        blocks[current].start(strings, 0, std::min(StringBlock::kSize, strings.size()));
+        blocks[current].finish(finders);
+    }
     for (size_t first = 0; first < strings.size(); first += StringBlock::kSize) {
-        block.gather(strings, first, std::min(StringBlock::kSize, strings.size() - first), finders);
+        const StringBlock& block = blocks[current];
+        StringBlock& next = blocks[1 - current];
+        const size_t nextFirst = first + StringBlock::kSize;
+        const bool more = nextFirst < strings.size();
+        if (more)
+            next.start(strings, nextFirst, std::min(StringBlock::kSize, strings.size() - nextFirst));
         for (size_t i = 0; i < block.count(); ++i) {
+            if (more)
+                next.walk(StringBlock::kLinks, finders);
             const std::u16string& key = block.string(i).nativeString();
             if (keysAlone) {
                 const std::string_view keyBytes = writers.front()->encodeKey(key, keyRoom);
@@ -227,6 +290,9 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
                     addEntry(*writers[f], key, block.member(i, f));
             }
         }
+        if (more)
+            next.finish(finders);
+        current = 1 - current;
     }
     for (const auto& writer : writers)
         writer->finish();
@@ -321,22 +387,24 @@ private:
 // Makes the sections of the volumes on a few threads and writes them in volume order. A walk over many
 // strings mostly waits for memory, so walks side by side finish sooner; the sections made ahead of the ones
 // written are bounded, so that a large project is never held whole in memory. Whichever thread finds the
-// next volume's sections made writes them, and those made after them, one thread at a time, so that the
-// writing is shared as well and the files get their sections in order. The caller's thread makes and
-// writes sections too while it waits, and alone when no thread can be had.
+// next volume's section of a file made writes it, and those made after it, to that file, one thread at a
+// time for each file, so that the writing is shared as well, the files are written side by side and each
+// gets its sections in order. The caller's thread makes and writes sections too while it waits, and alone
+// when no thread can be had.
 //
 // The same threads then let go of the files that the commits replace (see letGo), so that no thread is
 // started for that, and the caller's thread lets go of those left when the maker goes; all are joined, and
 // every file handed to them let go, before the maker goes.
 class SectionMaker {
 public:
-    // Takes the sections of one volume, each language's in the order of the language ids.
-    using Writer = std::function<void(std::vector<Section> sections)>;
+    // Takes the section of one volume for the file of one language (its place among the language ids); last
+    // tells that no section of the file follows. Called for one file at a time, with its sections in order.
+    using Writer = std::function<void(size_t file, Section section, bool last)>;
 
     SectionMaker(const std::vector<PublishedVolume>& volumes, std::vector<int32_t> langIDs, uint32_t codePage,
                  Writer writer)
         : volumes_(volumes), langIDs_(std::move(langIDs)), codePage_(codePage), writer_(std::move(writer)),
-          slots_(volumes.size())
+          slots_(volumes.size()), files_(langIDs_.size())
     {
         const size_t helpers = std::min<size_t>({kMostHelpers, std::thread::hardware_concurrency() / 2,
                                                  volumes.size() > 0 ? volumes.size() - 1 : 0});
@@ -367,11 +435,12 @@ public:
     SectionMaker& operator=(const SectionMaker&) = delete;
 
     // Returns once the sections of every volume are written. The first error in making or writing them in
-    // volume order (out of memory) reaches the caller here, and no section after it is written.
+    // volume order (out of memory) reaches the caller here, once every file is written up to it; no section
+    // after it is written.
     void writeAll()
     {
         std::unique_lock lock(mutex_);
-        while (writing_ || (!failure_ && written_ < slots_.size())) {
+        while (writing_ > 0 || written_ < end()) {
             if (canWrite()) {
                 writeReady(lock);
             } else if (canClaim()) {
@@ -410,18 +479,40 @@ private:
 
     struct Slot {
         bool made = false;
-        std::vector<Section> sections;
+        std::vector<Section> sections;  // one for each file, taken by its writer
+        size_t unwritten = 0;           // the files that have not yet taken theirs
         std::exception_ptr failure;
+    };
+
+    // How far one file is written.
+    struct FileProgress {
+        size_t written = 0;    // the volumes written to it
+        bool writing = false;  // a thread is writing to it
     };
 
     bool canClaim() const
     {
         return !failure_ && !stopping_ && next_ < slots_.size() && next_ < written_ + ahead_;
     }
-    bool canWrite() const
+    // The volumes to be written: all of them, or those before the first that failed.
+    size_t end() const { return failure_ ? failedAt_ : slots_.size(); }
+    bool canWrite(const FileProgress& file) const
     {
-        return !writing_ && !failure_ && !stopping_ && written_ < slots_.size() && slots_[written_].made;
+        return !file.writing && file.written < end() && slots_[file.written].made;
     }
+    // The file whose next section is made and which is written least far, or none.
+    FileProgress* writable()
+    {
+        if (stopping_)
+            return nullptr;
+        FileProgress* found = nullptr;
+        for (FileProgress& file : files_) {
+            if (canWrite(file) && (!found || file.written < found->written))
+                found = &file;
+        }
+        return found;
+    }
+    bool canWrite() { return writable() != nullptr; }
 
     // Claims the next volume and makes its sections outside the lock; called with the lock held, and returns
     // with it held again.
@@ -442,6 +533,7 @@ private:
             slot.failure = std::current_exception();
         }
         slot.made = true;
+        slot.unwritten = files_.size();
         {
             std::lock_guard lock(mutex_);
             slots_[k] = std::move(slot);
@@ -449,34 +541,56 @@ private:
         changed_.notify_all();
     }
 
-    // Called where canWrite, with the lock held, which it lets go while it writes: writes the next volume's
-    // sections and those made after them in order, stopping at the first that failed or that fails.
+    // Called where canWrite, with the lock held, which it lets go while it writes: writes the next section of
+    // the file found writable and those made after it in order, stopping at the first that failed or that
+    // fails, and before the first volume that failed anywhere.
     void writeReady(std::unique_lock<std::mutex>& lock)
     {
-        writing_ = true;
-        while (!failure_ && written_ < slots_.size() && slots_[written_].made) {
-            std::exception_ptr failure;
-            {
-                Slot slot = std::move(slots_[written_]);
+        FileProgress& file = *writable();
+        const size_t f = size_t(&file - files_.data());
+        file.writing = true;
+        ++writing_;
+        while (file.written < end() && slots_[file.written].made) {
+            const size_t k = file.written;
+            std::exception_ptr failure = slots_[k].failure;
+            if (!failure) {
+                Section section = std::move(slots_[k].sections[f]);
                 lock.unlock();
-                failure = std::move(slot.failure);
-                if (!failure) {
-                    try {
-                        writer_(std::move(slot.sections));
-                    } catch (...) {
-                        failure = std::current_exception();
-                    }
+                try {
+                    writer_(f, std::move(section), k + 1 == slots_.size());
+                } catch (...) {
+                    failure = std::current_exception();
                 }
+                lock.lock();
             }
-            lock.lock();
-            if (failure)
-                failure_ = std::move(failure);
-            else
+            if (failure) {
+                fail(k, std::move(failure));
+                break;
+            }
+            ++file.written;
+            if (--slots_[k].unwritten == 0)
+                slots_[k].sections = {};
+            // A volume written to every file makes room for one more to be made: a thread that waits for that
+            // room need not wait for this writing to end.
+            while (written_ < slots_.size() && slots_[written_].made && slots_[written_].unwritten == 0) {
                 ++written_;
+                if (next_ + 1 == written_ + ahead_ && next_ < slots_.size())
+                    changed_.notify_one();
+            }
         }
-        writing_ = false;
-        // Volumes written make room for more to be made, and the caller may be waiting for the last.
+        file.writing = false;
+        --writing_;
+        // The file may be written again, more may be made, and the caller may be waiting for the last.
         changed_.notify_all();
+    }
+
+    // Keeps the failure met at volume k where it is the first in volume order; with the lock held.
+    void fail(size_t k, std::exception_ptr failure)
+    {
+        if (!failure_ || k < failedAt_) {
+            failure_ = std::move(failure);
+            failedAt_ = k;
+        }
     }
 
     // Starts one more helper while fewer than wanted run and the maker is not stopping; with the lock held.
@@ -545,11 +659,13 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Slot> slots_;
+    std::vector<FileProgress> files_;
     size_t next_ = 0;     // the first volume nobody has claimed
-    size_t written_ = 0;  // the first volume not yet written
+    size_t written_ = 0;  // the first volume not yet written to every file
     size_t ahead_ = 1;
-    bool writing_ = false;         // a thread is writing sections
-    std::exception_ptr failure_;   // the first error in volume order; nothing after it is written
+    size_t writing_ = 0;           // the threads writing sections
+    std::exception_ptr failure_;   // the first error in volume order met; nothing after it is written
+    size_t failedAt_ = 0;          // its volume
     std::vector<int> held_;        // holds handed over by letGo, in order
     size_t closed_ = 0;            // how many of them a helper has taken to close
     bool stopping_ = false;
@@ -583,13 +699,14 @@ public:
         writer.beginFile(projectName, projectGUID, langID_);
         writer.finish();
     }
-    void write(Section section)
+    // Adds a section; the last one goes to the file at once.
+    void write(Section section, bool last)
     {
         for (std::string& piece : section) {
             pendingBytes_ += piece.size();
             pending_.push_back(std::move(piece));
         }
-        if (pendingBytes_ >= kWriteBytes)
+        if (last || pendingBytes_ >= kWriteBytes)
             flush();
     }
     bool commit()
@@ -684,10 +801,9 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
     const std::u16string projectGUID = project.get_GUID();
     for (const auto& file : files)
         file->writeBanner(projectName, projectGUID, codePage);
-    // The files are written by one thread at a time, in volume order (see SectionMaker).
-    SectionMaker sections(volumes, std::move(langIDs), codePage, [&files](std::vector<Section> bytes) {
-        for (size_t f = 0; f < files.size(); ++f)
-            files[f]->write(std::move(bytes[f]));
+    // Each file is written by one thread at a time, in volume order (see SectionMaker).
+    SectionMaker sections(volumes, std::move(langIDs), codePage, [&files](size_t f, Section bytes, bool last) {
+        files[f]->write(std::move(bytes), last);
     });
     sections.writeAll();
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -256,5 +257,45 @@ public:
 private:
     std::vector<std::string> lines_;
 };
+
+// How many files and threads the process has open: a publish leaves none of its own behind.
+inline size_t openFiles()
+{
+    return size_t(std::distance(stdfs::directory_iterator("/proc/self/fd"), stdfs::directory_iterator()));
+}
+
+inline size_t threads()
+{
+    return size_t(std::distance(stdfs::directory_iterator("/proc/self/task"), stdfs::directory_iterator()));
+}
+
+// How many threads the process has once those that were joined are gone from its list: the system lets a
+// joiner go on as soon as the thread is done, and takes the thread off the list a moment later. A thread
+// still running never goes, and the count then stays above `expected`.
+inline size_t threadsSettlingAt(size_t expected)
+{
+    size_t count = threads();
+    for (int wait = 0; wait < 200 && count > expected; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = threads();
+    }
+    return count;
+}
+
+// Publishes, checking that nothing the call opened or started is left when it returns.
+inline bool publishLeavingNothingBehind(const std::function<bool()>& publish)
+{
+    const size_t filesBefore = openFiles();
+    const size_t threadsBefore = threads();
+    const bool published = publish();
+    EXPECT_EQ(openFiles(), filesBefore);
+    EXPECT_EQ(threadsSettlingAt(threadsBefore), threadsBefore);
+    return published;
+}
+
+inline bool publishLeavingNothingBehind(const com::Ref<VocarySrv::Package>& pak)
+{
+    return publishLeavingNothingBehind([&pak] { return pak->Publish(); });
+}
 
 } // namespace projtest

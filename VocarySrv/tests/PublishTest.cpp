@@ -314,41 +314,6 @@ TEST_F(PublishTest, StopsAtTheFirstLanguageThatFails)
     });
 }
 
-// How many files and threads the process has open: a publish leaves none of its own behind.
-size_t openFiles()
-{
-    return size_t(std::distance(stdfs::directory_iterator("/proc/self/fd"), stdfs::directory_iterator()));
-}
-
-size_t threads()
-{
-    return size_t(std::distance(stdfs::directory_iterator("/proc/self/task"), stdfs::directory_iterator()));
-}
-
-// How many threads the process has once those that were joined are gone from its list: the system lets a
-// joiner go on as soon as the thread is done, and takes the thread off the list a moment later. A thread
-// still running never goes, and the count then stays above `expected`.
-size_t threadsSettlingAt(size_t expected)
-{
-    size_t count = threads();
-    for (int wait = 0; wait < 200 && count > expected; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        count = threads();
-    }
-    return count;
-}
-
-// Publishes the package, checking that nothing the call opened or started is left when it returns.
-bool publishLeavingNothingBehind(const com::Ref<Package>& pak)
-{
-    const size_t filesBefore = openFiles();
-    const size_t threadsBefore = threads();
-    const bool published = pak->Publish();
-    EXPECT_EQ(openFiles(), filesBefore);
-    EXPECT_EQ(threadsSettlingAt(threadsBefore), threadsBefore);
-    return published;
-}
-
 // Whatever stands at a file's path is replaced by the new file: a file, a symbolic link (itself, not the
 // file it points to) and a named pipe (which is never opened); by the time Publish returns, nothing it
 // opened or started is left.
@@ -412,11 +377,13 @@ struct LargeProject {
     static constexpr int kVolumes = 16;
     static constexpr int kStrings = 200;
 
-    explicit LargeProject(const std::function<std::u16string(int32_t langID, int v, int s)>& langTexts)
+    // kVolumes volumes of kStrings strings each, unless the number of strings of each volume is given.
+    explicit LargeProject(const std::function<std::u16string(int32_t langID, int v, int s)>& langTexts,
+                          const std::vector<int>& stringsPerVolume = std::vector<int>(kVolumes, kStrings))
     {
-        for (int v = 0; v < kVolumes; ++v) {
+        for (int v = 0; v < int(stringsPerVolume.size()); ++v) {
             std::vector<StringCase> strings;
-            for (int s = 0; s < kStrings; ++s) {
+            for (int s = 0; s < stringsPerVolume[size_t(v)]; ++s) {
                 StringCase stringCase{u16("V" + std::to_string(v) + " S" + std::to_string(s)), {}};
                 for (int32_t langID : {kGerman, kFrench, kEnglish}) {
                     const std::u16string text = langTexts(langID, v, s);
@@ -449,6 +416,34 @@ struct LargeProject {
         return dictfile::dictionaryBytes(content, locale::kUtf8CodePage);
     }
 };
+
+// Strings are read a few dozen at a time, the next group while the one before is written: volumes that end
+// just before, at and after the edge of a group, and strings that lack a language here and there.
+TEST_F(PublishTest, VolumesOfEverySizeAroundTheGroupsOfStringsComeOutWhole)
+{
+    run([&] {
+        ASSERT_TRUE(locale::setSystemAnsiCodePage(locale::kUtf8CodePage));
+        const std::vector<int> sizes = {0, 1, 2, 63, 64, 65, 127, 128, 129, 0, 191, 192, 193, 1};
+        const LargeProject project(
+            [](int32_t langID, int v, int s) {
+                if ((langID == kFrench && (v + s) % 3 == 0) || (langID == kGerman && s % 64 == 63))
+                    return std::u16string();
+                std::u16string text = u16(std::to_string(langID) + "/" + std::to_string(v) + "/" + std::to_string(s));
+                if (s % 2)
+                    text += u" Gr\u00F6\u00DFe";
+                if (s % 65 == 64)
+                    text += u"\r\nzweite Zeile";
+                return text;
+            },
+            sizes);
+        stdfs::create_directory(workspace.folder() / "out");
+        com::Ref<Package> pak =
+            makePackage(project.project, u"Pack", u16(out("Edge[LangID].txt")), {kFrench, kEnglish, kGerman});
+        ASSERT_TRUE(publishLeavingNothingBehind(pak));
+        for (int32_t langID : {kGerman, kFrench, kEnglish})
+            EXPECT_EQ(readBytes(out("Edge" + std::to_string(langID) + ".txt")), project.file(langID)) << "language " << langID;
+    });
+}
 
 TEST_F(PublishTest, LargeFilesComeOutWholeInVolumeOrder)
 {
