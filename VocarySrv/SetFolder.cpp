@@ -247,6 +247,16 @@ void SetFolder::resizeIndex(size_t children)
     ::operator delete(old);
 }
 
+void SetFolder::roomForOneMore()
+{
+    if (children_.size() == children_.capacity())
+        children_.reserve(children_.empty() ? 8 : 2 * children_.size());
+    // As indexChild grows the index for the child that comes.
+    const size_t entries = children_.size() + 1 - emptyPlaces_ + staleEntries_;
+    if (3 * entries > 2 * bucketCount_)
+        resizeIndex(entries >= kQuickGrowth ? 3 * entries : entries);
+}
+
 void SetFolder::reserve(size_t children)
 {
     if (children == 0)
@@ -451,14 +461,14 @@ void SetFolder::putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t
                       bool staysInTree, bool unheard)
 {
     SetNode& n = *node;
+    // Room first, so that a folder out of memory leaves the node out and changes nothing.
+    roomForOneMore();
     // A node that took another id on its way here comes in under the one it had.
     if (folded.data() != n.foldedID().data() && folded != n.foldedID()) {
         n.keepKey(folded, hash);
         ++renamedChildren_;
     }
     const auto place = uint32_t(children_.size());
-    if (children_.empty())
-        children_.reserve(8);
     children_.push_back(std::move(node));
     indexChild(hash, place);
     n.parent_ = this;
@@ -614,6 +624,8 @@ bool SetFolder::moveIn(SetNode& node)
     const size_t hash = node.foldedHash();
     if (bucketOf(folded, hash) != kNoPlace)
         return false;
+    // Room before the node leaves its folder, so that a move out of memory leaves it where it was.
+    roomForOneMore();
     SetFolder* top = rootFolder();
     // A move within one tree leaves the tree's index as it is.
     SetFolder* fromTop = from ? from->rootFolder() : nullptr;

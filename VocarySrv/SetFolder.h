@@ -210,6 +210,9 @@ private:
     // The index of the children by folded id: open addressing with linear probing over a power-of-two
     // table, grown to keep it at most two thirds full.
     void indexChild(size_t hash, uint32_t place);
+    // Makes room among the children and in the index for one child more, as putIn will place it: what can
+    // fail for want of memory happens before anything changes.
+    void roomForOneMore();
     void unindexBucket(size_t bucket);
     void resizeIndex(size_t children);
     // Keeps the tree index of top, this folder's root, as node joins or leaves this folder.

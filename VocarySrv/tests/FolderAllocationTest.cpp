@@ -1,0 +1,83 @@
+// What a folder that runs out of memory as it takes a child in leaves behind. The calling thread's
+// allocations fail at every point of a run of adds and moves in turn: an add or a move that fails leaves
+// the child where it was, so that a folder's children and the folder their links name always agree.
+#include "TestDatabase.h"
+
+#include "VocarySrv/SetFolder.h"
+#include "VocarySrv/SetItem.h"
+#include "VocaryX/tests/FailingAllocation.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+using com::Ref;
+using srvtest::onFreshThread;
+using VocarySrv::SetFolder;
+using VocarySrv::SetItem;
+using VocarySrv::SetNode;
+using VocaryX::test::FailingAllocation;
+using VocaryX::test::FailingAllocationScope;
+
+TEST(FolderAllocation, AnAddOrAMoveThatRunsOutOfMemoryLeavesTheChildWhereItWas)
+{
+    onFreshThread([] {
+        size_t failures = 0;
+        for (size_t succeeding = 0;; ++succeeding) {
+            Ref<SetFolder> root = com::make<SetFolder>();
+            Ref<SetFolder> side = com::make<SetFolder>();
+            ASSERT_TRUE(root->Add(side));
+            // Enough items for both folders' children and indexes to grow while the allocations may fail.
+            std::vector<Ref<SetItem>> items;
+            for (int i = 0; i < 40; ++i) {
+                items.push_back(com::make<SetItem>());
+                items.back()->put_UniqueID(u"ITEM-" + com::fromUtf8(std::to_string(i)));
+            }
+            std::vector<char> added(items.size());  // sized now: the test itself allocates nothing while armed
+            bool failed = false;
+            {
+                FailingAllocationScope scope(succeeding);
+                // Every other item goes on into the other folder.
+                for (size_t i = 0; i < items.size(); ++i) {
+                    added[i] = root->Add(items[i]);
+                    if (i % 2 == 0 && items[i]->get_Parent() == root) {
+                        try {
+                            items[i]->MoveTo(side);
+                        } catch (const std::bad_alloc&) {
+                        }
+                    }
+                }
+                failed = FailingAllocation::failed();
+            }
+            for (size_t i = 0; i < items.size(); ++i) {
+                SCOPED_TRACE("failing after " + std::to_string(succeeding) + ", " + com::toUtf8(items[i]->get_UniqueID()));
+                // Add answers whether the item is in the tree now.
+                EXPECT_EQ(items[i]->get_Parent() != nullptr, added[i] != 0);
+            }
+            // Each folder holds exactly the items that name it, once each, and finds them by id.
+            for (const Ref<SetFolder>& folder : {root, side}) {
+                std::map<const SetNode*, int> held;
+                for (const Ref<SetNode>& node : folder->snapshot())
+                    ++held[node.get()];
+                for (const Ref<SetItem>& item : items) {
+                    SCOPED_TRACE("failing after " + std::to_string(succeeding) + ", " + com::toUtf8(item->get_UniqueID()));
+                    const bool here = item->get_Parent() == folder;
+                    EXPECT_EQ(held[item.get()], here ? 1 : 0);
+                    EXPECT_EQ(folder->find(item->get_UniqueID()), here ? Ref<SetNode>(item) : Ref<SetNode>());
+                }
+            }
+            if (HasFailure() || !failed)
+                break;
+            ++failures;
+        }
+        // Allocations fail inside the adds and moves, not only around them.
+        EXPECT_GT(failures, 4u);
+    });
+}
+
+} // namespace
