@@ -176,20 +176,6 @@ inline void countEnded(ThreadShare& mine)
     mine.ended.store(mine.ended.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
-// Hints that the size bytes from at (or null) are about to be written: the first 192 of them and the last.
-inline void prefetchForWrite(const void* at, size_t size)
-{
-    const char* first = static_cast<const char*>(at);
-    if (!first)
-        return;
-    __builtin_prefetch(first, 1);
-    if (size > 64)
-        __builtin_prefetch(first + 64, 1);
-    if (size > 128)
-        __builtin_prefetch(first + 128, 1);
-    __builtin_prefetch(first + size - 1, 1);
-}
-
 } // namespace
 
 ServiceObject::~ServiceObject() = default;
@@ -239,7 +225,7 @@ void* ServiceObject::newKept(size_t c)
             --mine.kept[c];
             // The next block of the list is most likely the next object made, which a fill of a tree makes
             // at once: its memory is asked for now.
-            prefetchForWrite(block->next, rounded);
+            prefetchBlock(block->next, rounded);
             made = block;
         }
     }

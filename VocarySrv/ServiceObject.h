@@ -9,6 +9,21 @@
 
 namespace VocarySrv {
 
+// Hints that size bytes from at (or null) are about to be read and written: the first 192 of them and the
+// last (a folder's item is 160); changes nothing.
+inline void prefetchBlock(const void* at, size_t size)
+{
+    const char* first = static_cast<const char*>(at);
+    if (!first)
+        return;
+    __builtin_prefetch(first, 1);
+    if (size > 64)
+        __builtin_prefetch(first + 64, 1);
+    if (size > 128)
+        __builtin_prefetch(first + 128, 1);
+    __builtin_prefetch(first + size - 1, 1);
+}
+
 class ServiceObject : public com::Object {
 public:
     ServiceObject() = default;
