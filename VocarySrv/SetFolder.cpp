@@ -189,13 +189,9 @@ size_t SetFolder::bucketOfChild(const SetNode& node) const
 }
 
 // Inline: every add and move asks it.
+// The caller has made room for the entry (roomForOneMore).
 inline __attribute__((always_inline)) void SetFolder::indexChild(size_t hash, uint32_t place)
 {
-    const size_t entries = children_.size() - emptyPlaces_ + staleEntries_;
-    // A large folder's index grows four times at once rather than two: the studio fills a root with thousands
-    // of items one by one, and each growth indexes every child anew.
-    if (3 * entries > 2 * bucketCount_)
-        resizeIndex(entries >= kQuickGrowth ? 3 * entries : entries);
     const size_t mask = bucketCount_ - 1;
     for (size_t at = hash & mask;; at = (at + kGroup) & mask) {
         if (const uint32_t free = ControlGroup(ctrl_ + at).free()) {
@@ -251,7 +247,8 @@ void SetFolder::roomForOneMore()
 {
     if (children_.size() == children_.capacity())
         children_.reserve(children_.empty() ? 8 : 2 * children_.size());
-    // As indexChild grows the index for the child that comes.
+    // A large folder's index grows four times at once rather than two: the studio fills a root with thousands
+    // of items one by one, and each growth indexes every child anew.
     const size_t entries = children_.size() + 1 - emptyPlaces_ + staleEntries_;
     if (3 * entries > 2 * bucketCount_)
         resizeIndex(entries >= kQuickGrowth ? 3 * entries : entries);
@@ -571,11 +568,7 @@ bool SetFolder::placeUnheard(std::u16string_view folded, size_t hash, SetFolder&
     if (node.isFolder() || target.bucketOf(node.foldedID(), node.foldedHash()) != kNoPlace)
         return false;
     // Room in target first, so that nothing can fail once the item has left this folder.
-    const size_t targetEntries = target.children_.size() - target.emptyPlaces_ + target.staleEntries_ + 1;
-    if (target.children_.size() == target.children_.capacity())
-        target.children_.reserve(std::max<size_t>(8, 2 * target.children_.size()));
-    if (3 * targetEntries > 2 * target.bucketCount_)
-        target.resizeIndex(targetEntries);
+    target.roomForOneMore();
     if (node.keyKept_) {
         node.dropKeptKey();
         --renamedChildren_;

@@ -20,9 +20,7 @@ void SetItem::put_UniqueID(const std::u16string& id)
 {
     // An item outside any tree (as every item is before it is added) has no folder to tell.
     if (!parent_) {
-        // The usual id, a GUID text in upper case, is stored at once.
-        if (id.size() != kGuidLength || !setGuidText(id.data()))
-            setID(id);
+        setID(id);
         return;
     }
     // The folder that holds the item keeps it under the id it came in with.
