@@ -212,33 +212,28 @@ void ServiceObject::operator delete(void* block, size_t size, std::align_val_t a
     countEnded(myShare());
 }
 
-void* ServiceObject::newKept(size_t c)
+namespace {
+
+// A kept block of size class c, or a new one from the heap.
+inline void* takeBlock(ThreadShare& mine, size_t c)
 {
-    ThreadShare& mine = myShare();
-    if (!mine.stateMade) [[unlikely]]
-        prepareThread(mine);
     const size_t rounded = (c + 1) * kBlockStep;
-    void* made = nullptr;
     if (kKeepBlocks && c < kSizeClasses) {
         if (FreeBlock* block = mine.head[c]) {
             mine.head[c] = block->next;
             --mine.kept[c];
-            // The next block of the list is most likely the next object made, which a fill of a tree makes
-            // at once: its memory is asked for now.
+            // The next block of the list is most likely the next one asked for, which a fill of a tree asks
+            // for at once: its memory is asked for now.
             prefetchBlock(block->next, rounded);
-            made = block;
+            return block;
         }
     }
-    if (!made)
-        made = ::operator new(rounded);
-    countMade(mine);
-    return made;
+    return ::operator new(rounded);
 }
 
-void ServiceObject::deleteKept(void* block, size_t c) noexcept
+// Keeps a block of size class c for the thread's next, or gives it back to the heap.
+inline void keepBlock(ThreadShare& mine, void* block, size_t c) noexcept
 {
-    ThreadShare& mine = myShare();
-    countEnded(mine);
     const size_t rounded = (c + 1) * kBlockStep;
     if (!kKeepBlocks || c >= kSizeClasses || mine.closed || mine.kept[c] >= kKeptPerClass) {
         ::operator delete(block, rounded);
@@ -250,6 +245,35 @@ void ServiceObject::deleteKept(void* block, size_t c) noexcept
     free->next = mine.head[c];
     mine.head[c] = free;
     ++mine.kept[c];
+}
+
+} // namespace
+
+void* ServiceObject::newKept(size_t c)
+{
+    ThreadShare& mine = myShare();
+    if (!mine.stateMade) [[unlikely]]
+        prepareThread(mine);
+    void* made = takeBlock(mine, c);
+    countMade(mine);
+    return made;
+}
+
+void ServiceObject::deleteKept(void* block, size_t c) noexcept
+{
+    ThreadShare& mine = myShare();
+    countEnded(mine);
+    keepBlock(mine, block, c);
+}
+
+void* ServiceObject::newBlock(size_t bytes)
+{
+    return takeBlock(myShare(), keptClass(bytes));
+}
+
+void ServiceObject::deleteBlock(void* block, size_t bytes) noexcept
+{
+    keepBlock(myShare(), block, keptClass(bytes));
 }
 
 long ServiceObject::liveCount() noexcept

@@ -51,6 +51,10 @@ protected:
     }
     static void* newKept(size_t sizeClass);
     static void deleteKept(void* block, size_t sizeClass) noexcept;
+    // Plain memory of bytes that objects made by the thousand need beside them (a folder's small index), kept
+    // by the thread as their blocks are, and not counted as an object. Given back with the same bytes.
+    static void* newBlock(size_t bytes);
+    static void deleteBlock(void* block, size_t bytes) noexcept;
 };
 
 } // namespace VocarySrv

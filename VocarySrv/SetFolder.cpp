@@ -45,7 +45,15 @@ private:
 
 constexpr size_t kNoPlace = size_t(-1);
 // From this many children on, a folder's index grows four times at once.
-constexpr size_t kQuickGrowth = 2048;
+constexpr size_t kQuickGrowth = 1024;
+
+// Whether a table of size buckets has room for entries: at most three quarters full. Probes read sixteen
+// control bytes at once, so a fuller table costs a look-up little, and the smaller table is read less often
+// from far memory.
+constexpr bool tableHolds(size_t size, size_t entries)
+{
+    return 4 * entries <= 3 * size;
+}
 
 // Sixteen control bytes of a folder's index, from a bucket on: which of them are free, and which hold a
 // given tag, one bit a bucket.
@@ -84,11 +92,11 @@ private:
 #endif
 };
 
-// The buckets a table of size buckets needs for children children, at most two thirds full.
+// The buckets a table needs for children children and one more.
 size_t tableSizeFor(size_t children)
 {
     size_t size = 16;
-    while (2 * size < 3 * (children + 1))
+    while (!tableHolds(size, children + 1))
         size *= 2;
     return size;
 }
@@ -129,15 +137,21 @@ SetFolder::Bucket* SetFolder::newTable(size_t size, uint8_t*& ctrl)
 {
     static_assert(sizeof(Bucket) % alignof(Bucket) == 0);
     // The buckets first, at the block's alignment, and the control bytes after them.
-    auto* table = static_cast<Bucket*>(::operator new(size * sizeof(Bucket) + size + kGroup));
+    auto* table = static_cast<Bucket*>(newBlock(tableBytes(size)));
     ctrl = reinterpret_cast<uint8_t*>(table + size);
     std::memset(ctrl, kFreeBucket, size + kGroup);
     return table;
 }
 
+void SetFolder::deleteTable(Bucket* table, size_t size) noexcept
+{
+    if (table)
+        deleteBlock(table, tableBytes(size));
+}
+
 void SetFolder::freeTable() noexcept
 {
-    ::operator delete(buckets_);
+    deleteTable(buckets_, bucketCount_);
     buckets_ = nullptr;
     ctrl_ = nullptr;
     bucketCount_ = 0;
@@ -240,7 +254,7 @@ void SetFolder::resizeIndex(size_t children)
         setControl(b, oldCtrl[i]);
         buckets_[b] = old[i];
     }
-    ::operator delete(old);
+    deleteTable(old, oldSize);
 }
 
 void SetFolder::roomForOneMore()
@@ -250,7 +264,7 @@ void SetFolder::roomForOneMore()
     // A large folder's index grows four times at once rather than two: the studio fills a root with thousands
     // of items one by one, and each growth indexes every child anew.
     const size_t entries = children_.size() + 1 - emptyPlaces_ + staleEntries_;
-    if (3 * entries > 2 * bucketCount_)
+    if (!tableHolds(bucketCount_, entries))
         resizeIndex(entries >= kQuickGrowth ? 3 * entries : entries);
 }
 
@@ -260,7 +274,7 @@ void SetFolder::reserve(size_t children)
         return;
     const size_t held = children_.size() - emptyPlaces_ + staleEntries_;
     children_.reserve(children_.size() + children);
-    if (2 * bucketCount_ < 3 * (held + children + 1))
+    if (!tableHolds(bucketCount_, held + children + 1))
         resizeIndex(held + children);
 }
 
@@ -454,7 +468,7 @@ void SetFolder::raiseCheck(const com::Ref<com::Object>& obj, bool checked)
         Unchecked.raise(obj);
 }
 
-void SetFolder::putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t hash, SetFolder& top,
+void SetFolder::putIn(com::Ref<SetNode>&& node, std::u16string_view folded, size_t hash, SetFolder& top,
                       bool staysInTree, bool unheard)
 {
     SetNode& n = *node;
@@ -513,7 +527,7 @@ void SetFolder::compact()
         const size_t size = tableSizeFor(held);
         uint8_t* ctrl = nullptr;
         Bucket* const fresh = newTable(size, ctrl);
-        ::operator delete(buckets_);
+        deleteTable(buckets_, bucketCount_);
         buckets_ = fresh;
         ctrl_ = ctrl;
         bucketCount_ = size;
@@ -641,7 +655,7 @@ bool SetFolder::moveIn(SetNode& node)
 
 // ---- members -------------------------------------------------------------------------------------------
 
-bool SetFolder::addObject(com::Object* obj)
+bool SetFolder::addObject(com::Object* obj, bool* handedOver)
 {
     try {
         SetNode* node = setNodeOf(obj);
@@ -651,7 +665,20 @@ bool SetFolder::addObject(com::Object* obj)
             return false;
         if (bucketOf(node->foldedID(), node->foldedHash()) != kNoPlace)
             return false;
-        putIn(com::Ref<SetNode>(node), node->foldedID(), node->foldedHash(), *rootFolder());
+        if (!handedOver) {
+            putIn(com::Ref<SetNode>(node), node->foldedID(), node->foldedHash(), *rootFolder());
+            return true;
+        }
+        com::Ref<SetNode> caller = com::Ref<SetNode>::adopt(node);
+        try {
+            putIn(std::move(caller), node->foldedID(), node->foldedHash(), *rootFolder());
+        } catch (...) {
+            // The caller keeps its reference unless the folder took it before the failure.
+            *handedOver = !caller;
+            caller.detach();
+            throw;
+        }
+        *handedOver = true;
         return true;
     } catch (const std::exception&) {
         return false;
@@ -817,7 +844,7 @@ com::Ref<SetFolder> SetFolder::Clone(const com::Ref<SetFolder>& osf) const
         com::Ref<SetItem> twin = com::make<SetItem>();
         twin->put_UniqueID(item->get_UniqueID());
         twin->putref_Tag(tag.obj());
-        copy->Add(twin);
+        copy->Add(std::move(twin));
     }
     return copy;
 }

@@ -56,6 +56,19 @@ public:
     {
         return addObject(obj.get());
     }
+    // The same for a reference handed over (Add(std::move(item))): the folder keeps it once it holds the
+    // object, and the caller's reference is left empty; while the folder does not hold it, the caller keeps
+    // it. A tree filled with thousands of new items then changes no count of references.
+    template <class T>
+        requires std::is_base_of_v<com::Object, T>
+    bool Add(com::Ref<T>&& obj)
+    {
+        bool taken = false;
+        const bool added = addObject(obj.get(), &taken);
+        if (taken)
+            obj.detach();
+        return added;
+    }
     // Takes out every direct child whose id is s, ignoring letter case.
     void Remove(const std::u16string& s);
     // A number is a position from 1, a text a child's id in any letter case; null when there is no such
@@ -163,8 +176,9 @@ public:
     void raiseCheck(const com::Ref<com::Object>& obj, bool checked);
 
 private:
-    // Add, for an object that the caller holds.
-    bool addObject(com::Object* obj);
+    // Add, for an object that the caller holds. With handedOver, the folder takes the caller's reference
+    // rather than one of its own, and sets it once it holds the object.
+    bool addObject(com::Object* obj, bool* handedOver = nullptr);
 
     // One bucket of the index of the children: the low half of the hash of the folded id the child came in
     // under (most probes that match a bucket's control byte by chance stop at it without reading the child),
@@ -189,6 +203,8 @@ private:
     }
     // A table of size buckets (a power of two, at least kGroup), all free, in one block with its control bytes.
     static Bucket* newTable(size_t size, uint8_t*& ctrl);
+    static void deleteTable(Bucket* table, size_t size) noexcept;
+    static size_t tableBytes(size_t size) { return size * sizeof(Bucket) + size + kGroup; }
     void freeTable() noexcept;
 
     // The bucket of the child held under the folded key (with its hash); npos when there is none.
@@ -196,9 +212,10 @@ private:
     // The bucket of node, a child of this folder.
     size_t bucketOfChild(const SetNode& node) const;
     // Puts node in under the folded id, which no child has (checked by the caller); top is the root of this
-    // folder's tree. A node that stays in its tree is in the tree's index already. Unheard: the caller knows
+    // folder's tree; node is moved from as the folder takes it in, and not before. A node that stays in its
+    // tree is in the tree's index already. Unheard: the caller knows
     // that top announces to no one (nothing has run since it asked).
-    void putIn(com::Ref<SetNode> node, std::u16string_view folded, size_t hash, SetFolder& top, bool staysInTree = false,
+    void putIn(com::Ref<SetNode>&& node, std::u16string_view folded, size_t hash, SetFolder& top, bool staysInTree = false,
                bool unheard = false);
     // Takes a child out, announces it and unlinks it; gives back the folder's reference to it. The caller
     // may name the root of this folder's tree as unheardTop when it knows that it announces to no one.
@@ -208,7 +225,7 @@ private:
     void markItems(const std::u16string& s, bool checked);
     void walkMarkingItems(const std::u16string& s, bool checked);
     // The index of the children by folded id: open addressing with linear probing over a power-of-two
-    // table, grown to keep it at most two thirds full.
+    // table, grown to keep it at most three quarters full.
     void indexChild(size_t hash, uint32_t place);
     // Makes room among the children and in the index for one child more, as putIn will place it: what can
     // fail for want of memory happens before anything changes.

@@ -104,7 +104,7 @@ void RestoreFrm::btnSelectBackup_Click()
                     auto item = com::make<VocarySrv::SetItem>();
                     item->put_UniqueID(vol->get_GUID());
                     item->putref_Tag(vol);
-                    tree->Add(item);
+                    tree->Add(std::move(item));
                 } else {
                     volumes->Delete(vol);
                 }

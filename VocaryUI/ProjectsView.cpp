@@ -119,7 +119,7 @@ void ProjectsView::wrapProject(const com::Ref<VocarySrv::Project>& prj)
     auto item = com::make<VocarySrv::SetItem>();
     item->put_UniqueID(prj->get_GUID());
     item->putref_Tag(prj);
-    oProjectsFolder->Add(item);
+    oProjectsFolder->Add(std::move(item));
 }
 
 com::Ref<com::Object> ProjectsView::objectOf(const TreeNode* node)

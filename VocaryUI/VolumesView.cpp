@@ -162,7 +162,7 @@ void VolumesView::Load()
             auto item = com::make<SetItem>();
             item->put_UniqueID(guidOf(*vol));
             item->putref_Tag(vol);
-            oVolumesFolder->Add(item);
+            oVolumesFolder->Add(std::move(item));
         }
     }
     root->setExpanded(true);
@@ -277,7 +277,7 @@ void VolumesView::oVolumes_Changed(const com::Ref<Volume>& vol, const std::u16st
         auto item = com::make<SetItem>();
         item->put_UniqueID(vol->get_GUID());
         item->putref_Tag(vol);
-        oVolumesFolder->Add(item);
+        oVolumesFolder->Add(std::move(item));
     } else if (method == u"UPDATE") {
         const std::u16string guid = vol->get_GUID();
         if (TreeNode* node = Tree->Find(guid))

@@ -87,7 +87,7 @@ void fillAndLoad(benchmark::State& st)
         for (const std::u16string& id : c.ids) {
             com::Ref<VocarySrv::SetItem> item = com::make<VocarySrv::SetItem>();
             item->put_UniqueID(id);
-            root->Add(item);
+            root->Add(std::move(item));
         }
         root->Load(profile);
         if (root->get_Item(com::Variant(int32_t(1))) == nullptr)

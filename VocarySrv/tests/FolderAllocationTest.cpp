@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <new>
 #include <string>
@@ -76,6 +77,58 @@ TEST(FolderAllocation, AnAddOrAMoveThatRunsOutOfMemoryLeavesTheChildWhereItWas)
             ++failures;
         }
         // Allocations fail inside the adds and moves, not only around them.
+        EXPECT_GT(failures, 4u);
+    });
+}
+
+// An item handed over to Add (Add(std::move(item))) has one holder afterwards, whatever Add answers and
+// wherever the allocations fail: the folder, which has taken the caller's reference, or the caller, whose
+// reference is left as it was. The last item repeats the first one's id, which the folder refuses.
+TEST(FolderAllocation, AnItemHandedOverHasOneHolderWhateverTheAddAnswers)
+{
+    onFreshThread([] {
+        // The thread's own state is made with its first object, and lives on.
+        com::make<SetFolder>();
+        size_t failures = 0;
+        for (size_t succeeding = 0;; ++succeeding) {
+            const long liveBefore = VocarySrv::ServiceObject::liveCount();
+            bool failed = false;
+            {
+                Ref<SetFolder> root = com::make<SetFolder>();
+                std::vector<Ref<SetItem>> items;
+                for (int i = 0; i <= 40; ++i) {
+                    items.push_back(com::make<SetItem>());
+                    items.back()->put_UniqueID(u"ITEM-" + com::fromUtf8(std::to_string(i % 40)));
+                }
+                std::vector<SetItem*> given;
+                for (const Ref<SetItem>& item : items)
+                    given.push_back(item.get());
+                std::vector<char> added(items.size());
+                {
+                    FailingAllocationScope scope(succeeding);
+                    for (size_t i = 0; i < items.size(); ++i)
+                        added[i] = root->Add(std::move(items[i]));
+                    failed = FailingAllocation::failed();
+                }
+                for (size_t i = 0; i < items.size(); ++i) {
+                    SCOPED_TRACE("failing after " + std::to_string(succeeding) + ", item " + std::to_string(i));
+                    EXPECT_EQ(given[i]->refCount(), 1);
+                    EXPECT_EQ(items[i] == nullptr, added[i] != 0);
+                    EXPECT_EQ(given[i]->get_Parent() == root, added[i] != 0);
+                }
+                if (added.front()) {
+                    EXPECT_FALSE(added.back());
+                }
+                if (!failed) {
+                    EXPECT_EQ(std::count(added.begin(), added.end(), 1), 40);
+                }
+            }
+            // The tree and the caller's references end every item once.
+            EXPECT_EQ(VocarySrv::ServiceObject::liveCount(), liveBefore);
+            if (HasFailure() || !failed)
+                break;
+            ++failures;
+        }
         EXPECT_GT(failures, 4u);
     });
 }
