@@ -81,6 +81,10 @@ public:
         bool hasText = false;
         uint32_t children = 0;  // of a new folder: how many elements it holds
         std::string_view text = {};  // in the document, which outlives the plan
+        // Of an item whose key is a GUID text's length of plain ASCII, as the studio writes them: the hash of
+        // the key's folded form, taken while the key was read.
+        size_t keyHash = 0;
+        bool guidKey = false;
     };
 
     // A folder element being planned (the root element is one): its depth below the root, how many child
@@ -131,6 +135,13 @@ public:
         sub = Open{parent.depth + 1, 0, steps_.size(), !stopped_};
         note(Kind::Folder, attribute(std::string_view("Name")));
         return Child::Folder;
+    }
+    // An item of parent whose key is a GUID text's length of plain ASCII, with the hash of its folded form.
+    void guidItem(Open& parent, std::string_view key, size_t hash)
+    {
+        ++parent.children;
+        if (!stopped_)
+            steps_.push_back(Step{Kind::Item, true, 0, key, hash, true});
     }
     // The end of a folder's element.
     void end(const Open& folder)
@@ -192,6 +203,15 @@ private:
     std::deque<std::string> kept_;
     bool stopped_ = false;
 };
+
+#if defined(__SSE2__)
+// Upper case of sixteen bytes of ASCII (signed comparisons, right below 0x80).
+__m128i upperAscii(__m128i v)
+{
+    const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+    return _mm_sub_epi8(v, _mm_and_si128(small, _mm_set1_epi8('a' - 'A')));
+}
+#endif
 
 // Plans a profile straight from its text when it holds nothing but what the studio writes: elements,
 // attributes in quotes, blanks between elements and the five named entities in values. That is most of the
@@ -322,11 +342,18 @@ private:
         if (size_t(end_ - value) >= kGuid + 3 && value[kGuid] == '"' && value[kGuid + 1] == '/' &&
             value[kGuid + 2] == '>') {
             const __m128i quote = _mm_set1_epi8('"');
-            const int stops = valueStops(load16(value), quote) | valueStops(load16(value + 16), quote) |
-                              valueStops(load16(value + kGuid - 16), quote);
-            if (stops == 0) {
+            const __m128i first = load16(value);
+            const __m128i second = load16(value + 16);
+            const __m128i last = load16(value + kGuid - 16);
+            if ((valueStops(first, quote) | valueStops(second, quote) | valueStops(last, quote)) == 0) {
                 key = std::string_view(value, kGuid);
                 at_ = value + kGuid + 3;
+                // Plain ASCII, as a GUID text is: the hash of its folded form is taken from the bytes at hand.
+                if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(first, second), last)) == 0) {
+                    plan_.guidItem(folders_.back(), key,
+                                   SetNode::hashOfGuidBytes(upperAscii(first), upperAscii(second), upperAscii(last)));
+                    return true;
+                }
                 ProfilePlan::Open none;
                 plan_.child(folders_.back(), ProfilePlan::Tag::Item, [&](std::string_view) { return std::optional(key); }, none);
                 return true;
@@ -605,6 +632,9 @@ private:
         char16_t guid[SetNode::kGuidLength];
         std::u16string_view folded;
         size_t hash = 0;
+        // A GUID text's bytes as the document holds them, hashed by the scan: folded only when a look-up needs
+        // the folded text (folded is empty until then).
+        const char* bytes = nullptr;
     };
     struct Open {
         com::Ref<SetFolder> folder;
@@ -620,14 +650,19 @@ private:
         // next are folded: each item then finds its key and the next key's item ready.
         if (prepared_ <= used_ + kChildAhead + 1)
             prepareKeys();
-        const Key& key = keys_[used_ % kAhead];
+        Key& key = keys_[used_ % kAhead];
         ++used_;
         if (used_ + kChildAhead < prepared_)
             root_.prefetchChild(keys_[(used_ + kChildAhead) % kAhead].hash);
         if (unheard_ && open.inTree) {
-            root_.placeUnheard(key.folded, key.hash, *target);
+            if (key.bytes)
+                root_.placeUnheardGuid(key.bytes, key.hash, *target);
+            else
+                root_.placeUnheard(key.folded, key.hash, *target);
             return;
         }
+        if (key.bytes)
+            foldKey(std::string_view(key.bytes, SetNode::kGuidLength), key, others_[(used_ - 1) % kAhead]);
         SetNode* node = root_.findFolded(key.folded, key.hash);
         if (node && !node->isFolder() && node->parentFolder() == &root_)
             static_cast<SetItem*>(node)->MoveTo(target);
@@ -646,7 +681,13 @@ private:
             if (step.kind != ProfilePlan::Kind::Item)
                 continue;
             Key& key = keys_[prepared % kAhead];
-            foldKey(step.text, key, others_[prepared % kAhead]);
+            if (step.guidKey) {
+                key.bytes = step.text.data();
+                key.hash = step.keyHash;
+            } else {
+                key.bytes = nullptr;
+                foldKey(step.text, key, others_[prepared % kAhead]);
+            }
             root_.prefetchBucket(key.hash);
             ++prepared;
         }
@@ -681,13 +722,6 @@ private:
     }
 
 #if defined(__SSE2__)
-    // Upper case of sixteen bytes of ASCII (signed comparisons, right below 0x80).
-    static __m128i upperAscii(__m128i v)
-    {
-        const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
-        return _mm_sub_epi8(v, _mm_and_si128(small, _mm_set1_epi8('a' - 'A')));
-    }
-
     // foldAscii for a key of a GUID text's length, with its hash taken from the parts in registers rather
     // than read back from what was just written. False, with out left in any state, beyond ASCII.
     static bool foldGuidText(const unsigned char* bytes, char16_t* out, size_t& hash)

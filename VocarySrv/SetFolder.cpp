@@ -43,17 +43,8 @@ private:
     com::raise(com::err::ObjectRequired, u"Object required", std::move(source));
 }
 
-constexpr size_t kNoPlace = size_t(-1);
 // From this many children on, a folder's index grows four times at once.
 constexpr size_t kQuickGrowth = 1024;
-
-// Whether a table of size buckets has room for entries: at most three quarters full. Probes read sixteen
-// control bytes at once, so a fuller table costs a look-up little, and the smaller table is read less often
-// from far memory.
-constexpr bool tableHolds(size_t size, size_t entries)
-{
-    return 4 * entries <= 3 * size;
-}
 
 // Sixteen control bytes of a folder's index, from a bucket on: which of them are free, and which hold a
 // given tag, one bit a bucket.
@@ -96,7 +87,7 @@ private:
 size_t tableSizeFor(size_t children)
 {
     size_t size = 16;
-    while (!tableHolds(size, children + 1))
+    while (!SetFolder::tableHolds(size, children + 1))
         size *= 2;
     return size;
 }
@@ -157,8 +148,10 @@ void SetFolder::freeTable() noexcept
     bucketCount_ = 0;
 }
 
-// Inline: every add, move and look-up asks it, a profile's reading twice for each item.
-inline __attribute__((always_inline)) size_t SetFolder::bucketOf(std::u16string_view folded, size_t hash) const
+// Inline: every add, move and look-up asks it, a profile's reading twice for each item. same tells whether a
+// child whose bucket matches the hash is held under the key sought.
+template <class Same>
+inline __attribute__((always_inline)) size_t SetFolder::bucketFor(size_t hash, Same same, size_t* freeBucket) const
 {
     const size_t size = bucketCount_;
     if (size == 0)
@@ -180,12 +173,22 @@ inline __attribute__((always_inline)) size_t SetFolder::bucketOf(std::u16string_
                 continue;
             // A stale entry's place holds nothing.
             const SetNode* node = children_[bucket.place].get();
-            if ((staleEntries_ == 0 || node) && SetNode::sameID(node->keyInFolder(), folded))
+            if ((staleEntries_ == 0 || node) && same(node->keyInFolder()))
                 return b;
         }
-        if (free)
+        if (free) {
+            // Where indexChild would place the key: the first free bucket of its run.
+            if (freeBucket)
+                *freeBucket = (at + size_t(__builtin_ctz(free))) & mask;
             return kNoPlace;
+        }
     }
+}
+
+inline __attribute__((always_inline)) size_t SetFolder::bucketOf(std::u16string_view folded, size_t hash,
+                                                                  size_t* freeBucket) const
+{
+    return bucketFor(hash, [folded](std::u16string_view key) { return SetNode::sameID(key, folded); }, freeBucket);
 }
 
 size_t SetFolder::bucketOfChild(const SetNode& node) const
@@ -204,17 +207,15 @@ size_t SetFolder::bucketOfChild(const SetNode& node) const
 
 // Inline: every add and move asks it.
 // The caller has made room for the entry (roomForOneMore).
-inline __attribute__((always_inline)) void SetFolder::indexChild(size_t hash, uint32_t place)
+inline __attribute__((always_inline)) void SetFolder::indexChild(size_t hash, uint32_t place, size_t freeBucket)
 {
     const size_t mask = bucketCount_ - 1;
-    for (size_t at = hash & mask;; at = (at + kGroup) & mask) {
-        if (const uint32_t free = ControlGroup(ctrl_ + at).free()) {
-            const size_t b = (at + size_t(__builtin_ctz(free))) & mask;
-            setControl(b, tagOf(hash));
-            buckets_[b] = Bucket{uint32_t(hash), place};
-            return;
-        }
+    for (size_t at = hash & mask; freeBucket == kNoPlace; at = (at + kGroup) & mask) {
+        if (const uint32_t free = ControlGroup(ctrl_ + at).free())
+            freeBucket = (at + size_t(__builtin_ctz(free))) & mask;
     }
+    setControl(freeBucket, tagOf(hash));
+    buckets_[freeBucket] = Bucket{uint32_t(hash), place};
 }
 
 void SetFolder::unindexBucket(size_t b)
@@ -257,7 +258,7 @@ void SetFolder::resizeIndex(size_t children)
     deleteTable(old, oldSize);
 }
 
-void SetFolder::roomForOneMore()
+void SetFolder::makeRoomForOneMore()
 {
     if (children_.size() == children_.capacity())
         children_.reserve(children_.empty() ? 8 : 2 * children_.size());
@@ -469,7 +470,7 @@ void SetFolder::raiseCheck(const com::Ref<com::Object>& obj, bool checked)
 }
 
 void SetFolder::putIn(com::Ref<SetNode>&& node, std::u16string_view folded, size_t hash, SetFolder& top,
-                      bool staysInTree, bool unheard)
+                      bool staysInTree, bool unheard, size_t freeBucket)
 {
     SetNode& n = *node;
     // Room first, so that a folder out of memory leaves the node out and changes nothing.
@@ -481,7 +482,7 @@ void SetFolder::putIn(com::Ref<SetNode>&& node, std::u16string_view folded, size
     }
     const auto place = uint32_t(children_.size());
     children_.push_back(std::move(node));
-    indexChild(hash, place);
+    indexChild(hash, place, freeBucket);
     n.parent_ = this;
     n.held_ = true;
     // Only a folder, or an item joining a tree whose items are indexed, changes the tree's index.
@@ -572,17 +573,22 @@ void SetFolder::compact()
         resizeIndex(next);
 }
 
-bool SetFolder::placeUnheard(std::u16string_view folded, size_t hash, SetFolder& target)
+template <class Same>
+inline __attribute__((always_inline)) bool SetFolder::placeUnheardAs(size_t hash, Same same, SetFolder& target)
 {
-    const size_t b = bucketOf(folded, hash);
+    const size_t b = bucketFor(hash, same);
     if (b == kNoPlace || &target == this)
         return false;
     SetNode& node = *childAt(b);
     // Refused as a move would refuse it, before the item leaves this folder.
-    if (node.isFolder() || target.bucketOf(node.foldedID(), node.foldedHash()) != kNoPlace)
+    if (node.isFolder())
         return false;
-    // Room in target first, so that nothing can fail once the item has left this folder.
+    // Room in target first, so that nothing can fail once the item has left this folder, and so that the
+    // look-up for the item's id finds where it goes too.
     target.roomForOneMore();
+    size_t freeBucket = kNoPlace;
+    if (target.bucketOf(node.foldedID(), node.foldedHash(), &freeBucket) != kNoPlace)
+        return false;
     if (node.keyKept_) {
         node.dropKeptKey();
         --renamedChildren_;
@@ -592,9 +598,19 @@ bool SetFolder::placeUnheard(std::u16string_view folded, size_t hash, SetFolder&
     ++emptyPlaces_;
     ++staleEntries_;
     // As putIn places a node that stays in its tree, where no one hears: under its own id.
-    target.indexChild(node.foldedHash(), place);
+    target.indexChild(node.foldedHash(), place, freeBucket);
     node.parent_ = &target;
     return true;
+}
+
+bool SetFolder::placeUnheard(std::u16string_view folded, size_t hash, SetFolder& target)
+{
+    return placeUnheardAs(hash, [folded](std::u16string_view key) { return SetNode::sameID(key, folded); }, target);
+}
+
+bool SetFolder::placeUnheardGuid(const char* key, size_t hash, SetFolder& target)
+{
+    return placeUnheardAs(hash, [key](std::u16string_view id) { return SetNode::sameAsGuidBytes(id, key); }, target);
 }
 
 void SetFolder::closeUpPlaces() noexcept
@@ -663,15 +679,18 @@ bool SetFolder::addObject(com::Object* obj, bool* handedOver)
             return false;
         if (node->isFolder() ? isWithin(static_cast<SetFolder&>(*node)) : !get_IsRoot())
             return false;
-        if (bucketOf(node->foldedID(), node->foldedHash()) != kNoPlace)
+        // Room first, so that the look-up for the id finds where the child goes too.
+        roomForOneMore();
+        size_t freeBucket = kNoPlace;
+        if (bucketOf(node->foldedID(), node->foldedHash(), &freeBucket) != kNoPlace)
             return false;
         if (!handedOver) {
-            putIn(com::Ref<SetNode>(node), node->foldedID(), node->foldedHash(), *rootFolder());
+            putIn(com::Ref<SetNode>(node), node->foldedID(), node->foldedHash(), *rootFolder(), false, false, freeBucket);
             return true;
         }
         com::Ref<SetNode> caller = com::Ref<SetNode>::adopt(node);
         try {
-            putIn(std::move(caller), node->foldedID(), node->foldedHash(), *rootFolder());
+            putIn(std::move(caller), node->foldedID(), node->foldedHash(), *rootFolder(), false, false, freeBucket);
         } catch (...) {
             // The caller keeps its reference unless the folder took it before the failure.
             *handedOver = !caller;

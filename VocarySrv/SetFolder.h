@@ -151,7 +151,14 @@ public:
     // item leaves an empty place here and a stale entry in the index, which look-ups pass over, until
     // closeUpPlaces clears them all at once.
     bool placeUnheard(std::u16string_view folded, size_t hash, SetFolder& target);
+    // The same for a key of a GUID text's length in plain ASCII, given as its bytes as written (either letter
+    // case), with the hash of its folded form.
+    bool placeUnheardGuid(const char* key, size_t hash, SetFolder& target);
     void closeUpPlaces() noexcept;
+    // Whether an index of size buckets has room for entries: at most three quarters full. Probes read sixteen
+    // control bytes at once, so a fuller table costs a look-up little, and the smaller table is read less
+    // often from far memory.
+    static constexpr bool tableHolds(size_t size, size_t entries) { return 4 * entries <= 3 * size; }
     // Whether an announcement of this root reaches anyone.
     bool heard() const
     {
@@ -207,16 +214,24 @@ private:
     static size_t tableBytes(size_t size) { return size * sizeof(Bucket) + size + kGroup; }
     void freeTable() noexcept;
 
-    // The bucket of the child held under the folded key (with its hash); npos when there is none.
-    size_t bucketOf(std::u16string_view folded, size_t hash) const;
+    // No bucket, no place.
+    static constexpr size_t kNoPlace = size_t(-1);
+    // The bucket of the child held under the folded key (with its hash); kNoPlace when there is none, and
+    // then, when freeBucket is given, the bucket where indexChild would place the key.
+    size_t bucketOf(std::u16string_view folded, size_t hash, size_t* freeBucket = nullptr) const;
+    // The same, with same(key) telling whether a child held under its folded key is the one sought.
+    template <class Same>
+    size_t bucketFor(size_t hash, Same same, size_t* freeBucket = nullptr) const;
+    template <class Same>
+    bool placeUnheardAs(size_t hash, Same same, SetFolder& target);
     // The bucket of node, a child of this folder.
     size_t bucketOfChild(const SetNode& node) const;
-    // Puts node in under the folded id, which no child has (checked by the caller); top is the root of this
-    // folder's tree; node is moved from as the folder takes it in, and not before. A node that stays in its
-    // tree is in the tree's index already. Unheard: the caller knows
-    // that top announces to no one (nothing has run since it asked).
+    // Puts node in under the folded id, which no child has (checked by the caller, who may pass on the free
+    // bucket its look-up found); top is the root of this folder's tree; node is moved from as the folder takes
+    // it in, and not before. A node that stays in its tree is in the tree's index already. Unheard: the
+    // caller knows that top announces to no one (nothing has run since it asked).
     void putIn(com::Ref<SetNode>&& node, std::u16string_view folded, size_t hash, SetFolder& top, bool staysInTree = false,
-               bool unheard = false);
+               bool unheard = false, size_t freeBucket = kNoPlace);
     // Takes a child out, announces it and unlinks it; gives back the folder's reference to it. The caller
     // may name the root of this folder's tree as unheardTop when it knows that it announces to no one.
     com::Ref<SetNode> takeOut(SetNode& node, bool staysInTree = false, SetFolder* unheardTop = nullptr);
@@ -226,10 +241,18 @@ private:
     void walkMarkingItems(const std::u16string& s, bool checked);
     // The index of the children by folded id: open addressing with linear probing over a power-of-two
     // table, grown to keep it at most three quarters full.
-    void indexChild(size_t hash, uint32_t place);
+    // freeBucket: where bucketOf found that the key goes, when nothing has changed the index since.
+    void indexChild(size_t hash, uint32_t place, size_t freeBucket = kNoPlace);
     // Makes room among the children and in the index for one child more, as putIn will place it: what can
     // fail for want of memory happens before anything changes.
-    void roomForOneMore();
+    // Inline, as every add and move asks it, and there is room nearly always.
+    void roomForOneMore()
+    {
+        if (children_.size() == children_.capacity() ||
+            !tableHolds(bucketCount_, children_.size() + 1 - emptyPlaces_ + staleEntries_)) [[unlikely]]
+            makeRoomForOneMore();
+    }
+    void makeRoomForOneMore();
     void unindexBucket(size_t bucket);
     void resizeIndex(size_t children);
     // Keeps the tree index of top, this folder's root, as node joins or leaves this folder.

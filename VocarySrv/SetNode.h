@@ -76,7 +76,8 @@ public:
         return idSize_ != kLongID ? std::u16string_view(inlineID_, idSize_) : std::u16string_view(more_->longID);
     }
     // The id as folders compare it (upper case, one code point to one), folded once per id, and its hash.
-    std::u16string_view foldedID() const
+    // Inline wherever it is asked, as every look-up and move asks it.
+    __attribute__((always_inline)) std::u16string_view foldedID() const
     {
         switch (foldedAt_) {
         case FoldedAt::Id: return idView();
@@ -248,6 +249,35 @@ public:
         }
 #endif
         return a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+    }
+    // Whether id (a folded id) is the folded form of key, kGuidLength bytes of plain ASCII in either letter case.
+    static bool sameAsGuidBytes(std::u16string_view id, const char* key)
+    {
+        if (id.size() != kGuidLength)
+            return false;
+#if defined(__SSE2__)
+        // The id narrowed to bytes (a character beyond 0xFF becomes 0xFF, which no ASCII byte matches) against
+        // the key's bytes in upper case: bytes 0 to 15, 16 to 31 and 22 to 37.
+        auto wide = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(id.data() + at)); };
+        auto upper = [&](size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + at));
+            const __m128i small =
+                _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+            return _mm_sub_epi8(v, _mm_and_si128(small, _mm_set1_epi8('a' - 'A')));
+        };
+        const __m128i same = _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_packus_epi16(wide(0), wide(8)), upper(0)),
+                          _mm_cmpeq_epi8(_mm_packus_epi16(wide(16), wide(24)), upper(16))),
+            _mm_cmpeq_epi8(_mm_packus_epi16(wide(22), wide(30)), upper(22)));
+        return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+        for (size_t i = 0; i < kGuidLength; ++i) {
+            const auto c = static_cast<unsigned char>(key[i]);
+            if (id[i] != char16_t(c - (c - 'a' < 26u ? 'a' - 'A' : 0)))
+                return false;
+        }
+        return true;
+#endif
     }
     // The hash of the empty id, which a new item has.
     static constexpr size_t kEmptyHash = setnode::finishHash(setnode::mix(setnode::kHashA, setnode::kHashSeed));

@@ -540,6 +540,26 @@ TEST(FolderTree, AnIdFoldsToItselfOnlyWithoutSmallLettersOrCharactersBeyondAscii
     }
 }
 
+// A profile's key of a GUID text's length in plain ASCII, in either letter case, names its folded form and
+// nothing else, whatever character of an id differs, and wherever: also one whose low byte is the key's.
+TEST(FolderTree, AKeyOfAGuidTextsLengthNamesItsFoldedFormOnly)
+{
+    const std::string key = "{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}";
+    const std::u16string folded = u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
+    EXPECT_TRUE(SetNode::sameAsGuidBytes(folded, key.data()));
+    EXPECT_FALSE(SetNode::sameAsGuidBytes(folded.substr(1), key.data()));
+    EXPECT_FALSE(SetNode::sameAsGuidBytes(folded + u"}", key.data()));
+    const char16_t probes[] = {u'a', u'B', u'0', u'}', 0x7F, 0xC1, 0x141, 0x130, 0x4130, 0xFF41};
+    for (size_t at = 0; at < folded.size(); ++at) {
+        for (char16_t probe : probes) {
+            std::u16string id = folded;
+            id[at] = probe;
+            EXPECT_EQ(SetNode::sameAsGuidBytes(id, key.data()), probe == folded[at])
+                << "character " << int(probe) << " at " << at;
+        }
+    }
+}
+
 TEST(FolderTree, RemoveFindsAChildByTheIdItHasNow)
 {
     onFreshThread([] {
@@ -1574,6 +1594,7 @@ TEST(FolderProfile, KeysOfAGuidTextsLengthAreReadAsTheXmlLibraryReadsThem)
         const char* name;
         std::u16string id;  // of the item the key names
         std::string item;   // the item's element in the profile
+        bool placed = true;  // whether the key names the item
     };
     const std::string guid = "{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}";
     const std::u16string upper = u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
@@ -1597,7 +1618,11 @@ TEST(FolderProfile, KeysOfAGuidTextsLengthAreReadAsTheXmlLibraryReadsThem)
         {"AnotherAttribute", upper, "<Item Key=\"" + guid + "\" Tag=\"x\"/>"},
         {"OneShorter", upper.substr(1), element(guid.substr(1))},
         {"OneLonger", upper + u"}", element(guid + "}")},
-        {"NotClosed", upper, "<Item Key=\"" + guid + "\"/"},
+        {"NotClosed", upper, "<Item Key=\"" + guid + "\"/", false},
+        {"AnAsciiKeyThatIsNoGuidText", std::u16string(38, u'Q'), element(std::string(19, 'q') + std::string(19, 'Q'))},
+        // The id's character shares its low byte with the key's letter in upper case.
+        {"ALetterBeyondLatin1", with(upper, 2, u'\u0141'), element(guid), false},
+        {"ALetterOfLatin1", with(upper, 2, u'\u00C1'), element(with(guid, 2, 'A')), false},
     };
     onFreshThread([&] {
         TempFolder temp;
@@ -1615,7 +1640,7 @@ TEST(FolderProfile, KeysOfAGuidTextsLengthAreReadAsTheXmlLibraryReadsThem)
             const std::string text = "<SetFolder Name=\"P\"><Folder Name=\"F\">" + c.item + "</Folder></SetFolder>";
             const auto scanned = read(text);
             EXPECT_EQ(scanned, read(text + "<!---->"));
-            EXPECT_EQ(scanned.second, std::string(c.name) != "NotClosed") << "placed";
+            EXPECT_EQ(scanned.second, c.placed) << "placed";
         }
     });
 }
