@@ -508,8 +508,14 @@ com::Ref<SetNode> SetFolder::takeOut(SetNode& node, bool staysInTree, SetFolder*
     // The node is held here until it is announced and unlinked, whatever the handlers do.
     com::Ref<SetNode> held = std::move(children_[place]);
     ++emptyPlaces_;
-    if (emptyPlaces_ * 2 > children_.size())
-        compact();
+    // Closing up the places is put off when memory for it is wanting: the child is out of this folder already,
+    // compact leaves the folder whole whenever it fails, and a later take-out closes the places up.
+    if (emptyPlaces_ * 2 > children_.size()) {
+        try {
+            compact();
+        } catch (const std::bad_alloc&) {
+        }
+    }
     if (!unheardTop && top.heard()) {
         com::Ref<SetFolder> keepTop(&top);
         top.raiseChanged(held, u"DELETE");

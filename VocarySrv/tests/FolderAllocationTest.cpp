@@ -43,10 +43,11 @@ TEST(FolderAllocation, AnAddOrAMoveThatRunsOutOfMemoryLeavesTheChildWhereItWas)
             bool failed = false;
             {
                 FailingAllocationScope scope(succeeding);
-                // Every other item goes on into the other folder.
+                // Three items of four go on into the other folder, so that the root closes up the places they
+                // leave.
                 for (size_t i = 0; i < items.size(); ++i) {
                     added[i] = root->Add(items[i]);
-                    if (i % 2 == 0 && items[i]->get_Parent() == root) {
+                    if (i % 4 != 3 && items[i]->get_Parent() == root) {
                         try {
                             items[i]->MoveTo(side);
                         } catch (const std::bad_alloc&) {
