@@ -85,9 +85,13 @@ TEST(FolderAllocation, AnAddOrAMoveThatRunsOutOfMemoryLeavesTheChildWhereItWas)
 // An item handed over to Add (Add(std::move(item))) has one holder afterwards, whatever Add answers and
 // wherever the allocations fail: the folder, which has taken the caller's reference, or the caller, whose
 // reference is left as it was. The last item repeats the first one's id, which the folder refuses.
+// Enough items for the folder's index to outgrow the blocks the thread keeps: in a build that keeps them, the
+// smaller tables come from the thread's blocks rather than from the heap, and only the larger ones and the
+// list of children can fail.
 TEST(FolderAllocation, AnItemHandedOverHasOneHolderWhateverTheAddAnswers)
 {
     onFreshThread([] {
+        constexpr int kItems = 100;
         // The thread's own state is made with its first object, and lives on.
         com::make<SetFolder>();
         size_t failures = 0;
@@ -97,9 +101,9 @@ TEST(FolderAllocation, AnItemHandedOverHasOneHolderWhateverTheAddAnswers)
             {
                 Ref<SetFolder> root = com::make<SetFolder>();
                 std::vector<Ref<SetItem>> items;
-                for (int i = 0; i <= 40; ++i) {
+                for (int i = 0; i <= kItems; ++i) {
                     items.push_back(com::make<SetItem>());
-                    items.back()->put_UniqueID(u"ITEM-" + com::fromUtf8(std::to_string(i % 40)));
+                    items.back()->put_UniqueID(u"ITEM-" + com::fromUtf8(std::to_string(i % kItems)));
                 }
                 std::vector<SetItem*> given;
                 for (const Ref<SetItem>& item : items)
@@ -121,7 +125,7 @@ TEST(FolderAllocation, AnItemHandedOverHasOneHolderWhateverTheAddAnswers)
                     EXPECT_FALSE(added.back());
                 }
                 if (!failed) {
-                    EXPECT_EQ(std::count(added.begin(), added.end(), 1), 40);
+                    EXPECT_EQ(std::count(added.begin(), added.end(), 1), kItems);
                 }
             }
             // The tree and the caller's references end every item once.
