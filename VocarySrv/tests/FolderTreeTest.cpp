@@ -1628,18 +1628,26 @@ TEST(FolderProfile, KeysOfAGuidTextsLengthAreReadAsTheXmlLibraryReadsThem)
         TempFolder temp;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            auto read = [&](const std::string& text) {
+            // Heard: a handler of the root's changes hears every move, as the reading moves the items one by
+            // one rather than in bulk.
+            auto read = [&](const std::string& text, bool heard) {
                 Ref<SetFolder> root = rootWithItems({u"{a}"});
                 Ref<SetItem> item = itemWithId(c.id);
                 EXPECT_TRUE(root->Add(item));
+                int changes = 0;
+                com::ScopedConnection hear;
+                if (heard)
+                    hear = root->Changed.connect([&](const Ref<com::Object>&, std::u16string) { ++changes; });
                 writeFile(temp.file("p.cfg"), text);
                 root->Load(wide(temp.file("p.cfg")));
                 const Ref<SetFolder> holder = item->get_Parent();
                 return std::make_pair(shapeOf(root), holder && holder->get_Name() == u"F");
             };
             const std::string text = "<SetFolder Name=\"P\"><Folder Name=\"F\">" + c.item + "</Folder></SetFolder>";
-            const auto scanned = read(text);
-            EXPECT_EQ(scanned, read(text + "<!---->"));
+            const auto scanned = read(text, false);
+            EXPECT_EQ(scanned, read(text + "<!---->", false));
+            EXPECT_EQ(scanned, read(text, true)) << "heard";
+            EXPECT_EQ(scanned, read(text + "<!---->", true)) << "heard";
             EXPECT_EQ(scanned.second, c.placed) << "placed";
         }
     });
