@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -558,6 +559,45 @@ TEST(FolderTree, AKeyOfAGuidTextsLengthNamesItsFoldedFormOnly)
                 << "character " << int(probe) << " at " << at;
         }
     }
+}
+
+// A profile's reading moves the root's items into a folder in bulk, by a folded key or by a key's bytes in
+// either letter case. The folder's index grows as they come, also for a folder that made no room for them
+// first: each item is found there under its id, once, and no longer in the root once it closes up its places.
+TEST(FolderTree, ItemsPlacedInBulkAreFoundInAFolderWhoseIndexGrows)
+{
+    onFreshThread([] {
+        Ref<SetFolder> root = com::make<SetFolder>();
+        Ref<SetFolder> side = com::make<SetFolder>();
+        ASSERT_TRUE(root->Add(side));
+        std::vector<Ref<SetItem>> items;
+        std::vector<std::string> keys;
+        for (int i = 0; i < 300; ++i) {
+            char key[SetNode::kGuidLength + 1];
+            std::snprintf(key, sizeof key, "{%08x-0a0b-4c0d-8e0f-%012x}", 0x9e3779b9u * unsigned(i), unsigned(i));
+            keys.emplace_back(key);
+            items.push_back(itemWithId(SetNode::fold(com::fromUtf8(key))));
+            ASSERT_TRUE(root->Add(items.back()));
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            const std::u16string folded = SetNode::fold(com::fromUtf8(keys[i]));
+            const size_t hash = SetNode::hashOf(folded);
+            const bool placed = i % 2 == 0 ? root->placeUnheard(folded, hash, *side)
+                                           : root->placeUnheardGuid(keys[i].data(), hash, *side);
+            ASSERT_TRUE(placed) << keys[i];
+            // Placed once: the root no longer offers it, and the folder refuses a second one under its id.
+            EXPECT_FALSE(root->placeUnheard(folded, hash, *side)) << keys[i];
+        }
+        root->closeUpPlaces();
+        EXPECT_EQ(side->snapshot().size(), items.size());
+        EXPECT_EQ(root->snapshot().size(), 1u);
+        for (size_t i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE(keys[i]);
+            EXPECT_EQ(items[i]->get_Parent(), side);
+            EXPECT_EQ(side->find(com::fromUtf8(keys[i])), Ref<SetNode>(items[i]));
+            EXPECT_EQ(root->find(com::fromUtf8(keys[i])), nullptr);
+        }
+    });
 }
 
 TEST(FolderTree, RemoveFindsAChildByTheIdItHasNow)
