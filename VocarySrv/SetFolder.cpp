@@ -313,34 +313,47 @@ void SetFolder::ensureTreeIndex()
 {
     if (treeIndexed_)
         return;
-    for (SetItem* item : itemsBelow())
-        treeItems_.emplace(item->idView(), item);
+    // An index that cannot be made whole keeps nothing: one made again later would name its items twice.
+    try {
+        for (SetItem* item : itemsBelow())
+            treeItems_.emplace(item->idView(), item);
+    } catch (...) {
+        treeItems_.clear();
+        throw;
+    }
     treeIndexed_ = true;
 }
 
-void SetFolder::dropTreeIndex()
+void SetFolder::dropTreeIndex() noexcept
 {
     treeItems_.clear();
     treeIndexed_ = false;
 }
 
-void SetFolder::indexJoining(SetNode& node, SetFolder& top)
+void SetFolder::indexJoining(SetNode& node, SetFolder& top) noexcept
 {
-    if (!node.isFolder()) {
-        if (top.treeIndexed_)
-            top.treeItems_.emplace(node.idView(), static_cast<SetItem*>(&node));
-        return;
+    // The node is in its folder already: an index that has no memory to name it is dropped, and made anew
+    // when it is next asked, rather than left without it.
+    try {
+        if (!node.isFolder()) {
+            if (top.treeIndexed_)
+                top.treeItems_.emplace(node.idView(), static_cast<SetItem*>(&node));
+            return;
+        }
+        // A folder comes in as the root of its subtree, with its items indexed or not.
+        auto& folder = static_cast<SetFolder&>(node);
+        if (top.treeIndexed_) {
+            if (folder.treeIndexed_)
+                top.treeItems_.merge(folder.treeItems_);
+            else
+                for (SetItem* item : folder.itemsBelow())
+                    top.treeItems_.emplace(item->idView(), item);
+        }
+    } catch (const std::bad_alloc&) {
+        top.dropTreeIndex();
     }
-    // A folder comes in as the root of its subtree, with its items indexed or not.
-    auto& folder = static_cast<SetFolder&>(node);
-    if (top.treeIndexed_) {
-        if (folder.treeIndexed_)
-            top.treeItems_.merge(folder.treeItems_);
-        else
-            for (SetItem* item : folder.itemsBelow())
-                top.treeItems_.emplace(item->idView(), item);
-    }
-    folder.dropTreeIndex();
+    if (node.isFolder())
+        static_cast<SetFolder&>(node).dropTreeIndex();
 }
 
 namespace {
@@ -377,10 +390,15 @@ void SetFolder::itemRenaming(SetItem& item)
         eraseEntry(treeItems_, &item);
 }
 
-void SetFolder::itemRenamed(SetItem& item)
+void SetFolder::itemRenamed(SetItem& item) noexcept
 {
-    if (treeIndexed_)
+    if (!treeIndexed_)
+        return;
+    try {
         treeItems_.emplace(item.idView(), &item);
+    } catch (const std::bad_alloc&) {
+        dropTreeIndex();
+    }
 }
 
 // ---- the tree ------------------------------------------------------------------------------------------

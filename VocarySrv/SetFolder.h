@@ -176,7 +176,7 @@ public:
     // came in with); an item of this root's tree is about to take another id, and has taken it.
     void keepKey(SetNode& node);
     void itemRenaming(SetItem& item);
-    void itemRenamed(SetItem& item);
+    void itemRenamed(SetItem& item) noexcept;
 
     // Inside the library, for the root's announcements.
     void raiseChanged(const com::Ref<com::Object>& obj, const std::u16string& method);
@@ -256,11 +256,11 @@ private:
     void unindexBucket(size_t bucket);
     void resizeIndex(size_t children);
     // Keeps the tree index of top, this folder's root, as node joins or leaves this folder.
-    void indexJoining(SetNode& node, SetFolder& top);
+    void indexJoining(SetNode& node, SetFolder& top) noexcept;
     void indexLeaving(SetNode& node, SetFolder& top);
     // Builds the tree index of this root on its first use.
     void ensureTreeIndex();
-    void dropTreeIndex();
+    void dropTreeIndex() noexcept;
     // Every item of the subtree below this folder.
     std::vector<SetItem*> itemsBelow() const;
     // Drops the places of the children taken out, renumbering the rest.

@@ -28,7 +28,14 @@ void SetItem::put_UniqueID(const std::u16string& id)
     SetFolder* top = topFolder();
     if (top)
         top->itemRenaming(*this);
-    setID(id);
+    try {
+        setID(id);
+    } catch (...) {
+        // The item keeps the id it had, and the tree's index names it under that one again.
+        if (top)
+            top->itemRenamed(*this);
+        throw;
+    }
     if (top)
         top->itemRenamed(*this);
 }

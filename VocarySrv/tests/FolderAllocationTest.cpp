@@ -138,4 +138,60 @@ TEST(FolderAllocation, AnItemHandedOverHasOneHolderWhateverTheAddAnswers)
     });
 }
 
+// The tree's index of items by id (made as items are first marked by id) names every item of the tree once,
+// whatever allocation fails: an add that runs out of memory for the index still answers whether the item is
+// in the tree, and the item is marked by its id; an index that cannot be made whole is not half kept, so that
+// an item that has left the tree and ended is never named by it.
+TEST(FolderAllocation, TheTreesIndexOfItemsNamesEachItemOnceWhateverAllocationFails)
+{
+    onFreshThread([] {
+        com::make<SetFolder>();
+        size_t failures = 0;
+        for (size_t succeeding = 0;; ++succeeding) {
+            Ref<SetFolder> root = com::make<SetFolder>();
+            std::vector<Ref<SetItem>> items;
+            std::vector<std::u16string> ids;
+            for (int i = 0; i < 40; ++i) {
+                ids.push_back(u"ITEM-" + com::fromUtf8(std::to_string(i)));
+                items.push_back(com::make<SetItem>());
+                items.back()->put_UniqueID(ids.back());
+            }
+            // Half the items are in the tree before its index is made, half come after.
+            for (size_t i = 0; i < items.size() / 2; ++i)
+                ASSERT_TRUE(root->Add(items[i]));
+            std::vector<char> added(items.size());
+            bool failed = false;
+            {
+                FailingAllocationScope scope(succeeding);
+                try {
+                    root->CheckObject(ids.front());
+                } catch (const std::bad_alloc&) {
+                }
+                for (size_t i = items.size() / 2; i < items.size(); ++i)
+                    added[i] = root->Add(items[i]);
+                failed = FailingAllocation::failed();
+            }
+            SCOPED_TRACE("failing after " + std::to_string(succeeding));
+            for (size_t i = items.size() / 2; i < items.size(); ++i)
+                EXPECT_EQ(items[i]->get_Parent() != nullptr, added[i] != 0) << com::toUtf8(ids[i]);
+            // The first item leaves the tree and ends; marking its id then finds nothing.
+            root->CheckObject(ids.front());
+            root->Remove(ids.front());
+            EXPECT_EQ(items.front()->refCount(), 1);
+            items.front() = nullptr;
+            root->CheckObject(ids.front());
+            for (size_t i = 1; i < items.size(); ++i) {
+                if (!items[i]->get_Parent())
+                    continue;
+                root->CheckObject(ids[i]);
+                EXPECT_TRUE(items[i]->get_Checked()) << com::toUtf8(ids[i]);
+            }
+            if (HasFailure() || !failed)
+                break;
+            ++failures;
+        }
+        EXPECT_GT(failures, 4u);
+    });
+}
+
 } // namespace
