@@ -140,7 +140,7 @@ TEST(FolderAllocation, AnItemHandedOverHasOneHolderWhateverTheAddAnswers)
 
 // The tree's index of items by id (made as items are first marked by id) names every item of the tree once,
 // whatever allocation fails: an add that runs out of memory for the index still answers whether the item is
-// in the tree, and the item is marked by its id; an index that cannot be made whole is not half kept, so that
+// in the tree, and the item is marked by its id, as is an item renamed by the id it has afterwards; an index that cannot be made whole is not half kept, so that
 // an item that has left the tree and ended is never named by it.
 TEST(FolderAllocation, TheTreesIndexOfItemsNamesEachItemOnceWhateverAllocationFails)
 {
@@ -169,6 +169,14 @@ TEST(FolderAllocation, TheTreesIndexOfItemsNamesEachItemOnceWhateverAllocationFa
                 }
                 for (size_t i = items.size() / 2; i < items.size(); ++i)
                     added[i] = root->Add(items[i]);
+                // Items renamed in the tree, each under its new id or its old one afterwards.
+                for (size_t i = 1; i < 4; ++i) {
+                    try {
+                        items[i]->put_UniqueID(u"RENAMED-ITEM-" + com::fromUtf8(std::to_string(i)) + u"-" +
+                                               std::u16string(40, u'X'));
+                    } catch (const std::bad_alloc&) {
+                    }
+                }
                 failed = FailingAllocation::failed();
             }
             SCOPED_TRACE("failing after " + std::to_string(succeeding));
@@ -183,8 +191,8 @@ TEST(FolderAllocation, TheTreesIndexOfItemsNamesEachItemOnceWhateverAllocationFa
             for (size_t i = 1; i < items.size(); ++i) {
                 if (!items[i]->get_Parent())
                     continue;
-                root->CheckObject(ids[i]);
-                EXPECT_TRUE(items[i]->get_Checked()) << com::toUtf8(ids[i]);
+                root->CheckObject(items[i]->get_UniqueID());
+                EXPECT_TRUE(items[i]->get_Checked()) << com::toUtf8(items[i]->get_UniqueID());
             }
             if (HasFailure() || !failed)
                 break;
