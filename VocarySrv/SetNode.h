@@ -250,14 +250,16 @@ public:
 #endif
         return a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
     }
-    // Whether id (a folded id) is the folded form of key, kGuidLength bytes of plain ASCII in either letter case.
+    // Whether id (a folded id) is the folded form of key, kGuidLength bytes of plain ASCII from the space up, in
+    // either letter case.
     static bool sameAsGuidBytes(std::u16string_view id, const char* key)
     {
         if (id.size() != kGuidLength)
             return false;
 #if defined(__SSE2__)
-        // The id narrowed to bytes (a character beyond 0xFF becomes 0xFF, which no ASCII byte matches) against
-        // the key's bytes in upper case: bytes 0 to 15, 16 to 31 and 22 to 37.
+        // The id narrowed to bytes (a character from 0x100 up becomes 0xFF, or 0 from 0x8000 up: neither is a
+        // byte of the key, plain ASCII from the space up) against the key's bytes in upper case: bytes 0 to 15,
+        // 16 to 31 and 22 to 37.
         auto wide = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(id.data() + at)); };
         auto upper = [&](size_t at) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + at));
