@@ -153,6 +153,10 @@ void SetNode::setID(std::u16string_view id)
     }
     // The folded form is made before the id changes: the id given may be a view of this node's own.
     std::u16string folded = foldsToItself(id) ? std::u16string() : fold(id);
+    const bool foldedAfterID = !folded.empty() && folded.size() == id.size() && 2 * folded.size() <= kInlineID;
+    // The rest of the node is made first too: a node out of memory keeps the id it had, whole.
+    if (id.size() > kInlineID || (!folded.empty() && !foldedAfterID))
+        more();
     if (id.size() <= kInlineID) {
         std::copy(id.begin(), id.end(), inlineID_);
         if (more_)
@@ -163,7 +167,7 @@ void SetNode::setID(std::u16string_view id)
     idSize_ = id.size() <= kInlineID ? uint8_t(id.size()) : kLongID;
     if (folded.empty()) {
         foldedAt_ = FoldedAt::Id;
-    } else if (folded.size() == id.size() && 2 * folded.size() <= kInlineID) {
+    } else if (foldedAfterID) {
         std::copy(folded.begin(), folded.end(), inlineID_ + id.size());
         foldedAt_ = FoldedAt::AfterId;
     } else {

@@ -82,6 +82,41 @@ TEST(FolderAllocation, AnAddOrAMoveThatRunsOutOfMemoryLeavesTheChildWhereItWas)
     });
 }
 
+// An item that runs out of memory as it takes another id keeps the one it had, and folders find it under that
+// one: ids that fit in the item with a folded form that does not, ids longer than the item holds.
+TEST(FolderAllocation, AnItemOutOfMemoryForItsNewIdKeepsItsOldOne)
+{
+    onFreshThread([] {
+        const std::u16string ids[] = {u"an id in small letters, twenty-nine", std::u16string(60, u'q')};
+        for (const std::u16string& id : ids) {
+            size_t failures = 0;
+            for (size_t succeeding = 0;; ++succeeding) {
+                Ref<SetItem> item = com::make<SetItem>();
+                item->put_UniqueID(u"OLD");
+                bool failed = false;
+                {
+                    FailingAllocationScope scope(succeeding);
+                    try {
+                        item->put_UniqueID(id);
+                    } catch (const std::bad_alloc&) {
+                    }
+                    failed = FailingAllocation::failed();
+                }
+                SCOPED_TRACE("failing after " + std::to_string(succeeding) + ", " + com::toUtf8(id));
+                const std::u16string now = failed ? u"OLD" : id;
+                EXPECT_EQ(item->get_UniqueID(), now);
+                Ref<SetFolder> root = com::make<SetFolder>();
+                ASSERT_TRUE(root->Add(item));
+                EXPECT_EQ(root->find(SetNode::fold(now)), Ref<SetNode>(item));
+                if (HasFailure() || !failed)
+                    break;
+                ++failures;
+            }
+            EXPECT_GT(failures, 0u);
+        }
+    });
+}
+
 // An item handed over to Add (Add(std::move(item))) has one holder afterwards, whatever Add answers and
 // wherever the allocations fail: the folder, which has taken the caller's reference, or the caller, whose
 // reference is left as it was. The last item repeats the first one's id, which the folder refuses.
