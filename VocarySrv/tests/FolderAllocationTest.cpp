@@ -25,14 +25,27 @@ using VocarySrv::SetNode;
 using VocaryX::test::FailingAllocation;
 using VocaryX::test::FailingAllocationScope;
 
+// Makes attempt(succeeding) for succeeding = 0, 1, 2 and on: each lets that many of the calling thread's
+// allocations succeed (FailingAllocationScope) and answers whether one failed. Ends after the first attempt in
+// which none failed, or once a check has failed; gives how many attempts met a failure.
+template <class Attempt>
+size_t failingEachAllocationInTurn(Attempt attempt)
+{
+    size_t failures = 0;
+    for (size_t succeeding = 0;; ++succeeding) {
+        if (!attempt(succeeding) || ::testing::Test::HasFailure())
+            return failures;
+        ++failures;
+    }
+}
+
 TEST(FolderAllocation, AnAddOrAMoveThatRunsOutOfMemoryLeavesTheChildWhereItWas)
 {
     onFreshThread([] {
-        size_t failures = 0;
-        for (size_t succeeding = 0;; ++succeeding) {
+        const size_t failures = failingEachAllocationInTurn([&](size_t succeeding) {
             Ref<SetFolder> root = com::make<SetFolder>();
             Ref<SetFolder> side = com::make<SetFolder>();
-            ASSERT_TRUE(root->Add(side));
+            EXPECT_TRUE(root->Add(side));
             // Enough items for both folders' children and indexes to grow while the allocations may fail.
             std::vector<Ref<SetItem>> items;
             for (int i = 0; i < 40; ++i) {
@@ -73,10 +86,8 @@ TEST(FolderAllocation, AnAddOrAMoveThatRunsOutOfMemoryLeavesTheChildWhereItWas)
                     EXPECT_EQ(folder->find(item->get_UniqueID()), here ? Ref<SetNode>(item) : Ref<SetNode>());
                 }
             }
-            if (HasFailure() || !failed)
-                break;
-            ++failures;
-        }
+            return failed;
+        });
         // Allocations fail inside the adds and moves, not only around them.
         EXPECT_GT(failures, 4u);
     });
@@ -89,8 +100,7 @@ TEST(FolderAllocation, AnItemOutOfMemoryForItsNewIdKeepsItsOldOne)
     onFreshThread([] {
         const std::u16string ids[] = {u"an id in small letters, twenty-nine", std::u16string(60, u'q')};
         for (const std::u16string& id : ids) {
-            size_t failures = 0;
-            for (size_t succeeding = 0;; ++succeeding) {
+            const size_t failures = failingEachAllocationInTurn([&](size_t succeeding) {
                 Ref<SetItem> item = com::make<SetItem>();
                 item->put_UniqueID(u"OLD");
                 bool failed = false;
@@ -106,12 +116,10 @@ TEST(FolderAllocation, AnItemOutOfMemoryForItsNewIdKeepsItsOldOne)
                 const std::u16string now = failed ? u"OLD" : id;
                 EXPECT_EQ(item->get_UniqueID(), now);
                 Ref<SetFolder> root = com::make<SetFolder>();
-                ASSERT_TRUE(root->Add(item));
+                EXPECT_TRUE(root->Add(item));
                 EXPECT_EQ(root->find(SetNode::fold(now)), Ref<SetNode>(item));
-                if (HasFailure() || !failed)
-                    break;
-                ++failures;
-            }
+                return failed;
+            });
             EXPECT_GT(failures, 0u);
         }
     });
@@ -129,8 +137,7 @@ TEST(FolderAllocation, AnItemHandedOverHasOneHolderWhateverTheAddAnswers)
         constexpr int kItems = 100;
         // The thread's own state is made with its first object, and lives on.
         com::make<SetFolder>();
-        size_t failures = 0;
-        for (size_t succeeding = 0;; ++succeeding) {
+        const size_t failures = failingEachAllocationInTurn([&](size_t succeeding) {
             const long liveBefore = VocarySrv::ServiceObject::liveCount();
             bool failed = false;
             {
@@ -165,24 +172,22 @@ TEST(FolderAllocation, AnItemHandedOverHasOneHolderWhateverTheAddAnswers)
             }
             // The tree and the caller's references end every item once.
             EXPECT_EQ(VocarySrv::ServiceObject::liveCount(), liveBefore);
-            if (HasFailure() || !failed)
-                break;
-            ++failures;
-        }
+            return failed;
+        });
         EXPECT_GT(failures, 4u);
     });
 }
 
 // The tree's index of items by id (made as items are first marked by id) names every item of the tree once,
 // whatever allocation fails: an add that runs out of memory for the index still answers whether the item is
-// in the tree, and the item is marked by its id, as is an item renamed by the id it has afterwards; an index that cannot be made whole is not half kept, so that
-// an item that has left the tree and ended is never named by it.
+// in the tree, and the item is marked by its id, as is an item renamed by the id it has afterwards; an index
+// that cannot be made whole is not half kept, so that an item that has left the tree and ended is never named
+// by it.
 TEST(FolderAllocation, TheTreesIndexOfItemsNamesEachItemOnceWhateverAllocationFails)
 {
     onFreshThread([] {
         com::make<SetFolder>();
-        size_t failures = 0;
-        for (size_t succeeding = 0;; ++succeeding) {
+        const size_t failures = failingEachAllocationInTurn([&](size_t succeeding) {
             Ref<SetFolder> root = com::make<SetFolder>();
             std::vector<Ref<SetItem>> items;
             std::vector<std::u16string> ids;
@@ -193,7 +198,7 @@ TEST(FolderAllocation, TheTreesIndexOfItemsNamesEachItemOnceWhateverAllocationFa
             }
             // Half the items are in the tree before its index is made, half come after.
             for (size_t i = 0; i < items.size() / 2; ++i)
-                ASSERT_TRUE(root->Add(items[i]));
+                EXPECT_TRUE(root->Add(items[i]));
             std::vector<char> added(items.size());
             bool failed = false;
             {
@@ -229,10 +234,8 @@ TEST(FolderAllocation, TheTreesIndexOfItemsNamesEachItemOnceWhateverAllocationFa
                 root->CheckObject(items[i]->get_UniqueID());
                 EXPECT_TRUE(items[i]->get_Checked()) << com::toUtf8(items[i]->get_UniqueID());
             }
-            if (HasFailure() || !failed)
-                break;
-            ++failures;
-        }
+            return failed;
+        });
         EXPECT_GT(failures, 4u);
     });
 }
