@@ -203,9 +203,7 @@ private:
     template <class T>
     static void fetchField(const T& field)
     {
-        const char* bytes = reinterpret_cast<const char*>(&field);
-        __builtin_prefetch(bytes);
-        __builtin_prefetch(bytes + sizeof(T) - 1);
+        fetchLines(&field, reinterpret_cast<const char*>(&field) + sizeof(T) - 1);
     }
 
     const com::Ref<TranslateString>* strings_ = nullptr;

@@ -205,12 +205,7 @@ private:
 };
 
 #if defined(__SSE2__)
-// Upper case of sixteen bytes of ASCII (signed comparisons, right below 0x80).
-__m128i upperAscii(__m128i v)
-{
-    const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
-    return _mm_sub_epi8(v, _mm_and_si128(small, _mm_set1_epi8('a' - 'A')));
-}
+using setnode::upperAscii;
 #endif
 
 // Plans a profile straight from its text when it holds nothing but what the studio writes: elements,
@@ -764,18 +759,13 @@ private:
         // sixteen bytes, which overlap the ones done already and give them the same characters again.
         if (size >= 16) {
             const __m128i zero = _mm_setzero_si128();
-            const __m128i beforeA = _mm_set1_epi8('a' - 1);
-            const __m128i afterZ = _mm_set1_epi8('z' + 1);
-            const __m128i caseBit = _mm_set1_epi8('a' - 'A');
             for (;; i += 16) {
                 if (i + 16 > size)
                     i = size - 16;
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
                 if (_mm_movemask_epi8(v) != 0)
                     return false;
-                // Signed comparisons, right for bytes below 0x80.
-                const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(v, beforeA), _mm_cmplt_epi8(v, afterZ));
-                const __m128i upper = _mm_sub_epi8(v, _mm_and_si128(small, caseBit));
+                const __m128i upper = upperAscii(v);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(upper, zero));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(upper, zero));
                 if (i + 16 == size)

@@ -83,15 +83,6 @@ private:
 #endif
 };
 
-// The buckets a table needs for children children and one more.
-size_t tableSizeFor(size_t children)
-{
-    size_t size = 16;
-    while (!SetFolder::tableHolds(size, children + 1))
-        size *= 2;
-    return size;
-}
-
 } // namespace
 
 SetFolder::SetFolder() : SetNode(true)
@@ -132,6 +123,14 @@ SetFolder::Bucket* SetFolder::newTable(size_t size, uint8_t*& ctrl)
     ctrl = reinterpret_cast<uint8_t*>(table + size);
     std::memset(ctrl, kFreeBucket, size + kGroup);
     return table;
+}
+
+size_t SetFolder::tableSizeFor(size_t children)
+{
+    size_t size = kGroup;
+    while (!tableHolds(size, children + 1))
+        size *= 2;
+    return size;
 }
 
 void SetFolder::deleteTable(Bucket* table, size_t size) noexcept
@@ -205,17 +204,21 @@ size_t SetFolder::bucketOfChild(const SetNode& node) const
     }
 }
 
-// Inline: every add and move asks it.
-// The caller has made room for the entry (roomForOneMore).
-inline __attribute__((always_inline)) void SetFolder::indexChild(size_t hash, uint32_t place, size_t freeBucket)
+// Inline: every add and move asks it, and every growth for each entry.
+inline __attribute__((always_inline)) void SetFolder::placeEntry(Bucket entry, uint8_t control, size_t freeBucket)
 {
     const size_t mask = bucketCount_ - 1;
-    for (size_t at = hash & mask; freeBucket == kNoPlace; at = (at + kGroup) & mask) {
+    for (size_t at = entry.hash & mask; freeBucket == kNoPlace; at = (at + kGroup) & mask) {
         if (const uint32_t free = ControlGroup(ctrl_ + at).free())
             freeBucket = (at + size_t(__builtin_ctz(free))) & mask;
     }
-    setControl(freeBucket, tagOf(hash));
-    buckets_[freeBucket] = Bucket{uint32_t(hash), place};
+    setControl(freeBucket, control);
+    buckets_[freeBucket] = entry;
+}
+
+inline __attribute__((always_inline)) void SetFolder::indexChild(size_t hash, uint32_t place, size_t freeBucket)
+{
+    placeEntry(Bucket{uint32_t(hash), place}, tagOf(hash), freeBucket);
 }
 
 void SetFolder::unindexBucket(size_t b)
@@ -245,15 +248,9 @@ void SetFolder::resizeIndex(size_t children)
     buckets_ = table;
     ctrl_ = ctrl;
     bucketCount_ = size;
-    const size_t mask = size - 1;
     for (size_t i = 0; i < oldSize; ++i) {
-        if (oldCtrl[i] == kFreeBucket)
-            continue;
-        size_t b = old[i].hash & mask;
-        while (ctrl_[b] != kFreeBucket)
-            b = (b + 1) & mask;
-        setControl(b, oldCtrl[i]);
-        buckets_[b] = old[i];
+        if (oldCtrl[i] != kFreeBucket)
+            placeEntry(old[i], oldCtrl[i]);
     }
     deleteTable(old, oldSize);
 }
@@ -556,17 +553,11 @@ void SetFolder::compact()
         buckets_ = fresh;
         ctrl_ = ctrl;
         bucketCount_ = size;
-        const size_t mask = size - 1;
         size_t next = 0;
         for (com::Ref<SetNode>& child : children_) {
             if (!child)
                 continue;
-            const size_t hash = child->hashInFolder();
-            size_t b = hash & mask;
-            while (ctrl_[b] != kFreeBucket)
-                b = (b + 1) & mask;
-            setControl(b, tagOf(hash));
-            buckets_[b] = Bucket{uint32_t(hash), uint32_t(next)};
+            indexChild(child->hashInFolder(), uint32_t(next));
             children_[next++] = std::move(child);
         }
         children_.resize(next);
@@ -708,20 +699,20 @@ bool SetFolder::addObject(com::Object* obj, bool* handedOver)
         size_t freeBucket = kNoPlace;
         if (bucketOf(node->foldedID(), node->foldedHash(), &freeBucket) != kNoPlace)
             return false;
-        if (!handedOver) {
-            putIn(com::Ref<SetNode>(node), node->foldedID(), node->foldedHash(), *rootFolder(), false, false, freeBucket);
-            return true;
-        }
-        com::Ref<SetNode> caller = com::Ref<SetNode>::adopt(node);
+        // The folder's reference: the caller's own when it is handed over.
+        com::Ref<SetNode> held = handedOver ? com::Ref<SetNode>::adopt(node) : com::Ref<SetNode>(node);
         try {
-            putIn(std::move(caller), node->foldedID(), node->foldedHash(), *rootFolder(), false, false, freeBucket);
+            putIn(std::move(held), node->foldedID(), node->foldedHash(), *rootFolder(), false, false, freeBucket);
         } catch (...) {
-            // The caller keeps its reference unless the folder took it before the failure.
-            *handedOver = !caller;
-            caller.detach();
+            // A reference handed over stays the caller's unless the folder took it before the failure.
+            if (handedOver) {
+                *handedOver = !held;
+                held.detach();
+            }
             throw;
         }
-        *handedOver = true;
+        if (handedOver)
+            *handedOver = true;
         return true;
     } catch (const std::exception&) {
         return false;

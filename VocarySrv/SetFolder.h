@@ -155,10 +155,6 @@ public:
     // case), with the hash of its folded form.
     bool placeUnheardGuid(const char* key, size_t hash, SetFolder& target);
     void closeUpPlaces() noexcept;
-    // Whether an index of size buckets has room for entries: at most three quarters full. Probes read sixteen
-    // control bytes at once, so a fuller table costs a look-up little, and the smaller table is read less
-    // often from far memory.
-    static constexpr bool tableHolds(size_t size, size_t entries) { return 4 * entries <= 3 * size; }
     // Whether an announcement of this root reaches anyone.
     bool heard() const
     {
@@ -212,6 +208,12 @@ private:
     static Bucket* newTable(size_t size, uint8_t*& ctrl);
     static void deleteTable(Bucket* table, size_t size) noexcept;
     static size_t tableBytes(size_t size) { return size * sizeof(Bucket) + size + kGroup; }
+    // Whether an index of size buckets has room for entries: at most three quarters full. Probes read sixteen
+    // control bytes at once, so a fuller table costs a look-up little, and the smaller table is read less
+    // often from far memory.
+    static constexpr bool tableHolds(size_t size, size_t entries) { return 4 * entries <= 3 * size; }
+    // The buckets a table needs for children children and one more.
+    static size_t tableSizeFor(size_t children);
     void freeTable() noexcept;
 
     // No bucket, no place.
@@ -240,12 +242,14 @@ private:
     void markItems(const std::u16string& s, bool checked);
     void walkMarkingItems(const std::u16string& s, bool checked);
     // The index of the children by folded id: open addressing with linear probing over a power-of-two
-    // table, grown to keep it at most three quarters full.
-    // freeBucket: where bucketOf found that the key goes, when nothing has changed the index since.
+    // table, grown to keep it at most three quarters full. An entry goes with its control byte to the first
+    // free bucket of its run, or to freeBucket: where bucketOf found that the key goes, when nothing has
+    // changed the index since. The caller has made room for it (roomForOneMore).
+    void placeEntry(Bucket entry, uint8_t control, size_t freeBucket = kNoPlace);
     void indexChild(size_t hash, uint32_t place, size_t freeBucket = kNoPlace);
     // Makes room among the children and in the index for one child more, as putIn will place it: what can
-    // fail for want of memory happens before anything changes.
-    // Inline, as every add and move asks it, and there is room nearly always.
+    // fail for want of memory happens before anything changes. Inline, as every add and move asks it, and
+    // there is room nearly always.
     void roomForOneMore()
     {
         if (children_.size() == children_.capacity() ||

@@ -89,12 +89,10 @@ bool SetNode::setGuidText(const char16_t* id)
     const __m128i first = _mm_packus_epi16(a, b);
     const __m128i second = _mm_packus_epi16(c, d);
     const __m128i last = _mm_packus_epi16(load(44), e);
-    // Signed comparisons, right for bytes below 0x80.
-    auto smallLetters = [](__m128i v) {
-        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
-    };
-    const __m128i seen =
-        _mm_or_si128(beyondAscii, _mm_or_si128(_mm_or_si128(smallLetters(first), smallLetters(second)), smallLetters(last)));
+    using setnode::smallAsciiLetters;
+    const __m128i seen = _mm_or_si128(
+        beyondAscii,
+        _mm_or_si128(_mm_or_si128(smallAsciiLetters(first), smallAsciiLetters(second)), smallAsciiLetters(last)));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(seen, _mm_setzero_si128())) != 0xFFFF)
         return false;
     char* to = reinterpret_cast<char*>(inlineID_);

@@ -50,6 +50,20 @@ constexpr uint64_t smallLetters(uint64_t word)
     return (word + kFromA) & ~(word + kPastZ) & 0x0080008000800080ull;
 }
 
+#if defined(__SSE2__)
+// The bytes of v that are small letters a to z, all bits set (signed comparisons, right for bytes below 0x80).
+inline __m128i smallAsciiLetters(__m128i v)
+{
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+}
+
+// Sixteen bytes of plain ASCII with a to z made upper case.
+inline __m128i upperAscii(__m128i v)
+{
+    return _mm_sub_epi8(v, _mm_and_si128(smallAsciiLetters(v), _mm_set1_epi8('a' - 'A')));
+}
+#endif
+
 } // namespace setnode
 
 class SetNode : public ServiceObject {
@@ -262,10 +276,7 @@ public:
         // 16 to 31 and 22 to 37.
         auto wide = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(id.data() + at)); };
         auto upper = [&](size_t at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + at));
-            const __m128i small =
-                _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
-            return _mm_sub_epi8(v, _mm_and_si128(small, _mm_set1_epi8('a' - 'A')));
+            return setnode::upperAscii(_mm_loadu_si128(reinterpret_cast<const __m128i*>(key + at)));
         };
         const __m128i same = _mm_and_si128(
             _mm_and_si128(_mm_cmpeq_epi8(_mm_packus_epi16(wide(0), wide(8)), upper(0)),
