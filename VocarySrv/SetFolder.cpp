@@ -484,6 +484,16 @@ void SetFolder::raiseCheck(const com::Ref<com::Object>& obj, bool checked)
         Unchecked.raise(obj);
 }
 
+inline __attribute__((always_inline)) void SetFolder::placeChild(com::Ref<SetNode>&& node, size_t hash, size_t freeBucket)
+{
+    SetNode& n = *node;
+    const auto place = uint32_t(children_.size());
+    children_.push_back(std::move(node));
+    indexChild(hash, place, freeBucket);
+    n.parent_ = this;
+    n.held_ = true;
+}
+
 void SetFolder::putIn(com::Ref<SetNode>&& node, std::u16string_view folded, size_t hash, SetFolder& top,
                       bool staysInTree, bool unheard, size_t freeBucket)
 {
@@ -495,11 +505,7 @@ void SetFolder::putIn(com::Ref<SetNode>&& node, std::u16string_view folded, size
         n.keepKey(folded, hash);
         ++renamedChildren_;
     }
-    const auto place = uint32_t(children_.size());
-    children_.push_back(std::move(node));
-    indexChild(hash, place, freeBucket);
-    n.parent_ = this;
-    n.held_ = true;
+    placeChild(std::move(node), hash, freeBucket);
     // Only a folder, or an item joining a tree whose items are indexed, changes the tree's index.
     if (!staysInTree && (n.isFolder() || top.treeIndexed_))
         indexJoining(n, top);
@@ -686,36 +692,98 @@ bool SetFolder::moveIn(SetNode& node)
 
 // ---- members -------------------------------------------------------------------------------------------
 
-bool SetFolder::addObject(com::Object* obj, bool* handedOver)
+int SetFolder::addObject(com::Object* obj, bool handOver)
+{
+    return addNode(setNodeOf(obj), handOver);
+}
+
+int SetFolder::addNode(SetNode* node, bool handOver)
+{
+    // At once: an item outside any tree, into a root that has room for it, that no one hears and whose items
+    // are not indexed by id, while the probe of the index finds no child that may be held under the same id
+    // (a control byte and the low half of the hash that match). Anything else takes the full add.
+    if (!node || node->parent_ || node->isFolder() || parent_ || treeIndexed_ || !hasRoomForOneMore() || heard())
+        [[unlikely]]
+        return addNodeInFull(node, handOver);
+    const size_t hash = node->foldedHash();
+    const size_t mask = bucketCount_ - 1;
+    uint8_t* const ctrl = ctrl_;
+    Bucket* const buckets = buckets_;
+    const uint8_t tag = tagOf(hash);
+    const auto low = uint32_t(hash);
+    size_t freeBucket;
+    for (size_t at = hash & mask;; at = (at + kGroup) & mask) {
+        const ControlGroup group(ctrl + at);
+        const uint32_t free = group.free();
+        uint32_t match = group.holding(tag);
+        if (free)
+            match &= (free & (0u - free)) - 1;
+        for (; match; match &= match - 1) {
+            if (buckets[(at + size_t(__builtin_ctz(match))) & mask].hash == low) [[unlikely]]
+                return addNodeInFull(node, handOver);
+        }
+        if (free) {
+            freeBucket = (at + size_t(__builtin_ctz(free))) & mask;
+            break;
+        }
+    }
+    com::Ref<SetNode> held = handOver ? com::Ref<SetNode>::adopt(node) : com::Ref<SetNode>(node);
+    // The room is there: the children take the node without growing.
+    if (children_.size() == children_.capacity())
+        __builtin_unreachable();
+    const auto place = uint32_t(children_.size());
+    children_.push_back(std::move(held));
+    // As setControl, with the table's parts known here.
+    ctrl[freeBucket] = tag;
+    ctrl[((freeBucket - (kGroup - 1)) & mask) + (kGroup - 1)] = tag;
+    buckets[freeBucket] = Bucket{low, place};
+    node->parent_ = this;
+    node->held_ = true;
+    return handOver ? kAdded | kTaken : kAdded;
+}
+
+int SetFolder::addNodeInFull(SetNode* node, bool handOver)
+{
+    if (!node || node->parent_)
+        return 0;
+    // An item comes into a root, which announces it; a folder into any folder outside its own subtree.
+    SetFolder* top = this;
+    if (node->isFolder()) {
+        if (isWithin(static_cast<SetFolder&>(*node)))
+            return 0;
+        top = rootFolder();
+    } else if (parent_) {
+        return 0;
+    }
+    // Room first, so that the look-up for the id finds where the child goes too, and so that nothing fails
+    // once the look-up has found no child under the id.
+    try {
+        roomForOneMore();
+    } catch (const std::exception&) {
+        return 0;
+    }
+    const size_t hash = node->foldedHash();
+    size_t freeBucket = kNoPlace;
+    if (bucketOf(node->foldedID(), hash, &freeBucket) != kNoPlace)
+        return 0;
+    // The folder's reference: the caller's own when it is handed over, which is the folder's from here.
+    placeChild(handOver ? com::Ref<SetNode>::adopt(node) : com::Ref<SetNode>(node), hash, freeBucket);
+    const int outcome = handOver ? kAdded | kTaken : kAdded;
+    // Only a folder, or an item joining a tree whose items are indexed, changes the tree's index.
+    if (node->isFolder() || top->treeIndexed_)
+        indexJoining(*node, *top);
+    if (top->heard())
+        return announceAdded(*node, *top, outcome);
+    return outcome;
+}
+
+__attribute__((noinline)) int SetFolder::announceAdded(SetNode& node, SetFolder& top, int outcome)
 {
     try {
-        SetNode* node = setNodeOf(obj);
-        if (!node || node->parent_)
-            return false;
-        if (node->isFolder() ? isWithin(static_cast<SetFolder&>(*node)) : !get_IsRoot())
-            return false;
-        // Room first, so that the look-up for the id finds where the child goes too.
-        roomForOneMore();
-        size_t freeBucket = kNoPlace;
-        if (bucketOf(node->foldedID(), node->foldedHash(), &freeBucket) != kNoPlace)
-            return false;
-        // The folder's reference: the caller's own when it is handed over.
-        com::Ref<SetNode> held = handedOver ? com::Ref<SetNode>::adopt(node) : com::Ref<SetNode>(node);
-        try {
-            putIn(std::move(held), node->foldedID(), node->foldedHash(), *rootFolder(), false, false, freeBucket);
-        } catch (...) {
-            // A reference handed over stays the caller's unless the folder took it before the failure.
-            if (handedOver) {
-                *handedOver = !held;
-                held.detach();
-            }
-            throw;
-        }
-        if (handedOver)
-            *handedOver = true;
-        return true;
+        top.raiseChanged(com::Ref<SetNode>(&node), u"INSERT");
+        return outcome;
     } catch (const std::exception&) {
-        return false;
+        return outcome & ~kAdded;
     }
 }
 

@@ -47,14 +47,18 @@ public:
     // Takes in a folder that has no parent and does not hold this folder, or an item that is outside any
     // tree while this folder is a root, under an id that no child has yet. False, and no announcement,
     // otherwise.
-    bool Add(const com::Ref<com::Object>& obj) { return addObject(obj.get()); }
+    bool Add(const com::Ref<com::Object>& obj) { return (addObject(obj.get(), false) & kAdded) != 0; }
     // The same for a reference of any class of object, which is not made into a reference to an object
-    // first (a reference more, and one less, for each of the thousands of items a tree is filled with).
+    // first (a reference more, and one less, for each of the thousands of items a tree is filled with). A
+    // reference to an item or a folder is known for a node without a look at the object's type.
     template <class T>
         requires std::is_base_of_v<com::Object, T>
     bool Add(const com::Ref<T>& obj)
     {
-        return addObject(obj.get());
+        if constexpr (std::is_base_of_v<SetNode, T>)
+            return (addNode(obj.get(), false) & kAdded) != 0;
+        else
+            return (addObject(obj.get(), false) & kAdded) != 0;
     }
     // The same for a reference handed over (Add(std::move(item))): the folder keeps it once it holds the
     // object, and the caller's reference is left empty; while the folder does not hold it, the caller keeps
@@ -63,11 +67,14 @@ public:
         requires std::is_base_of_v<com::Object, T>
     bool Add(com::Ref<T>&& obj)
     {
-        bool taken = false;
-        const bool added = addObject(obj.get(), &taken);
-        if (taken)
+        int outcome;
+        if constexpr (std::is_base_of_v<SetNode, T>)
+            outcome = addNode(obj.get(), true);
+        else
+            outcome = addObject(obj.get(), true);
+        if (outcome & kTaken)
             obj.detach();
-        return added;
+        return (outcome & kAdded) != 0;
     }
     // Takes out every direct child whose id is s, ignoring letter case.
     void Remove(const std::u16string& s);
@@ -156,7 +163,7 @@ public:
     bool placeUnheardGuid(const char* key, size_t hash, SetFolder& target);
     void closeUpPlaces() noexcept;
     // Whether an announcement of this root reaches anyone.
-    bool heard() const
+    __attribute__((always_inline)) bool heard() const
     {
         const com::EventHub* hub = eventHubIfAny();
         return !Changed.empty() || !Checked.empty() || !Unchecked.empty() || (hub && !hub->empty());
@@ -179,9 +186,20 @@ public:
     void raiseCheck(const com::Ref<com::Object>& obj, bool checked);
 
 private:
-    // Add, for an object that the caller holds. With handedOver, the folder takes the caller's reference
-    // rather than one of its own, and sets it once it holds the object.
-    bool addObject(com::Object* obj, bool* handedOver = nullptr);
+    // Add, for an object that the caller holds: kAdded when the folder has taken the object in. With
+    // handOver, the folder takes the caller's reference rather than one of its own, and answers kTaken too
+    // once it holds the object (which it may, and still answer that the add failed, when a handler of the
+    // announcement fails).
+    static constexpr int kAdded = 1;
+    static constexpr int kTaken = 2;
+    int addObject(com::Object* obj, bool handOver);
+    // The same for the node that the object is (null for none): an item that comes into a root that no one
+    // hears, as a tree is filled, at once; anything else through addNodeInFull.
+    int addNode(SetNode* node, bool handOver);
+    int addNodeInFull(SetNode* node, bool handOver);
+    // Announces node, just taken in, on top, the root of this folder's tree, which someone hears: the outcome
+    // of the add, without kAdded when a handler fails.
+    int announceAdded(SetNode& node, SetFolder& top, int outcome);
 
     // One bucket of the index of the children: the low half of the hash of the folded id the child came in
     // under (most probes that match a bucket's control byte by chance stop at it without reading the child),
@@ -234,6 +252,9 @@ private:
     // caller knows that top announces to no one (nothing has run since it asked).
     void putIn(com::Ref<SetNode>&& node, std::u16string_view folded, size_t hash, SetFolder& top, bool staysInTree = false,
                bool unheard = false, size_t freeBucket = kNoPlace);
+    // What putIn and an add share: node goes in at the end of the children and into the index under the hash,
+    // with the room made for it; it links to this folder and counts as held.
+    void placeChild(com::Ref<SetNode>&& node, size_t hash, size_t freeBucket);
     // Takes a child out, announces it and unlinks it; gives back the folder's reference to it. The caller
     // may name the root of this folder's tree as unheardTop when it knows that it announces to no one.
     com::Ref<SetNode> takeOut(SetNode& node, bool staysInTree = false, SetFolder* unheardTop = nullptr);
@@ -247,13 +268,18 @@ private:
     // changed the index since. The caller has made room for it (roomForOneMore).
     void placeEntry(Bucket entry, uint8_t control, size_t freeBucket = kNoPlace);
     void indexChild(size_t hash, uint32_t place, size_t freeBucket = kNoPlace);
+    // Whether the children and the index take one child more without growing.
+    bool hasRoomForOneMore() const
+    {
+        return children_.size() != children_.capacity() &&
+               tableHolds(bucketCount_, children_.size() + 1 - emptyPlaces_ + staleEntries_);
+    }
     // Makes room among the children and in the index for one child more, as putIn will place it: what can
     // fail for want of memory happens before anything changes. Inline, as every add and move asks it, and
     // there is room nearly always.
     void roomForOneMore()
     {
-        if (children_.size() == children_.capacity() ||
-            !tableHolds(bucketCount_, children_.size() + 1 - emptyPlaces_ + staleEntries_)) [[unlikely]]
+        if (!hasRoomForOneMore()) [[unlikely]]
             makeRoomForOneMore();
     }
     void makeRoomForOneMore();

@@ -23,6 +23,11 @@ void SetItem::put_UniqueID(const std::u16string& id)
         setID(id);
         return;
     }
+    renameInTree(id);
+}
+
+void SetItem::renameInTree(std::u16string_view id)
+{
     // The folder that holds the item keeps it under the id it came in with.
     parent_->keepKey(*this);
     SetFolder* top = topFolder();

@@ -34,6 +34,9 @@ public:
     const com::MemberTable* members() const override;
 
 private:
+    // put_UniqueID for an item in a tree. Out of line, so that an item outside any tree takes its id at once.
+    [[gnu::noinline]] void renameInTree(std::u16string_view id);
+
     // The tag: an object (a volume or a project, in the studio) in tagObject_, any other value but Empty in
     // tagValue_, so that the item stays small.
     com::Ref<com::Object> tagObject_;

@@ -68,14 +68,13 @@ bool SetNode::setShortAscii(std::u16string_view id)
     return true;
 }
 
-bool SetNode::setGuidText(const char16_t* id)
+inline bool SetNode::setGuidText(const char16_t* id)
 {
     static_assert(sizeof(inlineID_) == 76);
 #if defined(__SSE2__)
     // Read in five parts of eight characters, the last overlapping the one before it, and looked at for
     // characters beyond ASCII and letters to fold while in registers; written only when there are none. The
-    // letters are looked for in the text narrowed to bytes, which is exact once every character is ASCII,
-    // and which the hash reads: the characters 0 to 15, 16 to 31 and 22 to 37.
+    // text is narrowed to bytes, as the hash reads it: the characters 0 to 15, 16 to 31 and 22 to 37.
     auto load = [&](size_t at) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const char*>(id) + at));
     };
@@ -84,16 +83,21 @@ bool SetNode::setGuidText(const char16_t* id)
     const __m128i c = load(32);
     const __m128i d = load(48);
     const __m128i e = load(60);
-    const __m128i beyondAscii = _mm_and_si128(
-        _mm_or_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), e), _mm_set1_epi16(short(0xFF80)));
     const __m128i first = _mm_packus_epi16(a, b);
     const __m128i second = _mm_packus_epi16(c, d);
     const __m128i last = _mm_packus_epi16(load(44), e);
-    using setnode::smallAsciiLetters;
-    const __m128i seen = _mm_or_si128(
-        beyondAscii,
-        _mm_or_si128(_mm_or_si128(smallAsciiLetters(first), smallAsciiLetters(second)), smallAsciiLetters(last)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(seen, _mm_setzero_si128())) != 0xFFFF)
+    // A small letter a to z, as a byte v: 0xE0 - v is 102 to 127, and for any other byte below 0x80 it is
+    // below 102 as a byte with sign.
+    auto smallLetters = [](__m128i v) {
+        return _mm_cmpgt_epi8(_mm_sub_epi8(_mm_set1_epi8(char(0xE0)), v), _mm_set1_epi8(101));
+    };
+    // Beyond ASCII: a character from 0x80 to 0x7FFF narrows to a byte with its top bit set; one from 0x8000 up
+    // has the top bit of its own upper byte set (the odd bytes of the wide parts).
+    const __m128i narrowSeen = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(first, second), last),
+        _mm_or_si128(_mm_or_si128(smallLetters(first), smallLetters(second)), smallLetters(last)));
+    const __m128i wideSeen = _mm_or_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), e);
+    if ((_mm_movemask_epi8(narrowSeen) | (_mm_movemask_epi8(wideSeen) & 0xAAAA)) != 0)
         return false;
     char* to = reinterpret_cast<char*>(inlineID_);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
@@ -134,6 +138,11 @@ void SetNode::setID(std::u16string_view id)
     // own), and looked at for letters to fold on the way.
     if (id.size() == kInlineID && setGuidText(id.data()))
         return;
+    setOtherID(id);
+}
+
+void SetNode::setOtherID(std::u16string_view id)
+{
     // A short id of plain ASCII (a folder's own, "str__" and a number) is folded into the node after it,
     // with no text made for the folded form.
     if (id.size() <= kInlineID / 2 && !foldsToItself(id) && setShortAscii(id))

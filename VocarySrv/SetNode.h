@@ -321,7 +321,10 @@ private:
     void keepKey(std::u16string_view folded, size_t hash);
     // Sets an id of kInlineID characters that is its own folded form; false, and nothing changes, for one
     // that is not.
-    bool setGuidText(const char16_t* id);
+    inline bool setGuidText(const char16_t* id);
+    // setID for the ids that setGuidText does not set. Out of line, so that setID for a GUID text saves
+    // nothing for it.
+    [[gnu::noinline]] void setOtherID(std::u16string_view id);
     // Sets an id of at most half kInlineID characters of plain ASCII that is not its own folded form; false,
     // and nothing changes, for one beyond ASCII.
     bool setShortAscii(std::u16string_view id);

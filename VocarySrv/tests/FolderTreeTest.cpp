@@ -326,6 +326,97 @@ TEST(FolderTree, AddTakesNodesOfDerivedClassesAndRefusesOtherObjects)
     });
 }
 
+// Items added one by one into a root, in each state a root may be in as it takes them: whether someone
+// listens, whether the tree's index of items by id is made, whether the caller hands its reference over, and
+// through the growth of the children and their index. Each item is held in the order it came, found in any
+// letter case, heard coming in and marked by its id; an id held already is refused, and the caller keeps the
+// refused item as it was.
+struct RootAddCase {
+    const char* name;
+    bool heard;
+    bool indexedById;
+    bool handOver;
+    int count;
+};
+
+const RootAddCase kRootAdds[] = {
+    {"QuietRootTakesTheCallersReference", false, false, true, 100},
+    {"QuietRootTakesAReferenceOfItsOwn", false, false, false, 100},
+    {"HeardRoot", true, false, true, 100},
+    {"RootIndexedById", false, true, true, 100},
+    {"HeardAndIndexedRoot", true, true, false, 100},
+    {"ThousandsThroughEachGrowth", false, false, true, 5000},
+};
+
+class RootAdd : public ::testing::TestWithParam<RootAddCase> {};
+
+TEST_P(RootAdd, HoldsFindsAndAnnouncesEachItemAndRefusesAnIdHeldAlready)
+{
+    const RootAddCase& c = GetParam();
+    // GUID texts in upper case, as the studio gives them; the lower-case form names the same item.
+    auto guid = [](int n) {
+        char text[40];
+        std::snprintf(text, sizeof(text), "{ABCDEF%02X-0123-4567-89AB-%012X}", n % 256, unsigned(n) * 2654435761u);
+        return com::fromUtf8(text);
+    };
+    auto lower = [](std::u16string id) {
+        for (char16_t& ch : id)
+            ch = ch >= u'A' && ch <= u'Z' ? char16_t(ch - u'A' + u'a') : ch;
+        return id;
+    };
+    onFreshThread([&] {
+        Ref<SetFolder> root = folderNamed(u"R");
+        Recorder recorder;
+        if (c.heard)
+            recorder.listen(root, "R");
+        if (c.indexedById)
+            root->CheckObject(u"nothing");
+        std::vector<SetItem*> given;
+        for (int n = 0; n < c.count; ++n) {
+            Ref<SetItem> item = itemWithId(guid(n));
+            given.push_back(item.get());
+            if (c.handOver) {
+                ASSERT_TRUE(root->Add(std::move(item))) << n;
+                EXPECT_EQ(item, nullptr);
+                EXPECT_EQ(given.back()->refCount(), 1);
+            } else {
+                ASSERT_TRUE(root->Add(item)) << n;
+                EXPECT_EQ(item->refCount(), 2);
+            }
+        }
+        const std::vector<Ref<SetNode>> children = root->snapshot();
+        ASSERT_EQ(children.size(), given.size());
+        Events expected;
+        for (size_t n = 0; n < given.size(); ++n) {
+            EXPECT_EQ(children[n].get(), given[n]) << n;
+            EXPECT_EQ(given[n]->get_Parent(), root) << n;
+            EXPECT_EQ(root->find(lower(guid(int(n)))).get(), given[n]) << n;
+            expected.push_back("R: INSERT " + narrow(guid(int(n))));
+        }
+        EXPECT_EQ(recorder.events, c.heard ? expected : Events{});
+        // The same ids again, as given and in lower case: refused, and left to the caller.
+        recorder.events.clear();
+        for (size_t n = 0; n < given.size(); n += 3) {
+            for (const std::u16string& id : {guid(int(n)), lower(guid(int(n)))}) {
+                Ref<SetItem> again = itemWithId(id);
+                EXPECT_FALSE(c.handOver ? root->Add(std::move(again)) : root->Add(again)) << n;
+                ASSERT_NE(again, nullptr);
+                EXPECT_EQ(again->refCount(), 1);
+                EXPECT_EQ(again->get_Parent(), nullptr);
+            }
+        }
+        EXPECT_EQ(recorder.events, Events{});
+        EXPECT_EQ(root->snapshot().size(), given.size());
+        for (size_t n = 0; n < given.size(); n += 7) {
+            root->CheckObject(guid(int(n)));
+            EXPECT_TRUE(given[n]->get_Checked()) << n;
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Adds, RootAdd, ::testing::ValuesIn(kRootAdds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Moves out of a tree that no one listens to: within it nothing is announced, into a tree that is heard
 // the new root announces the node coming in, and once someone listens to the first tree it announces too.
 TEST(FolderTree, AMoveOutOfAQuietTreeIsAnnouncedWhereSomeoneListens)
@@ -449,7 +540,7 @@ TEST(FolderTree, ManyChildrenComeAndGoUnderTheirIdsInAnyLetterCase)
 TEST(FolderTree, AnIdIsKeptAndToldApartWhereverItsCharactersLie)
 {
     onFreshThread([] {
-        const char16_t probes[] = {u'a', u'z', u'B', u'{', 0x7F, 0xE9, 0x3B1, 0xFF41};
+        const char16_t probes[] = {u'a', u'z', u'`', u'B', u'{', 0x7F, 0x80, 0xE9, 0xFF, 0x100, 0x3B1, 0x7FFF, 0x8000, 0xFF41};
         for (size_t length : {1, 7, 8, 9, 15, 16, 17, 19, 20, 37, 38, 39, 41}) {
             std::u16string base;
             for (size_t i = 0; i < length; ++i)
