@@ -204,16 +204,24 @@ size_t SetFolder::bucketOfChild(const SetNode& node) const
     }
 }
 
-// Inline: every add and move asks it, and every growth for each entry.
-inline __attribute__((always_inline)) void SetFolder::placeEntry(Bucket entry, uint8_t control, size_t freeBucket)
+// Inline: every add and move asks it, and every growth for each entry. The table's parts are read once: the
+// writes of control bytes would have them read again.
+inline __attribute__((always_inline)) void SetFolder::placeEntryIn(Bucket* buckets, uint8_t* ctrl, size_t mask, Bucket entry,
+                                                                   uint8_t control, size_t freeBucket)
 {
-    const size_t mask = bucketCount_ - 1;
     for (size_t at = entry.hash & mask; freeBucket == kNoPlace; at = (at + kGroup) & mask) {
-        if (const uint32_t free = ControlGroup(ctrl_ + at).free())
+        if (const uint32_t free = ControlGroup(ctrl + at).free())
             freeBucket = (at + size_t(__builtin_ctz(free))) & mask;
     }
-    setControl(freeBucket, control);
-    buckets_[freeBucket] = entry;
+    // As setControl.
+    ctrl[freeBucket] = control;
+    ctrl[((freeBucket - (kGroup - 1)) & mask) + (kGroup - 1)] = control;
+    buckets[freeBucket] = entry;
+}
+
+inline __attribute__((always_inline)) void SetFolder::placeEntry(Bucket entry, uint8_t control, size_t freeBucket)
+{
+    placeEntryIn(buckets_, ctrl_, bucketCount_ - 1, entry, control, freeBucket);
 }
 
 inline __attribute__((always_inline)) void SetFolder::indexChild(size_t hash, uint32_t place, size_t freeBucket)
@@ -248,9 +256,12 @@ void SetFolder::resizeIndex(size_t children)
     buckets_ = table;
     ctrl_ = ctrl;
     bucketCount_ = size;
-    for (size_t i = 0; i < oldSize; ++i) {
-        if (oldCtrl[i] != kFreeBucket)
-            placeEntry(old[i], oldCtrl[i]);
+    // The old entries found sixteen control bytes at a time (a table has a whole number of groups).
+    for (size_t group = 0; group < oldSize; group += kGroup) {
+        for (uint32_t held = ~ControlGroup(oldCtrl + group).free() & 0xFFFF; held; held &= held - 1) {
+            const size_t i = group + size_t(__builtin_ctz(held));
+            placeEntryIn(table, ctrl, size - 1, old[i], oldCtrl[i]);
+        }
     }
     deleteTable(old, oldSize);
 }
@@ -699,11 +710,11 @@ int SetFolder::addObject(com::Object* obj, bool handOver)
 
 int SetFolder::addNode(SetNode* node, bool handOver)
 {
-    // At once: an item outside any tree, into a root that has room for it, that no one hears and whose items
-    // are not indexed by id, while the probe of the index finds no child that may be held under the same id
-    // (a control byte and the low half of the hash that match). Anything else takes the full add.
-    if (!node || node->parent_ || node->isFolder() || parent_ || treeIndexed_ || !hasRoomForOneMore() || heard())
-        [[unlikely]]
+    // At once: an item outside any tree, into a root that no one hears, whose items are not indexed by id and
+    // that has room for it, while the probe of the index finds no child that may be held under the same id (a
+    // control byte and the low half of the hash that match). Anything else takes the full add, which starts
+    // again from the beginning: nothing has changed.
+    if (!node || node->parent_ || node->isFolder() || parent_ || treeIndexed_ || bucketCount_ == 0) [[unlikely]]
         return addNodeInFull(node, handOver);
     const size_t hash = node->foldedHash();
     const size_t mask = bucketCount_ - 1;
@@ -727,16 +738,15 @@ int SetFolder::addNode(SetNode* node, bool handOver)
             break;
         }
     }
+    if (!hasRoomForOneMore() || heard()) [[unlikely]]
+        return addNodeInFull(node, handOver);
     com::Ref<SetNode> held = handOver ? com::Ref<SetNode>::adopt(node) : com::Ref<SetNode>(node);
-    // The room is there: the children take the node without growing.
-    if (children_.size() == children_.capacity())
+    // The room is there: the children take the node without growing, and the probe found its bucket.
+    if (children_.size() == children_.capacity() || freeBucket == kNoPlace)
         __builtin_unreachable();
     const auto place = uint32_t(children_.size());
     children_.push_back(std::move(held));
-    // As setControl, with the table's parts known here.
-    ctrl[freeBucket] = tag;
-    ctrl[((freeBucket - (kGroup - 1)) & mask) + (kGroup - 1)] = tag;
-    buckets[freeBucket] = Bucket{low, place};
+    placeEntryIn(buckets, ctrl, mask, Bucket{low, place}, tag, freeBucket);
     node->parent_ = this;
     node->held_ = true;
     return handOver ? kAdded | kTaken : kAdded;

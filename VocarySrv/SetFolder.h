@@ -267,6 +267,9 @@ private:
     // free bucket of its run, or to freeBucket: where bucketOf found that the key goes, when nothing has
     // changed the index since. The caller has made room for it (roomForOneMore).
     void placeEntry(Bucket entry, uint8_t control, size_t freeBucket = kNoPlace);
+    // The same in a table given by its parts (mask: its size less one).
+    static void placeEntryIn(Bucket* buckets, uint8_t* ctrl, size_t mask, Bucket entry, uint8_t control,
+                             size_t freeBucket = kNoPlace);
     void indexChild(size_t hash, uint32_t place, size_t freeBucket = kNoPlace);
     // Whether the children and the index take one child more without growing.
     bool hasRoomForOneMore() const
