@@ -249,14 +249,33 @@ inline void keepBlock(ThreadShare& mine, void* block, size_t c) noexcept
 
 } // namespace
 
-void* ServiceObject::newKept(size_t c)
+namespace {
+
+[[gnu::noinline]] void* newKeptFirstOrFromTheHeap(ThreadShare& mine, size_t c)
 {
-    ThreadShare& mine = myShare();
     if (!mine.stateMade) [[unlikely]]
         prepareThread(mine);
     void* made = takeBlock(mine, c);
     countMade(mine);
     return made;
+}
+
+} // namespace
+
+void* ServiceObject::newKept(size_t c)
+{
+    ThreadShare& mine = myShare();
+    // As a thread makes its objects by the thousand: its state is made, its counts are listed and a block of
+    // the size is kept. Anything else out of line.
+    FreeBlock* block = kKeepBlocks && c < kSizeClasses && mine.stateMade && mine.listed ? mine.head[c] : nullptr;
+    if (!block) [[unlikely]]
+        return newKeptFirstOrFromTheHeap(mine, c);
+    mine.head[c] = block->next;
+    --mine.kept[c];
+    // The next block of the list is most likely the next one asked for (as in takeBlock).
+    prefetchBlock(block->next, (c + 1) * kBlockStep);
+    mine.made.store(mine.made.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    return block;
 }
 
 void ServiceObject::deleteKept(void* block, size_t c) noexcept

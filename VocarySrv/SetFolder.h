@@ -272,7 +272,7 @@ private:
                              size_t freeBucket = kNoPlace);
     void indexChild(size_t hash, uint32_t place, size_t freeBucket = kNoPlace);
     // Whether the children and the index take one child more without growing.
-    bool hasRoomForOneMore() const
+    __attribute__((always_inline)) bool hasRoomForOneMore() const
     {
         return children_.size() != children_.capacity() &&
                tableHolds(bucketCount_, children_.size() + 1 - emptyPlaces_ + staleEntries_);
@@ -280,7 +280,7 @@ private:
     // Makes room among the children and in the index for one child more, as putIn will place it: what can
     // fail for want of memory happens before anything changes. Inline, as every add and move asks it, and
     // there is room nearly always.
-    void roomForOneMore()
+    __attribute__((always_inline)) void roomForOneMore()
     {
         if (!hasRoomForOneMore()) [[unlikely]]
             makeRoomForOneMore();

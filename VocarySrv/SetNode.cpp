@@ -91,13 +91,13 @@ inline bool SetNode::setGuidText(const char16_t* id)
     auto smallLetters = [](__m128i v) {
         return _mm_cmpgt_epi8(_mm_sub_epi8(_mm_set1_epi8(char(0xE0)), v), _mm_set1_epi8(101));
     };
-    // Beyond ASCII: a character from 0x80 to 0x7FFF narrows to a byte with its top bit set; one from 0x8000 up
-    // has the top bit of its own upper byte set (the odd bytes of the wide parts).
+    // Beyond ASCII: a character from 0x80 to 0x7FFF narrows to a byte with its top bit set, and one from 0x8000
+    // up has the top bit of its upper byte set; a byte of a character below 0x80 never has.
     const __m128i narrowSeen = _mm_or_si128(
         _mm_or_si128(_mm_or_si128(first, second), last),
         _mm_or_si128(_mm_or_si128(smallLetters(first), smallLetters(second)), smallLetters(last)));
     const __m128i wideSeen = _mm_or_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), e);
-    if ((_mm_movemask_epi8(narrowSeen) | (_mm_movemask_epi8(wideSeen) & 0xAAAA)) != 0)
+    if (_mm_movemask_epi8(_mm_or_si128(narrowSeen, wideSeen)) != 0)
         return false;
     char* to = reinterpret_cast<char*>(inlineID_);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
