@@ -83,6 +83,12 @@ private:
 #endif
 };
 
+// The place of the lowest bit set in bits, which is not 0.
+inline size_t lowestBit(uint32_t bits)
+{
+    return unsigned(__builtin_ctz(bits));
+}
+
 } // namespace
 
 SetFolder::SetFolder() : SetNode(true)
@@ -209,9 +215,12 @@ size_t SetFolder::bucketOfChild(const SetNode& node) const
 inline __attribute__((always_inline)) void SetFolder::placeEntryIn(Bucket* buckets, uint8_t* ctrl, size_t mask, Bucket entry,
                                                                    uint8_t control, size_t freeBucket)
 {
-    for (size_t at = entry.hash & mask; freeBucket == kNoPlace; at = (at + kGroup) & mask) {
-        if (const uint32_t free = ControlGroup(ctrl + at).free())
-            freeBucket = (at + size_t(__builtin_ctz(free))) & mask;
+    if (freeBucket == kNoPlace) {
+        size_t at = entry.hash & mask;
+        uint32_t free;
+        while ((free = ControlGroup(ctrl + at).free()) == 0)
+            at = (at + kGroup) & mask;
+        freeBucket = (at + lowestBit(free)) & mask;
     }
     // As setControl.
     ctrl[freeBucket] = control;
@@ -259,7 +268,7 @@ void SetFolder::resizeIndex(size_t children)
     // The old entries found sixteen control bytes at a time (a table has a whole number of groups).
     for (size_t group = 0; group < oldSize; group += kGroup) {
         for (uint32_t held = ~ControlGroup(oldCtrl + group).free() & 0xFFFF; held; held &= held - 1) {
-            const size_t i = group + size_t(__builtin_ctz(held));
+            const size_t i = group + lowestBit(held);
             placeEntryIn(table, ctrl, size - 1, old[i], oldCtrl[i]);
         }
     }
@@ -730,11 +739,11 @@ int SetFolder::addNode(SetNode* node, bool handOver)
         if (free)
             match &= (free & (0u - free)) - 1;
         for (; match; match &= match - 1) {
-            if (buckets[(at + size_t(__builtin_ctz(match))) & mask].hash == low) [[unlikely]]
+            if (buckets[(at + lowestBit(match)) & mask].hash == low) [[unlikely]]
                 return addNodeInFull(node, handOver);
         }
         if (free) {
-            freeBucket = (at + size_t(__builtin_ctz(free))) & mask;
+            freeBucket = (at + lowestBit(free)) & mask;
             break;
         }
     }
