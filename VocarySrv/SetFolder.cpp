@@ -599,12 +599,16 @@ inline __attribute__((always_inline)) bool SetFolder::placeUnheardAs(size_t hash
     if (node.isFolder())
         return false;
     // Room in target first, so that nothing can fail once the item has left this folder, and so that the
-    // look-up for the item's id finds where it goes too.
+    // look-up for the item's id finds where it goes too. An item held here under the id it has is held
+    // under the key sought, which target's children are told apart from as this folder's are.
     target.roomForOneMore();
     size_t freeBucket = kNoPlace;
-    if (target.bucketOf(node.foldedID(), node.foldedHash(), &freeBucket) != kNoPlace)
-        return false;
-    if (node.keyKept_) {
+    if (!node.keyKept_) {
+        if (target.bucketFor(node.foldedHash(), same, &freeBucket) != kNoPlace)
+            return false;
+    } else {
+        if (target.bucketOf(node.foldedID(), node.foldedHash(), &freeBucket) != kNoPlace)
+            return false;
         node.dropKeptKey();
         --renamedChildren_;
     }
@@ -626,6 +630,23 @@ bool SetFolder::placeUnheard(std::u16string_view folded, size_t hash, SetFolder&
 bool SetFolder::placeUnheardGuid(const char* key, size_t hash, SetFolder& target)
 {
     return placeUnheardAs(hash, [key](std::u16string_view id) { return SetNode::sameAsGuidBytes(id, key); }, target);
+}
+
+void SetFolder::placeUnheardGuids(const GuidKey* keys, size_t count, const GuidKey* end, SetFolder& target)
+{
+    // The bucket of a key is asked for kBucketAhead keys ahead, and the child it names (once the bucket has
+    // come in) kChildAhead keys ahead.
+    constexpr ptrdiff_t kBucketAhead = 16;
+    constexpr ptrdiff_t kChildAhead = 8;
+    for (const GuidKey* const stop = keys + count; keys != stop; ++keys) {
+        if (end - keys > kBucketAhead)
+            prefetchBucket(keys[kBucketAhead].hash);
+        if (end - keys > kChildAhead)
+            prefetchChild(keys[kChildAhead].hash);
+        const char* const bytes = keys->bytes;
+        placeUnheardAs(keys->hash, [bytes](std::u16string_view id) { return SetNode::sameAsGuidBytes(id, bytes); },
+                       target);
+    }
 }
 
 void SetFolder::closeUpPlaces() noexcept

@@ -154,6 +154,16 @@ public:
     // The same for a key of a GUID text's length in plain ASCII, given as its bytes as written (either letter
     // case), with the hash of its folded form.
     bool placeUnheardGuid(const char* key, size_t hash, SetFolder& target);
+    // A key of a GUID text's length in plain ASCII as a profile gives it: its bytes as written (either letter
+    // case) and the hash of its folded form.
+    struct GuidKey {
+        const char* bytes;
+        size_t hash;
+    };
+    // placeUnheardGuid for each of count keys from keys on, in order, into target. The keys up to end (the
+    // last key of the profile) are the ones that come next: the memory that their look-ups will read is
+    // asked for some keys ahead, so that the waits for it overlap rather than add up.
+    void placeUnheardGuids(const GuidKey* keys, size_t count, const GuidKey* end, SetFolder& target);
     void closeUpPlaces() noexcept;
     // Whether an announcement of this root reaches anyone.
     bool heard() const
