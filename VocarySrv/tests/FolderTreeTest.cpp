@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -1689,6 +1690,114 @@ TEST(FolderProfile, KeysOfAGuidTextsLengthAreReadAsTheXmlLibraryReadsThem)
             EXPECT_EQ(scanned, read(text, true)) << "heard";
             EXPECT_EQ(scanned, read(text + "<!---->", true)) << "heard";
             EXPECT_EQ(scanned.second, c.placed) << "placed";
+        }
+    });
+}
+
+// Items with GUID keys one after another are read as a run: blanks between them go on with it, and anything
+// else (an item whose key is read as any value is, an element the profile does not know, a folder, an item
+// without key) ends it. Every profile reads as the XML library reads it, heard or not. The root holds the items
+// g0 to g39, whose ids are GUID texts in capitals; in the profiles and shapes "gN" stands for the N-th one's
+// key in small letters (g40 and on name no item) and "GN" for the same in capitals.
+TEST(FolderProfile, RunsOfItemsWithGuidKeysAreReadAsTheXmlLibraryReadsThem)
+{
+    auto guid = [](int n) {
+        char text[SetNode::kGuidLength + 1];
+        std::snprintf(text, sizeof text, "{%08x-0a0b-4c0d-8e0f-%012x}", 0x9e3779b9u * unsigned(n), unsigned(n));
+        return std::string(text);
+    };
+    auto upper = [](std::string text) {
+        for (char& c : text)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    // The items from..to - 1 in order, or from - 1 down to to in reverse, as elements or as labels.
+    auto items = [](int from, int to) {
+        std::string text;
+        for (int n = from; n != to; n += from < to ? 1 : -1)
+            text += "<Item Key=\"g" + std::to_string(from < to ? n : n - 1) + "\"/>";
+        return text;
+    };
+    auto labels = [](int from, int to) {
+        std::string text;
+        for (int n = from; n != to; n += from < to ? 1 : -1)
+            text += (text.empty() ? "g" : " g") + std::to_string(from < to ? n : n - 1);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string profile;  // inside <SetFolder Name="P">
+        std::string shape;
+        bool closed = true;  // ends with </SetFolder>
+    };
+    const std::vector<Case> cases = {
+        {"RunsInFoldersAroundSubFoldersAndOfTheRootElement",
+         "<Folder Name=\"F\">" + items(0, 10) + "<Folder Name=\"S\">" + items(20, 10) + "</Folder>" + items(20, 25) +
+             "</Folder>" + items(25, 30) + "<Folder Name=\"T\">" + items(30, 40) + "</Folder>",
+         "P[" + labels(25, 30) + " F[" + labels(0, 10) + " S[" + labels(20, 10) + "] " + labels(20, 25) + "] T[" +
+             labels(30, 40) + "]]"},
+        {"BlanksBetweenItemsAndKeysInCapitals",
+         "<Folder Name=\"F\">\n  <Item Key=\"g0\"/>\n  <Item Key=\"G1\"/>\t<Item Key=\"g2\"/> <Item Key=\"G3\"/>\r\n</Folder>",
+         "P[" + labels(4, 40) + " F[g0 g1 g2 g3]]"},
+        {"OtherItemsAndElementsBetweenItems",
+         "<Folder Name=\"F\"><Item Key=\"g0\"/><Item Key=\"{a}\"/><Item Key=\"g1\"/><Other Key=\"g2\"/><Item Key=\"g3\"/>"
+         "<Item Key='g4'/><Item Key=\"g5\" /><Item Key=\"g6\"></Item><Item Key=\"g7\" Tag=\"x\"/><Item Key=\"g8\"/>"
+         "<Other><Item Key=\"g9\"/></Other><Item Key=\"g10\"/><Item Tag=\"g11\" Key=\"g11\"/><Item Key=\"g12\"/></Folder>",
+         "P[g2 g9 " + labels(13, 40) + " F[g0 g1 g3 g4 g5 g6 g7 g8 g10 g11 g12]]"},
+        {"KeysOfNoItemAndItemsNamedTwice",
+         "<Folder Name=\"F\">" + items(0, 3) + "<Item Key=\"g40\"/><Item Key=\"G0\"/><Item Key=\"g3\"/></Folder>"
+         "<Folder Name=\"S\"><Item Key=\"g1\"/><Item Key=\"g4\"/><Item Key=\"g41\"/><Item Key=\"g4\"/></Folder>",
+         "P[" + labels(5, 40) + " F[g0 g1 g2 g3] S[g4]]"},
+        {"AReadingStoppedInARun",
+         "<Folder Name=\"F\">" + items(0, 3) + "<Item/>" + items(3, 6) + "</Folder><Folder Name=\"S\">" + items(6, 9) +
+             "</Folder>",
+         "P[" + labels(3, 40) + " F[g0 g1 g2]]"},
+        {"NotClosedAfterARun", "<Folder Name=\"F\">" + items(0, 3), "R[" + labels(0, 40) + "]", false},
+    };
+    onFreshThread([&] {
+        TempFolder temp;
+        auto expand = [&](const std::string& text) {
+            std::string out;
+            for (size_t at = 0; at < text.size();) {
+                const char c = text[at];
+                if ((c == 'g' || c == 'G') && at + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+                    size_t digits = 0;
+                    const int n = std::stoi(text.substr(at + 1), &digits);
+                    out += c == 'g' ? guid(n) : upper(guid(n));
+                    at += 1 + digits;
+                } else {
+                    out += c;
+                    ++at;
+                }
+            }
+            return out;
+        };
+        // The shape with each item's id as its label, and the announcements.
+        auto read = [&](const std::string& text, bool heard) {
+            Ref<SetFolder> root = folderNamed(u"R");
+            for (int n = 0; n < 40; ++n)
+                EXPECT_TRUE(root->Add(itemWithId(wide(upper(guid(n))))));
+            Recorder recorder;
+            if (heard)
+                recorder.listen(root, "R");
+            writeFile(temp.file("p.cfg"), text);
+            root->Load(wide(temp.file("p.cfg")));
+            std::string shape = shapeOf(root);
+            for (int n = 0; n < 40; ++n) {
+                const std::string id = upper(guid(n));
+                for (size_t at; (at = shape.find(id)) != std::string::npos;)
+                    shape.replace(at, id.size(), "g" + std::to_string(n));
+            }
+            return std::make_pair(shape, recorder.events);
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string text = "<SetFolder Name=\"P\">" + expand(c.profile) + (c.closed ? "</SetFolder>" : "");
+            for (bool heard : {false, true}) {
+                const auto scanned = read(text, heard);
+                EXPECT_EQ(scanned.first, c.shape) << (heard ? "heard" : "unheard");
+                EXPECT_EQ(scanned, read(text + "<!---->", heard)) << (heard ? "heard" : "unheard");
+            }
         }
     });
 }
