@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -134,22 +135,22 @@ public:
         note(Kind::Folder, attribute(std::string_view("Name")));
         return Child::Folder;
     }
-    // Items of a GUID text's length of plain ASCII, as the studio writes them, one after another: the keys of
-    // a run of them (with the hash of each key's folded form) go where this gives, which is null once the
-    // reading has stopped; guidRunEnd then counts them. Items without anything between them make one step.
-    std::vector<SetFolder::GuidKey>* guidRun()
-    {
-        if (stopped_)
-            return nullptr;
-        if (steps_.back().kind != Kind::GuidItems)
-            steps_.push_back(Step{Kind::GuidItems});
-        return &guidKeys_;
-    }
-    void guidRunEnd(Open& parent, uint32_t items)
+    // Items of parent whose keys are a GUID text's length of plain ASCII, as the studio writes them, one after
+    // another: while the reading goes on (noting()), their keys, folded and hashed, are written from
+    // guidKeysEnd() on, up to guidKeysRoom() at most, and guidItems then counts them, up to next. Items
+    // without anything between them make one step.
+    bool noting() const { return !stopped_; }
+    SetFolder::GuidKey* guidKeysEnd() { return guidKeys_.get() + guidKeysHeld_; }
+    const SetFolder::GuidKey* guidKeysRoom() const { return guidKeys_.get() + guidKeysRoom_; }
+    void guidItems(Open& parent, uint32_t items, const SetFolder::GuidKey* next)
     {
         parent.children += items;
-        if (!stopped_)
-            steps_.back().count += items;
+        if (stopped_)
+            return;
+        if (steps_.back().kind != Kind::GuidItems)
+            steps_.push_back(Step{Kind::GuidItems});
+        steps_.back().count += items;
+        guidKeysHeld_ = size_t(next - guidKeys_.get());
     }
     // The end of a folder's element.
     void end(const Open& folder)
@@ -165,7 +166,8 @@ public:
     std::string_view keep(std::string text) { return kept_.emplace_back(std::move(text)); }
 
     const std::vector<Step>& steps() const { return steps_; }
-    const std::vector<SetFolder::GuidKey>& guidKeys() const { return guidKeys_; }
+    const SetFolder::GuidKey* guidKeys() const { return guidKeys_.get(); }
+    size_t guidKeyCount() const { return guidKeysHeld_; }
     // Makes room for the plan of a text of this many bytes, so that the plan of a profile of thousands of
     // items is not moved again and again as it grows: a key for every item with a GUID key that the text could
     // hold (its element takes 52 bytes), and a step for every 128 bytes, more than a profile as the studio
@@ -174,7 +176,8 @@ public:
     static constexpr size_t kBytesPerStep = 128;
     void reserveFor(size_t bytes)
     {
-        guidKeys_.reserve(bytes / kBytesPerGuidItem + 1);
+        guidKeysRoom_ = bytes / kBytesPerGuidItem + 1;
+        guidKeys_ = std::make_unique_for_overwrite<SetFolder::GuidKey[]>(guidKeysRoom_);
         steps_.reserve(bytes / kBytesPerStep + 4);
     }
 
@@ -215,7 +218,9 @@ private:
     }
 
     std::vector<Step> steps_;
-    std::vector<SetFolder::GuidKey> guidKeys_;
+    std::unique_ptr<SetFolder::GuidKey[]> guidKeys_;
+    size_t guidKeysHeld_ = 0;
+    size_t guidKeysRoom_ = 0;
     std::deque<std::string> kept_;
     bool stopped_ = false;
 };
@@ -376,29 +381,37 @@ private:
         constexpr uint32_t kEndMask = 0xFFFFFF00u;
         constexpr uint32_t kEnd = uint32_t('"') << 8 | uint32_t('/') << 16 | uint32_t('>') << 24;
         static_assert(std::endian::native == std::endian::little);
-        std::vector<SetFolder::GuidKey>* keys = nullptr;
+        const bool noting = plan_.noting();
+        SetFolder::GuidKey* key = plan_.guidKeysEnd();
+        const SetFolder::GuidKey* const room = plan_.guidKeysRoom();
         uint32_t items = 0;
         const char* at = at_;
         while (size_t(end_ - at) >= kElement && std::memcmp(at, kStart.data(), kStart.size()) == 0 &&
-               (load32(at + kElement - 4) & kEndMask) == kEnd) {
+               (load32(at + kElement - 4) & kEndMask) == kEnd && key != room) {
             const char* const value = at + kStart.size();
             const __m128i first = load16(value);
             const __m128i second = load16(value + 16);
             const __m128i last = load16(value + kGuid - 16);
             if (!plainKey(first, second, last))
                 break;
-            const size_t hash = SetNode::hashOfGuidBytes(upperAscii(first), upperAscii(second), upperAscii(last));
-            if (items++ == 0)
-                keys = plan_.guidRun();
-            if (keys)
-                keys->push_back(SetFolder::GuidKey{value, hash});
+            if (noting) {
+                const __m128i a = upperAscii(first);
+                const __m128i b = upperAscii(second);
+                const __m128i c = upperAscii(last);
+                store16(key->folded, a);
+                store16(key->folded + 16, b);
+                store16(key->folded + kGuid - 16, c);
+                key->hash = SetNode::hashOfGuidBytes(a, b, c);
+                ++key;
+            }
+            ++items;
             at += kElement;
             while (at != end_ && isBlank(*at))
                 ++at;
         }
         if (items == 0)
             return 0;
-        plan_.guidRunEnd(folders_.back(), items);
+        plan_.guidItems(folders_.back(), items, key);
         at_ = at;
         return items;
     }
@@ -566,6 +579,7 @@ private:
 
 #if defined(__SSE2__)
     static __m128i load16(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+    static void store16(char* at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v); }
 
     // A bit for each of sixteen bytes of a value that needs a look: the quote, "&", "<" or a control character
     // (below 0x20, signed comparison; bytes from 0x80 up are negative and pass).
@@ -632,8 +646,8 @@ public:
     // Unheard: no one hears root's tree, so that no handler runs while the profile is read, and items can move
     // out of the root in bulk.
     ProfileReader(SetFolder& root, const ProfilePlan& plan, bool unheard)
-        : root_(root), steps_(plan.steps()), guidKeys_(plan.guidKeys().data()),
-          guidKeysEnd_(guidKeys_ + plan.guidKeys().size()), unheard_(unheard)
+        : root_(root), steps_(plan.steps()), guidKeys_(plan.guidKeys()), guidKeysEnd_(guidKeys_ + plan.guidKeyCount()),
+          unheard_(unheard)
     {
     }
     ProfileReader(const ProfileReader&) = delete;
@@ -725,7 +739,7 @@ private:
             return;
         }
         for (uint32_t i = 0; i < count; ++i)
-            placeItem(open, std::string_view(keys[i].bytes, SetNode::kGuidLength));
+            placeItem(open, std::string_view(keys[i].folded, SetNode::kGuidLength));
     }
 
     const std::u16string& decode(std::string_view text)

@@ -83,6 +83,31 @@ private:
 #endif
 };
 
+// Whether id (a folded id) is key, kGuidLength bytes of plain ASCII folded already.
+inline bool sameAsFoldedGuid(std::u16string_view id, const char* key)
+{
+    constexpr size_t kGuid = SetNode::kGuidLength;
+    if (id.size() != kGuid)
+        return false;
+#if defined(__SSE2__)
+    // The id narrowed to bytes (a character from 0x100 up becomes 0xFF, or 0 from 0x8000 up: neither is a byte
+    // of the key, plain ASCII) against the key's bytes 0 to 15, 16 to 31 and 22 to 37.
+    auto wide = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(id.data() + at)); };
+    auto bytes = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + at)); };
+    const __m128i same =
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_packus_epi16(wide(0), wide(8)), bytes(0)),
+                                    _mm_cmpeq_epi8(_mm_packus_epi16(wide(16), wide(24)), bytes(16))),
+                      _mm_cmpeq_epi8(_mm_packus_epi16(wide(22), wide(30)), bytes(kGuid - 16)));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+    for (size_t i = 0; i < kGuid; ++i) {
+        if (id[i] != char16_t(static_cast<unsigned char>(key[i])))
+            return false;
+    }
+    return true;
+#endif
+}
+
 } // namespace
 
 SetFolder::SetFolder() : SetNode(true)
@@ -603,8 +628,9 @@ inline __attribute__((always_inline)) bool SetFolder::placeUnheardAs(size_t hash
     // under the key sought, which target's children are told apart from as this folder's are.
     target.roomForOneMore();
     size_t freeBucket = kNoPlace;
-    if (!node.keyKept_) {
-        if (target.bucketFor(node.foldedHash(), same, &freeBucket) != kNoPlace)
+    const bool own = !node.keyKept_;
+    if (own) {
+        if (target.bucketFor(hash, same, &freeBucket) != kNoPlace)
             return false;
     } else {
         if (target.bucketOf(node.foldedID(), node.foldedHash(), &freeBucket) != kNoPlace)
@@ -617,7 +643,7 @@ inline __attribute__((always_inline)) bool SetFolder::placeUnheardAs(size_t hash
     ++emptyPlaces_;
     ++staleEntries_;
     // As putIn places a node that stays in its tree, where no one hears: under its own id.
-    target.indexChild(node.foldedHash(), place, freeBucket);
+    target.indexChild(own ? hash : node.foldedHash(), place, freeBucket);
     node.parent_ = &target;
     return true;
 }
@@ -638,14 +664,15 @@ void SetFolder::placeUnheardGuids(const GuidKey* keys, size_t count, const GuidK
     // come in) kChildAhead keys ahead.
     constexpr ptrdiff_t kBucketAhead = 16;
     constexpr ptrdiff_t kChildAhead = 8;
+    if (&target == this)
+        return;
     for (const GuidKey* const stop = keys + count; keys != stop; ++keys) {
         if (end - keys > kBucketAhead)
             prefetchBucket(keys[kBucketAhead].hash);
         if (end - keys > kChildAhead)
             prefetchChild(keys[kChildAhead].hash);
-        const char* const bytes = keys->bytes;
-        placeUnheardAs(keys->hash, [bytes](std::u16string_view id) { return SetNode::sameAsGuidBytes(id, bytes); },
-                       target);
+        const char* const folded = keys->folded;
+        placeUnheardAs(keys->hash, [folded](std::u16string_view id) { return sameAsFoldedGuid(id, folded); }, target);
     }
 }
 

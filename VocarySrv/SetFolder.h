@@ -154,10 +154,10 @@ public:
     // The same for a key of a GUID text's length in plain ASCII, given as its bytes as written (either letter
     // case), with the hash of its folded form.
     bool placeUnheardGuid(const char* key, size_t hash, SetFolder& target);
-    // A key of a GUID text's length in plain ASCII as a profile gives it: its bytes as written (either letter
-    // case) and the hash of its folded form.
+    // A key of a GUID text's length in plain ASCII as a profile gives it: its bytes folded (a to z made upper
+    // case), and their hash.
     struct GuidKey {
-        const char* bytes;
+        char folded[kGuidLength];
         size_t hash;
     };
     // placeUnheardGuid for each of count keys from keys on, in order, into target. The keys up to end (the
