@@ -660,17 +660,14 @@ bool SetFolder::placeUnheardGuid(const char* key, size_t hash, SetFolder& target
 
 void SetFolder::placeUnheardGuids(const GuidKey* keys, size_t count, const GuidKey* end, SetFolder& target)
 {
-    // The bucket of a key is asked for kBucketAhead keys ahead, and the child it names (once the bucket has
-    // come in) kChildAhead keys ahead.
+    // The bucket of a key is asked for kBucketAhead keys ahead. (Asking for the child it names too, once the
+    // bucket has come in, costs more than the wait it saves.)
     constexpr ptrdiff_t kBucketAhead = 16;
-    constexpr ptrdiff_t kChildAhead = 8;
     if (&target == this)
         return;
     for (const GuidKey* const stop = keys + count; keys != stop; ++keys) {
         if (end - keys > kBucketAhead)
             prefetchBucket(keys[kBucketAhead].hash);
-        if (end - keys > kChildAhead)
-            prefetchChild(keys[kChildAhead].hash);
         const char* const folded = keys->folded;
         placeUnheardAs(keys->hash, [folded](std::u16string_view id) { return sameAsFoldedGuid(id, folded); }, target);
     }

@@ -115,31 +115,15 @@ public:
     // Moves node (a child of some folder) into this folder: false, and nothing changes, when this folder
     // holds a child under the node's id already, or when the node's folder is announcing it leaving.
     bool moveIn(SetNode& node);
-    // Hints that a child will soon be looked up under a folded key of this hash: the index's bucket for it
-    // first, then (once that has come in) the child it names. Neither changes anything.
-    void prefetchBucket(size_t hash) const
+    // Hints that a child will soon be looked up under a folded key of this hash: asks for the index's bucket
+    // for it. Changes nothing, so that a call of it could be dropped as doing nothing: it is always inline.
+    __attribute__((always_inline)) void prefetchBucket(size_t hash) const
     {
         if (bucketCount_ == 0)
             return;
         const size_t b = hash & (bucketCount_ - 1);
         __builtin_prefetch(ctrl_ + b);
         __builtin_prefetch(&buckets_[b]);
-    }
-    void prefetchChild(size_t hash) const
-    {
-        if (bucketCount_ == 0)
-            return;
-        const size_t b = hash & (bucketCount_ - 1);
-        const Bucket& bucket = buckets_[b];
-        if (ctrl_[b] != tagOf(hash) || bucket.hash != uint32_t(hash) || bucket.place >= children_.size())
-            return;
-        // What a look-up and a move read of the node: from its link to its folder (which a move writes) to the
-        // end of its id.
-        const SetNode* node = children_[bucket.place].get();
-        if (!node)
-            return;
-        __builtin_prefetch(&node->parent_, 1);
-        __builtin_prefetch(node->inlineID_ + (SetNode::kInlineID - 1));
     }
     // Makes room for as many more children, which are about to come.
     void reserve(size_t children);
