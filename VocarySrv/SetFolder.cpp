@@ -613,38 +613,55 @@ void SetFolder::compact()
         resizeIndex(next);
 }
 
-template <class Same>
+inline __attribute__((always_inline)) void SetFolder::moveUnheard(size_t b, size_t hash, size_t freeBucket,
+                                                                  SetFolder& target)
+{
+    com::Ref<SetNode>& held = children_[buckets_[b].place];
+    SetNode& node = *held;
+    const auto place = uint32_t(target.children_.size());
+    target.children_.push_back(std::move(held));
+    ++emptyPlaces_;
+    ++staleEntries_;
+    // As putIn places a node that stays in its tree, where no one hears.
+    target.indexChild(hash, place, freeBucket);
+    node.parent_ = &target;
+}
+
+template <bool kRoomMade, class Same>
 inline __attribute__((always_inline)) bool SetFolder::placeUnheardAs(size_t hash, Same same, SetFolder& target)
 {
     const size_t b = bucketFor(hash, same);
     if (b == kNoPlace || &target == this)
         return false;
-    SetNode& node = *childAt(b);
+    const SetNode& node = *childAt(b);
     // Refused as a move would refuse it, before the item leaves this folder.
     if (node.isFolder())
         return false;
     // Room in target first, so that nothing can fail once the item has left this folder, and so that the
-    // look-up for the item's id finds where it goes too. An item held here under the id it has is held
-    // under the key sought, which target's children are told apart from as this folder's are.
-    target.roomForOneMore();
+    // look-up for the item's id finds where it goes too.
+    if constexpr (!kRoomMade)
+        target.roomForOneMore();
+    if (node.keyKept_) [[unlikely]]
+        return placeKeptUnheard(b, target);
+    // The item is held here under its own id: the key sought, which target's children are told apart from
+    // as this folder's are.
     size_t freeBucket = kNoPlace;
-    const bool own = !node.keyKept_;
-    if (own) {
-        if (target.bucketFor(hash, same, &freeBucket) != kNoPlace)
-            return false;
-    } else {
-        if (target.bucketOf(node.foldedID(), node.foldedHash(), &freeBucket) != kNoPlace)
-            return false;
-        node.dropKeptKey();
-        --renamedChildren_;
-    }
-    const auto place = uint32_t(target.children_.size());
-    target.children_.push_back(std::move(children_[buckets_[b].place]));
-    ++emptyPlaces_;
-    ++staleEntries_;
-    // As putIn places a node that stays in its tree, where no one hears: under its own id.
-    target.indexChild(own ? hash : node.foldedHash(), place, freeBucket);
-    node.parent_ = &target;
+    if (target.bucketFor(hash, same, &freeBucket) != kNoPlace)
+        return false;
+    moveUnheard(b, hash, freeBucket, target);
+    return true;
+}
+
+__attribute__((noinline)) bool SetFolder::placeKeptUnheard(size_t b, SetFolder& target)
+{
+    SetNode& node = *childAt(b);
+    size_t freeBucket = kNoPlace;
+    if (target.bucketOf(node.foldedID(), node.foldedHash(), &freeBucket) != kNoPlace)
+        return false;
+    node.dropKeptKey();
+    --renamedChildren_;
+    // Under its own id, as putIn places a node that stays in its tree.
+    moveUnheard(b, node.foldedHash(), freeBucket, target);
     return true;
 }
 
@@ -665,12 +682,23 @@ void SetFolder::placeUnheardGuids(const GuidKey* keys, size_t count, const GuidK
     constexpr ptrdiff_t kBucketAhead = 16;
     if (&target == this)
         return;
-    for (const GuidKey* const stop = keys + count; keys != stop; ++keys) {
-        if (end - keys > kBucketAhead)
-            prefetchBucket(keys[kBucketAhead].hash);
-        const char* const folded = keys->folded;
-        placeUnheardAs(keys->hash, [folded](std::u16string_view id) { return sameAsFoldedGuid(id, folded); }, target);
-    }
+    auto placeAll = [&]<bool kRoomMade>() {
+        for (const GuidKey* const stop = keys + count; keys != stop; ++keys) {
+            if (end - keys > kBucketAhead)
+                prefetchBucket(keys[kBucketAhead].hash);
+            const char* const folded = keys->folded;
+            placeUnheardAs<kRoomMade>(keys->hash, [folded](std::u16string_view id) { return sameAsFoldedGuid(id, folded); },
+                                      target);
+        }
+    };
+    // Room for all of them (as a folder that a profile makes has, which made room for its children as it
+    // came) need not be made for each.
+    const std::vector<com::Ref<SetNode>>& children = target.children_;
+    if (children.capacity() - children.size() >= count &&
+        tableHolds(target.bucketCount_, children.size() + count - target.emptyPlaces_ + target.staleEntries_))
+        placeAll.template operator()<true>();
+    else
+        placeAll.template operator()<false>();
 }
 
 void SetFolder::closeUpPlaces() noexcept

@@ -218,8 +218,15 @@ private:
     // The same, with same(key) telling whether a child held under its folded key is the one sought.
     template <class Same>
     size_t bucketFor(size_t hash, Same same, size_t* freeBucket = nullptr) const;
-    template <class Same>
+    // RoomMade: target has made room for the item already.
+    template <bool kRoomMade = false, class Same>
     bool placeUnheardAs(size_t hash, Same same, SetFolder& target);
+    // placeUnheardAs for the item in bucket b, which is held here under a key it has kept (it has taken
+    // another id since it came in), and which target has made room for.
+    bool placeKeptUnheard(size_t b, SetFolder& target);
+    // Moves the item in bucket b into target, which has made room for it: under the hash of its id, at
+    // freeBucket in target's index.
+    void moveUnheard(size_t b, size_t hash, size_t freeBucket, SetFolder& target);
     // The bucket of node, a child of this folder.
     size_t bucketOfChild(const SetNode& node) const;
     // Puts node in under the folded id, which no child has (checked by the caller, who may pass on the free

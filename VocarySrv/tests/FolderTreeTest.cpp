@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -598,6 +599,83 @@ TEST(FolderTree, ItemsPlacedInBulkAreFoundInAFolderWhoseIndexGrows)
             EXPECT_EQ(side->find(com::fromUtf8(keys[i])), Ref<SetNode>(items[i]));
             EXPECT_EQ(root->find(com::fromUtf8(keys[i])), nullptr);
         }
+    });
+}
+
+// Runs of folded GUID keys placed at once go where the same keys placed one by one go: into a folder that made
+// room for them and into one whose index grows as they come; not for keys of no item, of an item placed
+// already, or into the root itself; and an item held under a key it kept (it took another id since) goes
+// under its own id, unless the folder holds that id already.
+TEST(FolderTree, RunsOfKeysPlacedInBulkGoWhereKeysPlacedOneByOneGo)
+{
+    auto guid = [](int n) {
+        char key[SetNode::kGuidLength + 1];
+        std::snprintf(key, sizeof key, "{%08X-0A0B-4C0D-8E0F-%012X}", 0x9e3779b9u * unsigned(n), unsigned(n));
+        return std::string(key);
+    };
+    // The folders, and the keys each run names in order: S and T take runs, the root one of its own.
+    struct Run {
+        char folder;
+        std::vector<int> keys;  // 200 and on name no item
+    };
+    std::vector<Run> runs{{'S', {5}}, {'S', {}}, {'T', {}}, {'R', {1, 2, 3}}, {'S', {8, 7, 200, 10}}, {'T', {10, 11, 201}}};
+    for (int n = 20; n < 60; ++n)
+        runs[1].keys.push_back(n);
+    for (int n = 60; n < 100; ++n)
+        runs[2].keys.push_back(n);
+    onFreshThread([&] {
+        // The tree afterwards: each folder's children, and what each id finds in each folder.
+        auto place = [&](bool inBulk) {
+            Ref<SetFolder> root = folderNamed(u"R");
+            std::map<char, Ref<SetFolder>> folders{{'R', root}, {'S', folderNamed(u"S")}, {'T', folderNamed(u"T")}};
+            EXPECT_TRUE(root->Add(folders['S']));
+            EXPECT_TRUE(root->Add(folders['T']));
+            folders['T']->reserve(50);
+            for (int n = 0; n < 100; ++n)
+                EXPECT_TRUE(root->Add(itemWithId(com::fromUtf8(guid(n)))));
+            // 5 goes by its old id to where its new one is free; 7 by its old id to where 8 went first.
+            com::cast<SetItem>(root->find(com::fromUtf8(guid(5))))->put_UniqueID(com::fromUtf8(guid(300)));
+            com::cast<SetItem>(root->find(com::fromUtf8(guid(7))))->put_UniqueID(com::fromUtf8(guid(8)));
+            std::vector<SetFolder::GuidKey> keys;
+            for (const Run& run : runs) {
+                for (int n : run.keys) {
+                    SetFolder::GuidKey key;
+                    std::memcpy(key.folded, guid(n).data(), SetNode::kGuidLength);
+                    key.hash = SetNode::hashOf(com::fromUtf8(guid(n)));
+                    keys.push_back(key);
+                }
+            }
+            const SetFolder::GuidKey* next = keys.data();
+            for (const Run& run : runs) {
+                SetFolder& target = *folders[run.folder];
+                if (inBulk) {
+                    root->placeUnheardGuids(next, run.keys.size(), keys.data() + keys.size(), target);
+                    next += run.keys.size();
+                    continue;
+                }
+                for (int n : run.keys)
+                    root->placeUnheardGuid(guid(n).data(), SetNode::hashOf(com::fromUtf8(guid(n))), target);
+            }
+            root->closeUpPlaces();
+            std::string found = shapeOf(root);
+            for (int n : {0, 1, 5, 7, 8, 10, 11, 20, 59, 60, 99, 300}) {
+                for (const auto& [name, folder] : folders)
+                    found += " " + std::string(1, name) + (folder->find(com::fromUtf8(guid(n))) ? "+" : "-");
+            }
+            return found;
+        };
+        const std::string oneByOne = place(false);
+        EXPECT_EQ(place(true), oneByOne);
+        // The runs placed what they name.
+        EXPECT_NE(oneByOne.find("S[" + guid(300) + " " + guid(20)), std::string::npos) << oneByOne;
+        EXPECT_NE(oneByOne.find(guid(59) + " " + guid(8) + " " + guid(10) + "] T[" + guid(60)), std::string::npos)
+            << oneByOne;
+        EXPECT_NE(oneByOne.find(guid(99) + " " + guid(11) + "]"), std::string::npos) << oneByOne;
+        // The root keeps the rest in order, 7 among them under the id it took.
+        EXPECT_NE(oneByOne.find("] " + guid(0) + " " + guid(1) + " " + guid(2) + " " + guid(3) + " " + guid(4) + " " +
+                                guid(6) + " " + guid(8) + " " + guid(9) + " " + guid(12)),
+                  std::string::npos)
+            << oneByOne;
     });
 }
 
