@@ -264,7 +264,7 @@ public:
             if (at_[1] == '/') {
                 if (!endTag())
                     return Result::GiveUp;
-            } else if (open_.back().folder && item()) {
+            } else if (open_.back().folder && (item() || folder())) {
                 continue;
             } else if (!startTag()) {
                 return Result::GiveUp;
@@ -438,6 +438,44 @@ private:
         return word;
     }
 #endif
+
+    // A folder of a folder being planned as the studio writes it, with its name alone and no entity in it, read
+    // at once as startTag reads it; false, with nothing read, for anything else, which startTag reads.
+    bool folder()
+    {
+        static constexpr std::string_view kStart = "<Folder Name=\"";
+        const char* const first = at_;
+        if (size_t(end_ - at_) < kStart.size() + 2 || std::memcmp(at_, kStart.data(), kStart.size()) != 0)
+            return false;
+        at_ += kStart.size() - 1;
+        std::string_view name;
+        bool escaped = false;
+        bool closed = false;
+        if (!attributeValue(name, escaped) || escaped || at_ == end_ ||
+            !(*at_ == '>' || (closed = end_ - at_ >= 2 && at_[0] == '/' && at_[1] == '>'))) {
+            at_ = first;
+            return false;
+        }
+        at_ += closed ? 2 : 1;
+        ProfilePlan::Open sub;
+        switch (plan_.child(folders_.back(), ProfilePlan::Tag::Folder, [&](std::string_view) { return std::optional(name); },
+                            sub)) {
+        case ProfilePlan::Child::TooDeep:
+            tooDeep_ = true;
+            return true;
+        case ProfilePlan::Child::Folder:
+            break;
+        case ProfilePlan::Child::Other:
+            return true;
+        }
+        if (!closed) {
+            folders_.push_back(sub);
+            open_.push_back(Element{kFolderUtf8, true});
+        } else {
+            plan_.end(sub);
+        }
+        return true;
+    }
 
     // A start tag or an empty element's tag at the cursor, planned.
     bool startTag()

@@ -1637,6 +1637,10 @@ std::vector<ProfileText> profileTexts()
         {"ValuesBeyondAsciiAndWithLineEnds",
          top + "<Folder Name=\"\xC3\xA9t\xC3\xA9\"><Item Key=\"\xC3\xA9\"/></Folder><Folder Name=\"a\tb\r\nc > d\"/>" + end,
          "P[{a} {b} {c} \xC3\xA9t\xC3\xA9[\xC3\x89] a\tb\r\nc > d]"},
+        {"FoldersWithBlanksOrMoreAttributesAfterTheirName",
+         top + "<Folder Name=\"A\" ><Item Key=\"{a}\"/></Folder><Folder Name=\"B\" Name=\"C\" Tag=\"x\"/>"
+               "<Folder Name=\"D\"\n/><Folder Name=\"\"><Item Key=\"{b}\"/></Folder>" + end,
+         "P[{c} \xC3\x89 A[{a}] B D [{b}]]"},
         {"ElementsTheProfileDoesNotKnow",
          top + "<Other Name=\"O\"><Folder Name=\"X\"><Item Key=\"{a}\"/></Folder></Other><x:Folder Name=\"Y\"/>"
                "<Folder.x Name=\"Z\"/><Items Key=\"{b}\"/><Folder Name=\"A\"><Item Key=\"{c}\"><Item Key=\"{a}\"/>"
@@ -1665,6 +1669,7 @@ std::vector<ProfileText> profileTexts()
         {"EndTagsThatDoNotMatch", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/></Folders>" + end, "R[{a} {b} {c} \xC3\x89]"},
         {"AnEndTagTooMany", top + "<Folder Name=\"A\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
         {"AttributesNotApart", top + "<Folder Name=\"A\"><Item Key=\"{a}\"Tag=\"x\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"AFolderSlashApartFromItsBracket", top + "<Folder Name=\"A\"/ >" + end, "R[{a} {b} {c} \xC3\x89]"},
         {"ASlashApartFromItsBracket", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/ ></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
         {"AnAttributeWithoutValue", top + "<Folder Name><Item Key=\"{a}\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
         {"TextAfterTheRoot", top + "<Folder Name=\"A\"/>" + end + "text", "R[{a} {b} {c} \xC3\x89]"},
