@@ -386,7 +386,9 @@ private:
         const SetFolder::GuidKey* const room = plan_.guidKeysRoom();
         uint32_t items = 0;
         const char* at = at_;
-        while (size_t(end_ - at) >= kElement && std::memcmp(at, kStart.data(), kStart.size()) == 0 &&
+        // Held here, as the keys written might be taken to change it.
+        const char* const end = end_;
+        while (size_t(end - at) >= kElement && std::memcmp(at, kStart.data(), kStart.size()) == 0 &&
                (load32(at + kElement - 4) & kEndMask) == kEnd && key != room) {
             const char* const value = at + kStart.size();
             const __m128i first = load16(value);
@@ -406,7 +408,7 @@ private:
             }
             ++items;
             at += kElement;
-            while (at != end_ && isBlank(*at))
+            while (at != end && isBlank(*at))
                 ++at;
         }
         if (items == 0)
