@@ -578,12 +578,21 @@ void SetFolder::compact()
         buckets_ = fresh;
         ctrl_ = ctrl;
         bucketCount_ = size;
+        // After a profile placed the root's items nearly every place is empty: four at a time are passed over.
+        com::Ref<SetNode>* const children = children_.data();
+        const size_t count = children_.size();
         size_t next = 0;
-        for (com::Ref<SetNode>& child : children_) {
+        for (size_t place = 0; place < count;) {
+            if (place + 4 <= count && (uintptr_t(children[place].get()) | uintptr_t(children[place + 1].get()) |
+                                       uintptr_t(children[place + 2].get()) | uintptr_t(children[place + 3].get())) == 0) {
+                place += 4;
+                continue;
+            }
+            com::Ref<SetNode>& child = children[place++];
             if (!child)
                 continue;
             indexChild(child->hashInFolder(), uint32_t(next));
-            children_[next++] = std::move(child);
+            children[next++] = std::move(child);
         }
         children_.resize(next);
         emptyPlaces_ = 0;
