@@ -652,8 +652,8 @@ inline __attribute__((always_inline)) bool SetFolder::placeUnheardAs(size_t hash
         target.roomForOneMore();
     if (node.keyKept_) [[unlikely]]
         return placeKeptUnheard(b, target);
-    // The item is held here under its own id: the key sought, which target's children are told apart from
-    // as this folder's are.
+    // The item is held here under its own id, so that its id is the key sought: target's children are
+    // compared with the key, and the item goes in under the key's hash.
     size_t freeBucket = kNoPlace;
     if (target.bucketFor(hash, same, &freeBucket) != kNoPlace)
         return false;

@@ -144,9 +144,9 @@ public:
         char folded[kGuidLength];
         size_t hash;
     };
-    // placeUnheardGuid for each of count keys from keys on, in order, into target. The keys up to end (the
-    // last key of the profile) are the ones that come next: the memory that their look-ups will read is
-    // asked for some keys ahead, so that the waits for it overlap rather than add up.
+    // placeUnheardGuid for each of count keys from keys on, in order, into target. The keys from there up to
+    // end (past the profile's last key) are the ones looked up next: the memory that their look-ups will
+    // read is asked for some keys ahead, so that the waits for it overlap rather than add up.
     void placeUnheardGuids(const GuidKey* keys, size_t count, const GuidKey* end, SetFolder& target);
     void closeUpPlaces() noexcept;
     // Whether an announcement of this root reaches anyone.
