@@ -118,10 +118,11 @@ inline bool sameAsFoldedGuid(std::u16string_view id, const char* key)
 
 SetFolder::SetFolder() : SetNode(true)
 {
-    // Written into the node with no text made for it: a profile makes folders by the thousand.
+    // Written into the node with no text made for it: a profile makes folders by the thousand. The id is short
+    // plain ASCII with small letters ("str__" and a number), which the node keeps with its folded form after it.
     char16_t id[kUniqueIDCapacity];
     const size_t size = NewUniqueID(id);
-    setID(std::u16string_view(id, size));
+    setShortAscii(std::u16string_view(id, size));
 }
 
 SetFolder::~SetFolder()
@@ -130,16 +131,31 @@ SetFolder::~SetFolder()
     // as it is unlinked, so that a large folder is walked once. The children lie anywhere in memory: the
     // memory of the one a few places on is asked for while this one ends.
     constexpr size_t kAhead = 4;
-    const size_t count = children_.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count)
-            prefetchBlock(children_[i + kAhead].get(), sizeof(SetItem));
-        com::Ref<SetNode>& child = children_[i];
-        if (!child)
+    com::Ref<SetNode>* const first = children_.data();
+    com::Ref<SetNode>* const last = first + children_.size();
+    // Items, which a tree holds by the thousand, are ended here when this folder holds the last reference:
+    // as their deleting destructor would, but with the thread's kept blocks found once for them all. An item
+    // is told by its type's own record, which the library holds once; were it held twice, an item would
+    // only be ended the common way.
+    KeptEnds ends;
+    const std::type_info* const itemType = &typeid(SetItem);
+    for (com::Ref<SetNode>* child = first; child != last; ++child) {
+        if (last - child > ptrdiff_t(kAhead))
+            prefetchBlock(child[kAhead].get(), sizeof(SetItem));
+        SetNode* const node = child->get();
+        if (!node)
             continue;
-        child->parent_ = nullptr;
-        child->held_ = false;
-        child.reset();
+        if (&typeid(*node) == itemType && node->releaseSole()) {
+            // Nothing else can reach the item: its link to this folder ends with it.
+            child->detach();
+            auto* const item = static_cast<SetItem*>(node);
+            item->SetItem::~SetItem();
+            ends.end(item, keptClass(sizeof(SetItem)));
+            continue;
+        }
+        node->parent_ = nullptr;
+        node->held_ = false;
+        child->reset();
     }
     freeTable();
 }
