@@ -194,10 +194,9 @@ void SetFolder::freeTable() noexcept
     bucketCount_ = 0;
 }
 
-// Inline: every add, move and look-up asks it, a profile's reading twice for each item. same tells whether a
-// child whose bucket matches the hash is held under the key sought.
-template <class Same>
-inline __attribute__((always_inline)) size_t SetFolder::bucketFor(size_t hash, Same same, size_t* freeBucket) const
+// Inline: every add, move and look-up asks it, a profile's reading twice for each item.
+template <class Held>
+inline __attribute__((always_inline)) size_t SetFolder::probe(size_t hash, Held held, size_t* freeBucket) const
 {
     const size_t size = bucketCount_;
     if (size == 0)
@@ -213,22 +212,32 @@ inline __attribute__((always_inline)) size_t SetFolder::bucketFor(size_t hash, S
         if (free)
             match &= (free & (0u - free)) - 1;
         for (; match; match &= match - 1) {
-            const size_t b = (at + size_t(__builtin_ctz(match))) & mask;
+            const size_t b = (at + lowestBit(match)) & mask;
             const Bucket& bucket = buckets_[b];
-            if (bucket.hash != low)
-                continue;
-            // A stale entry's place holds nothing.
-            const SetNode* node = children_[bucket.place].get();
-            if ((staleEntries_ == 0 || node) && same(node->keyInFolder()))
+            if (bucket.hash == low && held(bucket))
                 return b;
         }
         if (free) {
             // Where indexChild would place the key: the first free bucket of its run.
             if (freeBucket)
-                *freeBucket = (at + size_t(__builtin_ctz(free))) & mask;
+                *freeBucket = (at + lowestBit(free)) & mask;
             return kNoPlace;
         }
     }
+}
+
+// same tells whether a child whose bucket matches the hash is held under the key sought.
+template <class Same>
+inline __attribute__((always_inline)) size_t SetFolder::bucketFor(size_t hash, Same same, size_t* freeBucket) const
+{
+    return probe(
+        hash,
+        [&](const Bucket& bucket) {
+            // A stale entry's place holds nothing.
+            const SetNode* node = children_[bucket.place].get();
+            return (staleEntries_ == 0 || node) && same(node->keyInFolder());
+        },
+        freeBucket);
 }
 
 inline __attribute__((always_inline)) size_t SetFolder::bucketOf(std::u16string_view folded, size_t hash,
@@ -824,27 +833,11 @@ int SetFolder::addNode(SetNode* node, bool handOver)
     if (!node || node->parent_ || node->isFolder() || parent_ || treeIndexed_ || bucketCount_ == 0) [[unlikely]]
         return addNodeInFull(node, handOver);
     const size_t hash = node->foldedHash();
-    const size_t mask = bucketCount_ - 1;
-    uint8_t* const ctrl = ctrl_;
-    Bucket* const buckets = buckets_;
-    const uint8_t tag = tagOf(hash);
-    const auto low = uint32_t(hash);
-    size_t freeBucket;
-    for (size_t at = hash & mask;; at = (at + kGroup) & mask) {
-        const ControlGroup group(ctrl + at);
-        const uint32_t free = group.free();
-        uint32_t match = group.holding(tag);
-        if (free)
-            match &= (free & (0u - free)) - 1;
-        for (; match; match &= match - 1) {
-            if (buckets[(at + lowestBit(match)) & mask].hash == low) [[unlikely]]
-                return addNodeInFull(node, handOver);
-        }
-        if (free) {
-            freeBucket = (at + lowestBit(free)) & mask;
-            break;
-        }
-    }
+    // Any entry with the same hash sends the node to the full add, which compares the ids: the children's
+    // memory is not read here.
+    size_t freeBucket = kNoPlace;
+    if (probe(hash, [](const Bucket&) { return true; }, &freeBucket) != kNoPlace) [[unlikely]]
+        return addNodeInFull(node, handOver);
     if (!hasRoomForOneMore() || heard()) [[unlikely]]
         return addNodeInFull(node, handOver);
     com::Ref<SetNode> held = handOver ? com::Ref<SetNode>::adopt(node) : com::Ref<SetNode>(node);
@@ -853,7 +846,7 @@ int SetFolder::addNode(SetNode* node, bool handOver)
         __builtin_unreachable();
     const auto place = uint32_t(children_.size());
     children_.push_back(std::move(held));
-    placeEntryIn(buckets, ctrl, mask, Bucket{low, place}, tag, freeBucket);
+    placeEntryIn(buckets_, ctrl_, bucketCount_ - 1, Bucket{uint32_t(hash), place}, tagOf(hash), freeBucket);
     node->parent_ = this;
     node->held_ = true;
     return handOver ? kAdded | kTaken : kAdded;

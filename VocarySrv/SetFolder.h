@@ -243,6 +243,10 @@ private:
     // The same, with same(key) telling whether a child held under its folded key is the one sought.
     template <class Same>
     size_t bucketFor(size_t hash, Same same, size_t* freeBucket = nullptr) const;
+    // The probe under both: the first bucket of the hash's run whose entry has the low half of the hash and
+    // for which held(bucket) is true.
+    template <class Held>
+    size_t probe(size_t hash, Held held, size_t* freeBucket) const;
     // RoomMade: target has made room for the item already.
     template <bool kRoomMade = false, class Same>
     bool placeUnheardAs(size_t hash, Same same, SetFolder& target);
