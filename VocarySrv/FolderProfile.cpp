@@ -7,10 +7,12 @@
 #include "platform/com/Utf8.h"
 #include "platform/xml/Document.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -73,18 +75,15 @@ public:
         Name,    // the folder being read takes text as its name
         Folder,  // a new folder joins the folder being read, takes text as its name and is read next
         Item,    // the item whose key is text moves into the folder being read
+        GuidItems,  // as many items as count, whose keys come next among guidKeys(), move in one after another
         End,     // the folder being read is done; its parent is read on
         Stop,    // an element lacks its attribute: the reading ends here
     };
     struct Step {
         Kind kind = Kind::Stop;
         bool hasText = false;
-        uint32_t children = 0;  // of a new folder: how many elements it holds
+        uint32_t count = 0;  // of a new folder: how many elements it holds; of GuidItems: how many items
         std::string_view text = {};  // in the document, which outlives the plan
-        // Of an item whose key is a GUID text's length of plain ASCII, as the studio writes them: the hash of
-        // the key's folded form, taken while the key was read.
-        size_t keyHash = 0;
-        bool guidKey = false;
     };
 
     // A folder element being planned (the root element is one): its depth below the root, how many child
@@ -136,19 +135,29 @@ public:
         note(Kind::Folder, attribute(std::string_view("Name")));
         return Child::Folder;
     }
-    // An item of parent whose key is a GUID text's length of plain ASCII, with the hash of its folded form.
-    void guidItem(Open& parent, std::string_view key, size_t hash)
+    // Items of parent whose keys are a GUID text's length of plain ASCII, as the studio writes them, one after
+    // another: while the reading goes on (noting()), their keys, folded and hashed, are written from
+    // guidKeysEnd() on, up to guidKeysRoom() at most, and guidItems then counts them, up to next. Items
+    // without anything between them make one step.
+    bool noting() const { return !stopped_; }
+    SetFolder::GuidKey* guidKeysEnd() { return guidKeys_.get() + guidKeysHeld_; }
+    const SetFolder::GuidKey* guidKeysRoom() const { return guidKeys_.get() + guidKeysRoom_; }
+    void guidItems(Open& parent, uint32_t items, const SetFolder::GuidKey* next)
     {
-        ++parent.children;
-        if (!stopped_)
-            steps_.push_back(Step{Kind::Item, true, 0, key, hash, true});
+        parent.children += items;
+        if (stopped_)
+            return;
+        if (steps_.back().kind != Kind::GuidItems)
+            steps_.push_back(Step{Kind::GuidItems});
+        steps_.back().count += items;
+        guidKeysHeld_ = size_t(next - guidKeys_.get());
     }
     // The end of a folder's element.
     void end(const Open& folder)
     {
         if (!folder.read)
             return;
-        steps_[folder.step].children = folder.children;
+        steps_[folder.step].count = folder.children;
         if (!stopped_)
             steps_.push_back(Step{Kind::End});
     }
@@ -157,11 +166,20 @@ public:
     std::string_view keep(std::string text) { return kept_.emplace_back(std::move(text)); }
 
     const std::vector<Step>& steps() const { return steps_; }
-    // Makes room for the steps of a text of this many bytes, so that the plan of a profile of thousands of
-    // items is not moved again and again as it grows: a step for every 32 bytes, more than a profile as the
-    // studio writes it needs (an item with its GUID key takes 52). A plan of smaller elements grows on as any.
-    static constexpr size_t kBytesPerStep = 32;
-    void reserveFor(size_t bytes) { steps_.reserve(bytes / kBytesPerStep + 4); }
+    const SetFolder::GuidKey* guidKeys() const { return guidKeys_.get(); }
+    size_t guidKeyCount() const { return guidKeysHeld_; }
+    // Makes room for the plan of a text of this many bytes, so that the plan of a profile of thousands of
+    // items is not moved again and again as it grows: a key for every item with a GUID key that the text could
+    // hold (its element takes 52 bytes), and a step for every 128 bytes, more than a profile as the studio
+    // writes it needs (a folder of items takes three). A plan of other elements grows on as any.
+    static constexpr size_t kBytesPerGuidItem = 52;
+    static constexpr size_t kBytesPerStep = 128;
+    void reserveFor(size_t bytes)
+    {
+        guidKeysRoom_ = bytes / kBytesPerGuidItem + 1;
+        guidKeys_ = std::make_unique_for_overwrite<SetFolder::GuidKey[]>(guidKeysRoom_);
+        steps_.reserve(bytes / kBytesPerStep + 4);
+    }
 
 private:
     // Notes a step that needs the text of an attribute. A missing attribute stops the reading there; a folder
@@ -200,6 +218,9 @@ private:
     }
 
     std::vector<Step> steps_;
+    std::unique_ptr<SetFolder::GuidKey[]> guidKeys_;
+    size_t guidKeysHeld_ = 0;
+    size_t guidKeysRoom_ = 0;
     std::deque<std::string> kept_;
     bool stopped_ = false;
 };
@@ -243,7 +264,7 @@ public:
             if (at_[1] == '/') {
                 if (!endTag())
                     return Result::GiveUp;
-            } else if (open_.back().folder && item()) {
+            } else if (open_.back().folder && (item() || folder())) {
                 continue;
             } else if (!startTag()) {
                 return Result::GiveUp;
@@ -320,41 +341,20 @@ private:
     }
 
     // An item of a folder being planned as the studio writes it, with its key alone and no entity in it, read
-    // at once; false, with nothing read, for anything else, which startTag reads.
+    // at once (a run of them with GUID keys, guidItems); false, with nothing read, for anything else, which
+    // startTag reads.
     bool item()
     {
         static constexpr std::string_view kStart = "<Item Key=\"";
+#if defined(__SSE2__)
+        if (guidItems())
+            return true;
+#endif
         const char* const first = at_;
         if (size_t(end_ - at_) < kStart.size() + 3 || std::memcmp(at_, kStart.data(), kStart.size()) != 0)
             return false;
         at_ += kStart.size() - 1;
         std::string_view key;
-#if defined(__SSE2__)
-        // The usual key, a GUID text, is taken at once: 38 bytes that hold nothing attributeValue stops at,
-        // then the quote and the end of the tag.
-        constexpr size_t kGuid = SetNode::kGuidLength;
-        const char* const value = at_ + 1;
-        if (size_t(end_ - value) >= kGuid + 3 && value[kGuid] == '"' && value[kGuid + 1] == '/' &&
-            value[kGuid + 2] == '>') {
-            const __m128i quote = _mm_set1_epi8('"');
-            const __m128i first = load16(value);
-            const __m128i second = load16(value + 16);
-            const __m128i last = load16(value + kGuid - 16);
-            if ((valueStops(first, quote) | valueStops(second, quote) | valueStops(last, quote)) == 0) {
-                key = std::string_view(value, kGuid);
-                at_ = value + kGuid + 3;
-                // Plain ASCII, as a GUID text is: the hash of its folded form is taken from the bytes at hand.
-                if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(first, second), last)) == 0) {
-                    plan_.guidItem(folders_.back(), key,
-                                   SetNode::hashOfGuidBytes(upperAscii(first), upperAscii(second), upperAscii(last)));
-                    return true;
-                }
-                ProfilePlan::Open none;
-                plan_.child(folders_.back(), ProfilePlan::Tag::Item, [&](std::string_view) { return std::optional(key); }, none);
-                return true;
-            }
-        }
-#endif
         bool escaped = false;
         if (!attributeValue(key, escaped) || escaped || end_ - at_ < 2 || at_[0] != '/' || at_[1] != '>') {
             at_ = first;
@@ -363,6 +363,119 @@ private:
         at_ += 2;
         ProfilePlan::Open none;
         plan_.child(folders_.back(), ProfilePlan::Tag::Item, [&](std::string_view) { return std::optional(key); }, none);
+        return true;
+    }
+
+#if defined(__SSE2__)
+    // Items as the studio writes them, one after another with nothing but blanks between them: "<Item Key="
+    // and a GUID text's length of plain ASCII in quotes, which holds nothing attributeValue stops at, and "/>".
+    // They are taken at once, each key hashed in its folded form from the bytes at hand. How many were read,
+    // with the cursor after the blanks that follow the last; none, with nothing read, when the cursor is at
+    // no such item.
+    uint32_t guidItems()
+    {
+        static constexpr std::string_view kStart = "<Item Key=\"";
+        constexpr size_t kGuid = SetNode::kGuidLength;
+        // The element, and the bytes from the key's last one to its end: the last one, the quote, "/>".
+        constexpr size_t kElement = kStart.size() + kGuid + 3;
+        constexpr uint32_t kEndMask = 0xFFFFFF00u;
+        constexpr uint32_t kEnd = uint32_t('"') << 8 | uint32_t('/') << 16 | uint32_t('>') << 24;
+        static_assert(std::endian::native == std::endian::little);
+        const bool noting = plan_.noting();
+        SetFolder::GuidKey* key = plan_.guidKeysEnd();
+        const SetFolder::GuidKey* const room = plan_.guidKeysRoom();
+        uint32_t items = 0;
+        const char* at = at_;
+        // Held here, as the keys written might be taken to change it.
+        const char* const end = end_;
+        while (size_t(end - at) >= kElement && std::memcmp(at, kStart.data(), kStart.size()) == 0 &&
+               (load32(at + kElement - 4) & kEndMask) == kEnd && key != room) {
+            const char* const value = at + kStart.size();
+            const __m128i first = load16(value);
+            const __m128i second = load16(value + 16);
+            const __m128i last = load16(value + kGuid - 16);
+            if (!plainKey(first, second, last))
+                break;
+            if (noting) {
+                const __m128i a = upperAscii(first);
+                const __m128i b = upperAscii(second);
+                const __m128i c = upperAscii(last);
+                store16(key->folded, a);
+                store16(key->folded + 16, b);
+                store16(key->folded + kGuid - 16, c);
+                key->hash = SetNode::hashOfGuidBytes(a, b, c);
+                ++key;
+            }
+            ++items;
+            at += kElement;
+            while (at != end && isBlank(*at))
+                ++at;
+        }
+        if (items == 0)
+            return 0;
+        plan_.guidItems(folders_.back(), items, key);
+        at_ = at;
+        return items;
+    }
+
+    // Whether the 38 bytes of a key (bytes 0 to 15, 16 to 31 and 22 to 37) are plain ASCII from "-" up other
+    // than "<": none of them is one that attributeValue stops at ("<", "&", the quote or a control
+    // character), as none of a GUID text's is. A key with any other byte is read as any value is.
+    static bool plainKey(__m128i first, __m128i second, __m128i last)
+    {
+        const __m128i least = _mm_min_epu8(_mm_min_epu8(first, second), last);
+        const __m128i less = _mm_set1_epi8('<');
+        // The top bit of each byte from 0x80 up, and all bits of each byte that stops a value or lies below "-".
+        const __m128i any = _mm_or_si128(_mm_or_si128(first, second), last);
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi8(least, _mm_set1_epi8('-')), _mm_cmpeq_epi8(first, less)),
+            _mm_or_si128(_mm_cmpeq_epi8(second, less), _mm_cmpeq_epi8(last, less)));
+        return _mm_movemask_epi8(_mm_or_si128(any, stops)) == 0;
+    }
+
+    static uint32_t load32(const char* at)
+    {
+        uint32_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+#endif
+
+    // A folder of a folder being planned as the studio writes it, with its name alone and no entity in it, read
+    // at once as startTag reads it; false, with nothing read, for anything else, which startTag reads.
+    bool folder()
+    {
+        static constexpr std::string_view kStart = "<Folder Name=\"";
+        const char* const first = at_;
+        if (size_t(end_ - at_) < kStart.size() + 2 || std::memcmp(at_, kStart.data(), kStart.size()) != 0)
+            return false;
+        at_ += kStart.size() - 1;
+        std::string_view name;
+        bool escaped = false;
+        bool closed = false;
+        if (!attributeValue(name, escaped) || escaped || at_ == end_ ||
+            !(*at_ == '>' || (closed = end_ - at_ >= 2 && at_[0] == '/' && at_[1] == '>'))) {
+            at_ = first;
+            return false;
+        }
+        at_ += closed ? 2 : 1;
+        ProfilePlan::Open sub;
+        switch (plan_.child(folders_.back(), ProfilePlan::Tag::Folder, [&](std::string_view) { return std::optional(name); },
+                            sub)) {
+        case ProfilePlan::Child::TooDeep:
+            tooDeep_ = true;
+            return true;
+        case ProfilePlan::Child::Folder:
+            break;
+        case ProfilePlan::Child::Other:
+            return true;
+        }
+        if (!closed) {
+            folders_.push_back(sub);
+            open_.push_back(Element{kFolderUtf8, true});
+        } else {
+            plan_.end(sub);
+        }
         return true;
     }
 
@@ -506,6 +619,7 @@ private:
 
 #if defined(__SSE2__)
     static __m128i load16(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+    static void store16(char* at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v); }
 
     // A bit for each of sixteen bytes of a value that needs a look: the quote, "&", "<" or a control character
     // (below 0x20, signed comparison; bytes from 0x80 up are negative and pass).
@@ -564,15 +678,16 @@ private:
     bool tooDeep_ = false;
 };
 
-// Runs a plan on its root. Most steps are items, whose keys are looked up among the root's thousands of
-// children: the reader folds the keys some steps ahead and asks for the memory that their look-ups will read,
-// so that the waits for it overlap rather than add up.
+// Runs a plan on its root. Most steps are runs of items with GUID keys, which are looked up among the root's
+// thousands of children: the root asks for the memory that their look-ups will read some keys ahead, so that
+// the waits for it overlap rather than add up.
 class ProfileReader {
 public:
     // Unheard: no one hears root's tree, so that no handler runs while the profile is read, and items can move
     // out of the root in bulk.
-    ProfileReader(SetFolder& root, const std::vector<ProfilePlan::Step>& steps, bool unheard)
-        : root_(root), steps_(steps), unheard_(unheard)
+    ProfileReader(SetFolder& root, const ProfilePlan& plan, bool unheard)
+        : root_(root), steps_(plan.steps()), guidKeys_(plan.guidKeys()), guidKeysEnd_(guidKeys_ + plan.guidKeyCount()),
+          unheard_(unheard)
     {
     }
     ProfileReader(const ProfileReader&) = delete;
@@ -583,6 +698,11 @@ public:
     // False when a step stops the reading; what was read before it stays.
     bool run()
     {
+        // The buckets of the first keys, which no key before them asks for.
+        if (unheard_) {
+            for (const SetFolder::GuidKey* key = guidKeys_; key != guidKeysEnd_ && key - guidKeys_ < kFirstKeys; ++key)
+                root_.prefetchBucket(key->hash);
+        }
         // The folders being read, each with whether it lies in root's tree: no folder moves while a profile is
         // read, so that is asked once, as the folder joins.
         std::vector<Open> open{Open{com::Ref<SetFolder>(&root_), root_.rootFolder() == &root_}};
@@ -597,13 +717,16 @@ public:
                 if (step.hasText)
                     sub->put_Name(decode(step.text));
                 // The folder makes room once for the children that come.
-                sub->reserve(step.children);
+                sub->reserve(step.count);
                 const bool inTree = sub->rootFolder() == &root_;
                 open.push_back(Open{std::move(sub), inTree});
                 break;
             }
             case ProfilePlan::Kind::Item:
-                placeItem(open.back());
+                placeItem(open.back(), step.text);
+                break;
+            case ProfilePlan::Kind::GuidItems:
+                placeGuidItems(open.back(), step.count);
                 break;
             case ProfilePlan::Kind::End:
                 open.pop_back();
@@ -616,78 +739,47 @@ public:
     }
 
 private:
-    // How many items ahead the reader asks for the index bucket of a key (from kChildAhead + 1 to kAhead, as
-    // keys are folded some at a time), and for the item it names.
-    static constexpr size_t kAhead = 16;
-    static constexpr size_t kChildAhead = kAhead / 2;
+    // As many keys as the root asks for the buckets of ahead of the key it looks up.
+    static constexpr ptrdiff_t kFirstKeys = 16;
 
-    // A key folded as folders compare ids: a GUID text's characters in place, any other key in the string of
-    // its place in the ring (others_). A power of two in size, so that the ring is indexed by a shift.
-    struct alignas(128) Key {
+    // A key folded as folders compare ids: a GUID text's characters in place, any other key in other_.
+    struct Key {
         char16_t guid[SetNode::kGuidLength];
         std::u16string_view folded;
         size_t hash = 0;
-        // A GUID text's bytes as the document holds them, hashed by the scan: folded only when a look-up needs
-        // the folded text (folded is empty until then).
-        const char* bytes = nullptr;
     };
     struct Open {
         com::Ref<SetFolder> folder;
         bool inTree = false;
     };
 
-    // Moves the next item of the plan into target when the root holds it directly; one below the root
+    // Moves the item whose key is text into open's folder when the root holds it directly; one below the root
     // element is there already.
-    void placeItem(const Open& open)
+    void placeItem(const Open& open, std::string_view text)
     {
+        Key key;
+        foldKey(text, key, other_);
         const com::Ref<SetFolder>& target = open.folder;
-        // Keys are folded some at a time, once no more than a few beyond the item whose memory is asked for
-        // next are folded: each item then finds its key and the next key's item ready.
-        if (prepared_ <= used_ + kChildAhead + 1)
-            prepareKeys();
-        Key& key = keys_[used_ % kAhead];
-        ++used_;
-        if (used_ + kChildAhead < prepared_)
-            root_.prefetchChild(keys_[(used_ + kChildAhead) % kAhead].hash);
         if (unheard_ && open.inTree) {
-            if (key.bytes)
-                root_.placeUnheardGuid(key.bytes, key.hash, *target);
-            else
-                root_.placeUnheard(key.folded, key.hash, *target);
+            root_.placeUnheard(key.folded, key.hash, *target);
             return;
         }
-        if (key.bytes)
-            foldKey(std::string_view(key.bytes, SetNode::kGuidLength), key, others_[(used_ - 1) % kAhead]);
         SetNode* node = root_.findFolded(key.folded, key.hash);
         if (node && !node->isFolder() && node->parentFolder() == &root_)
             static_cast<SetItem*>(node)->MoveTo(target);
     }
 
-    // Folds the keys of the items up to kAhead items ahead, and asks for their buckets.
-    void prepareKeys()
+    // The same for the next count items of the plan with GUID keys.
+    void placeGuidItems(const Open& open, uint32_t count)
     {
-        const ProfilePlan::Step* const steps = steps_.data();
-        const size_t count = steps_.size();
-        const size_t until = used_ + kAhead;
-        size_t next = next_;
-        size_t prepared = prepared_;
-        for (; prepared < until && next < count; ++next) {
-            const ProfilePlan::Step& step = steps[next];
-            if (step.kind != ProfilePlan::Kind::Item)
-                continue;
-            Key& key = keys_[prepared % kAhead];
-            if (step.guidKey) {
-                key.bytes = step.text.data();
-                key.hash = step.keyHash;
-            } else {
-                key.bytes = nullptr;
-                foldKey(step.text, key, others_[prepared % kAhead]);
-            }
-            root_.prefetchBucket(key.hash);
-            ++prepared;
+        const SetFolder::GuidKey* const keys = guidKeys_;
+        guidKeys_ += count;
+        if (unheard_ && open.inTree) {
+            root_.placeUnheardGuids(keys, count, guidKeysEnd_, *open.folder);
+            return;
         }
-        next_ = next;
-        prepared_ = prepared;
+        for (uint32_t i = 0; i < count; ++i)
+            placeItem(open, std::string_view(keys[i].folded, SetNode::kGuidLength));
     }
 
     const std::u16string& decode(std::string_view text)
@@ -784,13 +876,11 @@ private:
 
     SetFolder& root_;
     const std::vector<ProfilePlan::Step>& steps_;
+    const SetFolder::GuidKey* guidKeys_;  // the keys of the next run of items with GUID keys
+    const SetFolder::GuidKey* const guidKeysEnd_;
     const bool unheard_;
     std::u16string text_;
-    Key keys_[kAhead];
-    std::u16string others_[kAhead];
-    size_t next_ = 0;      // the next step to look at for a key
-    size_t prepared_ = 0;  // items whose keys are folded
-    size_t used_ = 0;      // items placed
+    std::u16string other_;
 };
 
 } // namespace
@@ -832,7 +922,7 @@ bool FolderProfile::load(SetFolder& root, std::u16string_view path)
     }
     com::Ref<SetFolder> keep(&root);
     try {
-        return ProfileReader(root, plan->steps(), !root.heard()).run();
+        return ProfileReader(root, *plan, !root.heard()).run();
     } catch (const std::exception&) {
         // A profile is read as far as it goes; what was read stays.
         return false;

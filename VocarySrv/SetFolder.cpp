@@ -89,6 +89,31 @@ inline size_t lowestBit(uint32_t bits)
     return unsigned(__builtin_ctz(bits));
 }
 
+// Whether id (a folded id) is key, kGuidLength bytes of plain ASCII folded already.
+inline bool sameAsFoldedGuid(std::u16string_view id, const char* key)
+{
+    constexpr size_t kGuid = SetNode::kGuidLength;
+    if (id.size() != kGuid)
+        return false;
+#if defined(__SSE2__)
+    // The id narrowed to bytes (a character from 0x100 up becomes 0xFF, or 0 from 0x8000 up: neither is a byte
+    // of the key, plain ASCII) against the key's bytes 0 to 15, 16 to 31 and 22 to 37.
+    auto wide = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(id.data() + at)); };
+    auto bytes = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + at)); };
+    const __m128i same =
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_packus_epi16(wide(0), wide(8)), bytes(0)),
+                                    _mm_cmpeq_epi8(_mm_packus_epi16(wide(16), wide(24)), bytes(16))),
+                      _mm_cmpeq_epi8(_mm_packus_epi16(wide(22), wide(30)), bytes(kGuid - 16)));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+    for (size_t i = 0; i < kGuid; ++i) {
+        if (id[i] != char16_t(static_cast<unsigned char>(key[i])))
+            return false;
+    }
+    return true;
+#endif
+}
+
 } // namespace
 
 SetFolder::SetFolder() : SetNode(true)
@@ -579,12 +604,21 @@ void SetFolder::compact()
         buckets_ = fresh;
         ctrl_ = ctrl;
         bucketCount_ = size;
+        // After a profile placed the root's items nearly every place is empty: four at a time are passed over.
+        com::Ref<SetNode>* const children = children_.data();
+        const size_t count = children_.size();
         size_t next = 0;
-        for (com::Ref<SetNode>& child : children_) {
+        for (size_t place = 0; place < count;) {
+            if (place + 4 <= count && (uintptr_t(children[place].get()) | uintptr_t(children[place + 1].get()) |
+                                       uintptr_t(children[place + 2].get()) | uintptr_t(children[place + 3].get())) == 0) {
+                place += 4;
+                continue;
+            }
+            com::Ref<SetNode>& child = children[place++];
             if (!child)
                 continue;
             indexChild(child->hashInFolder(), uint32_t(next));
-            children_[next++] = std::move(child);
+            children[next++] = std::move(child);
         }
         children_.resize(next);
         emptyPlaces_ = 0;
@@ -614,33 +648,55 @@ void SetFolder::compact()
         resizeIndex(next);
 }
 
-template <class Same>
+inline __attribute__((always_inline)) void SetFolder::moveUnheard(size_t b, size_t hash, size_t freeBucket,
+                                                                  SetFolder& target)
+{
+    com::Ref<SetNode>& held = children_[buckets_[b].place];
+    SetNode& node = *held;
+    const auto place = uint32_t(target.children_.size());
+    target.children_.push_back(std::move(held));
+    ++emptyPlaces_;
+    ++staleEntries_;
+    // As putIn places a node that stays in its tree, where no one hears.
+    target.indexChild(hash, place, freeBucket);
+    node.parent_ = &target;
+}
+
+template <bool kRoomMade, class Same>
 inline __attribute__((always_inline)) bool SetFolder::placeUnheardAs(size_t hash, Same same, SetFolder& target)
 {
     const size_t b = bucketFor(hash, same);
     if (b == kNoPlace || &target == this)
         return false;
-    SetNode& node = *childAt(b);
+    const SetNode& node = *childAt(b);
     // Refused as a move would refuse it, before the item leaves this folder.
     if (node.isFolder())
         return false;
     // Room in target first, so that nothing can fail once the item has left this folder, and so that the
     // look-up for the item's id finds where it goes too.
-    target.roomForOneMore();
+    if constexpr (!kRoomMade)
+        target.roomForOneMore();
+    if (node.keyKept_) [[unlikely]]
+        return placeKeptUnheard(b, target);
+    // The item is held here under its own id, so that its id is the key sought: target's children are
+    // compared with the key, and the item goes in under the key's hash.
+    size_t freeBucket = kNoPlace;
+    if (target.bucketFor(hash, same, &freeBucket) != kNoPlace)
+        return false;
+    moveUnheard(b, hash, freeBucket, target);
+    return true;
+}
+
+__attribute__((noinline)) bool SetFolder::placeKeptUnheard(size_t b, SetFolder& target)
+{
+    SetNode& node = *childAt(b);
     size_t freeBucket = kNoPlace;
     if (target.bucketOf(node.foldedID(), node.foldedHash(), &freeBucket) != kNoPlace)
         return false;
-    if (node.keyKept_) {
-        node.dropKeptKey();
-        --renamedChildren_;
-    }
-    const auto place = uint32_t(target.children_.size());
-    target.children_.push_back(std::move(children_[buckets_[b].place]));
-    ++emptyPlaces_;
-    ++staleEntries_;
-    // As putIn places a node that stays in its tree, where no one hears: under its own id.
-    target.indexChild(node.foldedHash(), place, freeBucket);
-    node.parent_ = &target;
+    node.dropKeptKey();
+    --renamedChildren_;
+    // Under its own id, as putIn places a node that stays in its tree.
+    moveUnheard(b, node.foldedHash(), freeBucket, target);
     return true;
 }
 
@@ -652,6 +708,32 @@ bool SetFolder::placeUnheard(std::u16string_view folded, size_t hash, SetFolder&
 bool SetFolder::placeUnheardGuid(const char* key, size_t hash, SetFolder& target)
 {
     return placeUnheardAs(hash, [key](std::u16string_view id) { return SetNode::sameAsGuidBytes(id, key); }, target);
+}
+
+void SetFolder::placeUnheardGuids(const GuidKey* keys, size_t count, const GuidKey* end, SetFolder& target)
+{
+    // The bucket of a key is asked for kBucketAhead keys ahead. (Asking for the child it names too, once the
+    // bucket has come in, costs more than the wait it saves.)
+    constexpr ptrdiff_t kBucketAhead = 16;
+    if (&target == this)
+        return;
+    auto placeAll = [&]<bool kRoomMade>() {
+        for (const GuidKey* const stop = keys + count; keys != stop; ++keys) {
+            if (end - keys > kBucketAhead)
+                prefetchBucket(keys[kBucketAhead].hash);
+            const char* const folded = keys->folded;
+            placeUnheardAs<kRoomMade>(keys->hash, [folded](std::u16string_view id) { return sameAsFoldedGuid(id, folded); },
+                                      target);
+        }
+    };
+    // Room for all of them (as a folder that a profile makes has, which made room for its children as it
+    // came) need not be made for each.
+    const std::vector<com::Ref<SetNode>>& children = target.children_;
+    if (children.capacity() - children.size() >= count &&
+        tableHolds(target.bucketCount_, children.size() + count - target.emptyPlaces_ + target.staleEntries_))
+        placeAll.template operator()<true>();
+    else
+        placeAll.template operator()<false>();
 }
 
 void SetFolder::closeUpPlaces() noexcept

@@ -122,31 +122,15 @@ public:
     // Moves node (a child of some folder) into this folder: false, and nothing changes, when this folder
     // holds a child under the node's id already, or when the node's folder is announcing it leaving.
     bool moveIn(SetNode& node);
-    // Hints that a child will soon be looked up under a folded key of this hash: the index's bucket for it
-    // first, then (once that has come in) the child it names. Neither changes anything.
-    void prefetchBucket(size_t hash) const
+    // Hints that a child will soon be looked up under a folded key of this hash: asks for the index's bucket
+    // for it. Changes nothing, so that a call of it could be dropped as doing nothing: it is always inline.
+    __attribute__((always_inline)) void prefetchBucket(size_t hash) const
     {
         if (bucketCount_ == 0)
             return;
         const size_t b = hash & (bucketCount_ - 1);
         __builtin_prefetch(ctrl_ + b);
         __builtin_prefetch(&buckets_[b]);
-    }
-    void prefetchChild(size_t hash) const
-    {
-        if (bucketCount_ == 0)
-            return;
-        const size_t b = hash & (bucketCount_ - 1);
-        const Bucket& bucket = buckets_[b];
-        if (ctrl_[b] != tagOf(hash) || bucket.hash != uint32_t(hash) || bucket.place >= children_.size())
-            return;
-        // What a look-up and a move read of the node: from its link to its folder (which a move writes) to the
-        // end of its id.
-        const SetNode* node = children_[bucket.place].get();
-        if (!node)
-            return;
-        __builtin_prefetch(&node->parent_, 1);
-        __builtin_prefetch(node->inlineID_ + (SetNode::kInlineID - 1));
     }
     // Makes room for as many more children, which are about to come.
     void reserve(size_t children);
@@ -161,6 +145,16 @@ public:
     // The same for a key of a GUID text's length in plain ASCII, given as its bytes as written (either letter
     // case), with the hash of its folded form.
     bool placeUnheardGuid(const char* key, size_t hash, SetFolder& target);
+    // A key of a GUID text's length in plain ASCII as a profile gives it: its bytes folded (a to z made upper
+    // case), and their hash.
+    struct GuidKey {
+        char folded[kGuidLength];
+        size_t hash;
+    };
+    // placeUnheardGuid for each of count keys from keys on, in order, into target. The keys from there up to
+    // end (past the profile's last key) are the ones looked up next: the memory that their look-ups will
+    // read is asked for some keys ahead, so that the waits for it overlap rather than add up.
+    void placeUnheardGuids(const GuidKey* keys, size_t count, const GuidKey* end, SetFolder& target);
     void closeUpPlaces() noexcept;
     // Whether an announcement of this root reaches anyone.
     __attribute__((always_inline)) bool heard() const
@@ -242,8 +236,15 @@ private:
     // The same, with same(key) telling whether a child held under its folded key is the one sought.
     template <class Same>
     size_t bucketFor(size_t hash, Same same, size_t* freeBucket = nullptr) const;
-    template <class Same>
+    // RoomMade: target has made room for the item already.
+    template <bool kRoomMade = false, class Same>
     bool placeUnheardAs(size_t hash, Same same, SetFolder& target);
+    // placeUnheardAs for the item in bucket b, which is held here under a key it has kept (it has taken
+    // another id since it came in), and which target has made room for.
+    bool placeKeptUnheard(size_t b, SetFolder& target);
+    // Moves the item in bucket b into target, which has made room for it: under the hash of its id, at
+    // freeBucket in target's index.
+    void moveUnheard(size_t b, size_t hash, size_t freeBucket, SetFolder& target);
     // The bucket of node, a child of this folder.
     size_t bucketOfChild(const SetNode& node) const;
     // Puts node in under the folded id, which no child has (checked by the caller, who may pass on the free

@@ -286,7 +286,7 @@ public:
 #else
         for (size_t i = 0; i < kGuidLength; ++i) {
             const auto c = static_cast<unsigned char>(key[i]);
-            if (id[i] != char16_t(c - (c - 'a' < 26u ? 'a' - 'A' : 0)))
+            if (id[i] != char16_t(c - (unsigned(c - 'a') < 26u ? 'a' - 'A' : 0)))
                 return false;
         }
         return true;

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -688,6 +690,83 @@ TEST(FolderTree, ItemsPlacedInBulkAreFoundInAFolderWhoseIndexGrows)
             EXPECT_EQ(side->find(com::fromUtf8(keys[i])), Ref<SetNode>(items[i]));
             EXPECT_EQ(root->find(com::fromUtf8(keys[i])), nullptr);
         }
+    });
+}
+
+// Runs of folded GUID keys placed at once go where the same keys placed one by one go: into a folder that made
+// room for them and into one whose index grows as they come; not for keys of no item, of an item placed
+// already, or into the root itself; and an item held under a key it kept (it took another id since) goes
+// under its own id, unless the folder holds that id already.
+TEST(FolderTree, RunsOfKeysPlacedInBulkGoWhereKeysPlacedOneByOneGo)
+{
+    auto guid = [](int n) {
+        char key[SetNode::kGuidLength + 1];
+        std::snprintf(key, sizeof key, "{%08X-0A0B-4C0D-8E0F-%012X}", 0x9e3779b9u * unsigned(n), unsigned(n));
+        return std::string(key);
+    };
+    // The folders, and the keys each run names in order: S and T take runs, the root one of its own.
+    struct Run {
+        char folder;
+        std::vector<int> keys;  // 200 and on name no item
+    };
+    std::vector<Run> runs{{'S', {5}}, {'S', {}}, {'T', {}}, {'R', {1, 2, 3}}, {'S', {8, 7, 200, 10}}, {'T', {10, 11, 201}}};
+    for (int n = 20; n < 60; ++n)
+        runs[1].keys.push_back(n);
+    for (int n = 60; n < 100; ++n)
+        runs[2].keys.push_back(n);
+    onFreshThread([&] {
+        // The tree afterwards: each folder's children, and what each id finds in each folder.
+        auto place = [&](bool inBulk) {
+            Ref<SetFolder> root = folderNamed(u"R");
+            std::map<char, Ref<SetFolder>> folders{{'R', root}, {'S', folderNamed(u"S")}, {'T', folderNamed(u"T")}};
+            EXPECT_TRUE(root->Add(folders['S']));
+            EXPECT_TRUE(root->Add(folders['T']));
+            folders['T']->reserve(50);
+            for (int n = 0; n < 100; ++n)
+                EXPECT_TRUE(root->Add(itemWithId(com::fromUtf8(guid(n)))));
+            // 5 goes by its old id to where its new one is free; 7 by its old id to where 8 went first.
+            com::cast<SetItem>(root->find(com::fromUtf8(guid(5))))->put_UniqueID(com::fromUtf8(guid(300)));
+            com::cast<SetItem>(root->find(com::fromUtf8(guid(7))))->put_UniqueID(com::fromUtf8(guid(8)));
+            std::vector<SetFolder::GuidKey> keys;
+            for (const Run& run : runs) {
+                for (int n : run.keys) {
+                    SetFolder::GuidKey key;
+                    std::memcpy(key.folded, guid(n).data(), SetNode::kGuidLength);
+                    key.hash = SetNode::hashOf(com::fromUtf8(guid(n)));
+                    keys.push_back(key);
+                }
+            }
+            const SetFolder::GuidKey* next = keys.data();
+            for (const Run& run : runs) {
+                SetFolder& target = *folders[run.folder];
+                if (inBulk) {
+                    root->placeUnheardGuids(next, run.keys.size(), keys.data() + keys.size(), target);
+                    next += run.keys.size();
+                    continue;
+                }
+                for (int n : run.keys)
+                    root->placeUnheardGuid(guid(n).data(), SetNode::hashOf(com::fromUtf8(guid(n))), target);
+            }
+            root->closeUpPlaces();
+            std::string found = shapeOf(root);
+            for (int n : {0, 1, 5, 7, 8, 10, 11, 20, 59, 60, 99, 300}) {
+                for (const auto& [name, folder] : folders)
+                    found += " " + std::string(1, name) + (folder->find(com::fromUtf8(guid(n))) ? "+" : "-");
+            }
+            return found;
+        };
+        const std::string oneByOne = place(false);
+        EXPECT_EQ(place(true), oneByOne);
+        // The runs placed what they name.
+        EXPECT_NE(oneByOne.find("S[" + guid(300) + " " + guid(20)), std::string::npos) << oneByOne;
+        EXPECT_NE(oneByOne.find(guid(59) + " " + guid(8) + " " + guid(10) + "] T[" + guid(60)), std::string::npos)
+            << oneByOne;
+        EXPECT_NE(oneByOne.find(guid(99) + " " + guid(11) + "]"), std::string::npos) << oneByOne;
+        // The root keeps the rest in order, 7 among them under the id it took.
+        EXPECT_NE(oneByOne.find("] " + guid(0) + " " + guid(1) + " " + guid(2) + " " + guid(3) + " " + guid(4) + " " +
+                                guid(6) + " " + guid(8) + " " + guid(9) + " " + guid(12)),
+                  std::string::npos)
+            << oneByOne;
     });
 }
 
@@ -1649,6 +1728,10 @@ std::vector<ProfileText> profileTexts()
         {"ValuesBeyondAsciiAndWithLineEnds",
          top + "<Folder Name=\"\xC3\xA9t\xC3\xA9\"><Item Key=\"\xC3\xA9\"/></Folder><Folder Name=\"a\tb\r\nc > d\"/>" + end,
          "P[{a} {b} {c} \xC3\xA9t\xC3\xA9[\xC3\x89] a\tb\r\nc > d]"},
+        {"FoldersWithBlanksOrMoreAttributesAfterTheirName",
+         top + "<Folder Name=\"A\" ><Item Key=\"{a}\"/></Folder><Folder Name=\"B\" Name=\"C\" Tag=\"x\"/>"
+               "<Folder Name=\"D\"\n/><Folder Name=\"\"><Item Key=\"{b}\"/></Folder>" + end,
+         "P[{c} \xC3\x89 A[{a}] B D [{b}]]"},
         {"ElementsTheProfileDoesNotKnow",
          top + "<Other Name=\"O\"><Folder Name=\"X\"><Item Key=\"{a}\"/></Folder></Other><x:Folder Name=\"Y\"/>"
                "<Folder.x Name=\"Z\"/><Items Key=\"{b}\"/><Folder Name=\"A\"><Item Key=\"{c}\"><Item Key=\"{a}\"/>"
@@ -1677,6 +1760,7 @@ std::vector<ProfileText> profileTexts()
         {"EndTagsThatDoNotMatch", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/></Folders>" + end, "R[{a} {b} {c} \xC3\x89]"},
         {"AnEndTagTooMany", top + "<Folder Name=\"A\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
         {"AttributesNotApart", top + "<Folder Name=\"A\"><Item Key=\"{a}\"Tag=\"x\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
+        {"AFolderSlashApartFromItsBracket", top + "<Folder Name=\"A\"/ >" + end, "R[{a} {b} {c} \xC3\x89]"},
         {"ASlashApartFromItsBracket", top + "<Folder Name=\"A\"><Item Key=\"{a}\"/ ></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
         {"AnAttributeWithoutValue", top + "<Folder Name><Item Key=\"{a}\"/></Folder>" + end, "R[{a} {b} {c} \xC3\x89]"},
         {"TextAfterTheRoot", top + "<Folder Name=\"A\"/>" + end + "text", "R[{a} {b} {c} \xC3\x89]"},
@@ -1780,6 +1864,114 @@ TEST(FolderProfile, KeysOfAGuidTextsLengthAreReadAsTheXmlLibraryReadsThem)
             EXPECT_EQ(scanned, read(text, true)) << "heard";
             EXPECT_EQ(scanned, read(text + "<!---->", true)) << "heard";
             EXPECT_EQ(scanned.second, c.placed) << "placed";
+        }
+    });
+}
+
+// Items with GUID keys one after another are read as a run: blanks between them go on with it, and anything
+// else (an item whose key is read as any value is, an element the profile does not know, a folder, an item
+// without key) ends it. Every profile reads as the XML library reads it, heard or not. The root holds the items
+// g0 to g39, whose ids are GUID texts in capitals; in the profiles and shapes "gN" stands for the N-th one's
+// key in small letters (g40 and on name no item) and "GN" for the same in capitals.
+TEST(FolderProfile, RunsOfItemsWithGuidKeysAreReadAsTheXmlLibraryReadsThem)
+{
+    auto guid = [](int n) {
+        char text[SetNode::kGuidLength + 1];
+        std::snprintf(text, sizeof text, "{%08x-0a0b-4c0d-8e0f-%012x}", 0x9e3779b9u * unsigned(n), unsigned(n));
+        return std::string(text);
+    };
+    auto upper = [](std::string text) {
+        for (char& c : text)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    // The items from..to - 1 in order, or from - 1 down to to in reverse, as elements or as labels.
+    auto items = [](int from, int to) {
+        std::string text;
+        for (int n = from; n != to; n += from < to ? 1 : -1)
+            text += "<Item Key=\"g" + std::to_string(from < to ? n : n - 1) + "\"/>";
+        return text;
+    };
+    auto labels = [](int from, int to) {
+        std::string text;
+        for (int n = from; n != to; n += from < to ? 1 : -1)
+            text += (text.empty() ? "g" : " g") + std::to_string(from < to ? n : n - 1);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string profile;  // inside <SetFolder Name="P">
+        std::string shape;
+        bool closed = true;  // ends with </SetFolder>
+    };
+    const std::vector<Case> cases = {
+        {"RunsInFoldersAroundSubFoldersAndOfTheRootElement",
+         "<Folder Name=\"F\">" + items(0, 10) + "<Folder Name=\"S\">" + items(20, 10) + "</Folder>" + items(20, 25) +
+             "</Folder>" + items(25, 30) + "<Folder Name=\"T\">" + items(30, 40) + "</Folder>",
+         "P[" + labels(25, 30) + " F[" + labels(0, 10) + " S[" + labels(20, 10) + "] " + labels(20, 25) + "] T[" +
+             labels(30, 40) + "]]"},
+        {"BlanksBetweenItemsAndKeysInCapitals",
+         "<Folder Name=\"F\">\n  <Item Key=\"g0\"/>\n  <Item Key=\"G1\"/>\t<Item Key=\"g2\"/> <Item Key=\"G3\"/>\r\n</Folder>",
+         "P[" + labels(4, 40) + " F[g0 g1 g2 g3]]"},
+        {"OtherItemsAndElementsBetweenItems",
+         "<Folder Name=\"F\"><Item Key=\"g0\"/><Item Key=\"{a}\"/><Item Key=\"g1\"/><Other Key=\"g2\"/><Item Key=\"g3\"/>"
+         "<Item Key='g4'/><Item Key=\"g5\" /><Item Key=\"g6\"></Item><Item Key=\"g7\" Tag=\"x\"/><Item Key=\"g8\"/>"
+         "<Other><Item Key=\"g9\"/></Other><Item Key=\"g10\"/><Item Tag=\"g11\" Key=\"g11\"/><Item Key=\"g12\"/></Folder>",
+         "P[g2 g9 " + labels(13, 40) + " F[g0 g1 g3 g4 g5 g6 g7 g8 g10 g11 g12]]"},
+        {"KeysOfNoItemAndItemsNamedTwice",
+         "<Folder Name=\"F\">" + items(0, 3) + "<Item Key=\"g40\"/><Item Key=\"G0\"/><Item Key=\"g3\"/></Folder>"
+         "<Folder Name=\"S\"><Item Key=\"g1\"/><Item Key=\"g4\"/><Item Key=\"g41\"/><Item Key=\"g4\"/></Folder>",
+         "P[" + labels(5, 40) + " F[g0 g1 g2 g3] S[g4]]"},
+        {"AReadingStoppedInARun",
+         "<Folder Name=\"F\">" + items(0, 3) + "<Item/>" + items(3, 6) + "</Folder><Folder Name=\"S\">" + items(6, 9) +
+             "</Folder>",
+         "P[" + labels(3, 40) + " F[g0 g1 g2]]"},
+        {"NotClosedAfterARun", "<Folder Name=\"F\">" + items(0, 3), "R[" + labels(0, 40) + "]", false},
+    };
+    onFreshThread([&] {
+        TempFolder temp;
+        auto expand = [&](const std::string& text) {
+            std::string out;
+            for (size_t at = 0; at < text.size();) {
+                const char c = text[at];
+                if ((c == 'g' || c == 'G') && at + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+                    size_t digits = 0;
+                    const int n = std::stoi(text.substr(at + 1), &digits);
+                    out += c == 'g' ? guid(n) : upper(guid(n));
+                    at += 1 + digits;
+                } else {
+                    out += c;
+                    ++at;
+                }
+            }
+            return out;
+        };
+        // The shape with each item's id as its label, and the announcements.
+        auto read = [&](const std::string& text, bool heard) {
+            Ref<SetFolder> root = folderNamed(u"R");
+            for (int n = 0; n < 40; ++n)
+                EXPECT_TRUE(root->Add(itemWithId(wide(upper(guid(n))))));
+            Recorder recorder;
+            if (heard)
+                recorder.listen(root, "R");
+            writeFile(temp.file("p.cfg"), text);
+            root->Load(wide(temp.file("p.cfg")));
+            std::string shape = shapeOf(root);
+            for (int n = 0; n < 40; ++n) {
+                const std::string id = upper(guid(n));
+                for (size_t at; (at = shape.find(id)) != std::string::npos;)
+                    shape.replace(at, id.size(), "g" + std::to_string(n));
+            }
+            return std::make_pair(shape, recorder.events);
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string text = "<SetFolder Name=\"P\">" + expand(c.profile) + (c.closed ? "</SetFolder>" : "");
+            for (bool heard : {false, true}) {
+                const auto scanned = read(text, heard);
+                EXPECT_EQ(scanned.first, c.shape) << (heard ? "heard" : "unheard");
+                EXPECT_EQ(scanned, read(text + "<!---->", heard)) << (heard ? "heard" : "unheard");
+            }
         }
     });
 }
