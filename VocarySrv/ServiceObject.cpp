@@ -30,11 +30,11 @@ namespace {
 // other objects end (the service root's trees among them). Until the thread first counts, and from the moment
 // it starts to end, it counts in the settled counts instead, which also keep what the threads that have ended
 // counted; from the moment it starts to end, blocks go straight back to the heap.
-constexpr size_t kBlockStep = alignof(std::max_align_t);  // as keptClass counts
-constexpr size_t kSizeClasses = 1024 / kBlockStep;  // blocks up to 1 KiB are kept
-// A thread keeps this many blocks of one size at most: enough for the trees of a large project database;
-// beyond it, blocks go back to the heap.
-constexpr uint32_t kKeptPerClass = 1u << 15;
+using serviceobject::FreeBlock;
+using serviceobject::kBlockStep;
+using serviceobject::kKeptPerClass;
+using serviceobject::kSizeClasses;
+using serviceobject::ThreadShare;
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer every object has its own allocation, so that a use after its end is reported.
@@ -43,27 +43,12 @@ constexpr bool kKeepBlocks = false;
 constexpr bool kKeepBlocks = true;
 #endif
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-struct ThreadShare {
-    // The counts.
-    std::atomic<unsigned long> made{0};
-    std::atomic<unsigned long> ended{0};
-    ThreadShare* next = nullptr;
-    ThreadShare* previous = nullptr;
-    bool listed = false;   // counts in made and ended, which liveCount adds up
-    bool closing = false;  // the thread is ending: counts in the settled counts
-    // The thread's state is made (ThreadState::prepare said so), which it stays: a new object need not ask
-    // again.
-    bool stateMade = false;
-    // The blocks kept, one list per size.
-    bool open = false;    // the thread will hand its blocks back to the heap when it ends
-    bool closed = false;  // the thread is ending: blocks go straight back to the heap
-    uint32_t kept[kSizeClasses] = {};
-    FreeBlock* head[kSizeClasses] = {};
-};
+// Whether the thread's ends need nothing but their count and the keeping of their blocks; asked again
+// whenever one of the flags it depends on changes.
+void settleQuickEnds(ThreadShare& mine) noexcept
+{
+    mine.quickEnds = kKeepBlocks && mine.listed && mine.open && !mine.closed;
+}
 
 std::atomic<unsigned long> gSettledMade{0};
 std::atomic<unsigned long> gSettledEnded{0};
@@ -96,6 +81,7 @@ struct CountCloser {
             mine.next->previous = mine.previous;
         mine.listed = false;
         mine.closing = true;
+        settleQuickEnds(mine);
     }
     void arm() {}
 };
@@ -107,6 +93,7 @@ struct ListCloser {
     {
         ThreadShare& mine = tShare;
         mine.closed = true;
+        settleQuickEnds(mine);
         for (size_t c = 0; c < kSizeClasses; ++c) {
             while (FreeBlock* block = mine.head[c]) {
                 mine.head[c] = block->next;
@@ -140,6 +127,7 @@ ThreadShare& myShare()
         gListed->previous = &mine;
     gListed = &mine;
     mine.listed = true;
+    settleQuickEnds(mine);
     tCountCloser.arm();
     return true;
 }
@@ -147,6 +135,7 @@ ThreadShare& myShare()
 [[gnu::noinline]] void openLists(ThreadShare& mine) noexcept
 {
     mine.open = true;
+    settleQuickEnds(mine);
     tListCloser.arm();
 }
 
@@ -177,8 +166,6 @@ inline void countEnded(ThreadShare& mine)
 }
 
 } // namespace
-
-ServiceObject::~ServiceObject() = default;
 
 void* ServiceObject::operator new(size_t size)
 {
@@ -280,7 +267,16 @@ void* ServiceObject::newKept(size_t c)
 
 void ServiceObject::deleteKept(void* block, size_t c) noexcept
 {
-    ThreadShare& mine = myShare();
+    endKept(myShare(), block, c);
+}
+
+serviceobject::ThreadShare& ServiceObject::threadShare() noexcept
+{
+    return myShare();
+}
+
+void ServiceObject::endKeptSlowly(ThreadShare& mine, void* block, size_t c) noexcept
+{
     countEnded(mine);
     keepBlock(mine, block, c);
 }

@@ -131,14 +131,32 @@ SetFolder::~SetFolder()
     // memory of the one a few places on is asked for while this one ends.
     constexpr size_t kAhead = 4;
     const size_t count = children_.size();
+    // Items, which a tree holds by the thousand, are ended here when this folder holds the last reference:
+    // as their deleting destructor would, but with the thread's kept blocks found once for them all.
+    KeptEnds ends;
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count)
-            prefetchBlock(children_[i + kAhead].get(), sizeof(SetItem));
+        if (i + kAhead < count) {
+            // An item's end reads its first line (its count, links and flags) and its last (its tag and
+            // what few items have more).
+            if (const SetNode* ahead = children_[i + kAhead].get()) {
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(SetItem) - 1);
+            }
+        }
         com::Ref<SetNode>& child = children_[i];
-        if (!child)
+        SetNode* const node = child.get();
+        if (!node)
             continue;
-        child->parent_ = nullptr;
-        child->held_ = false;
+        if (typeid(*node) == typeid(SetItem) && node->releaseSole()) {
+            // Nothing else can reach the item: its link to this folder ends with it.
+            child.detach();
+            auto* const item = static_cast<SetItem*>(node);
+            item->SetItem::~SetItem();
+            ends.end(item, keptClass(sizeof(SetItem)));
+            continue;
+        }
+        node->parent_ = nullptr;
+        node->held_ = false;
         child.reset();
     }
     freeTable();

@@ -907,6 +907,113 @@ TEST(FolderTree, ATreeLivesAsLongAsItsRoot)
     });
 }
 
+// A folder that ends lets its children go in order: each item that only the folder holds ends at its turn,
+// whole, and is counted out at once; an item held elsewhere, or named by a weak reference, outlives it or ends
+// as references say, outside any tree. Tags note the live count as their item ends.
+TEST(FolderTree, AFolderEndsTheItemsOnlyItHoldsInTurnAndLetsTheOthersGo)
+{
+    struct EndNote : com::Object {
+        EndNote(std::string label, std::vector<std::string>& log, long& base) : label(std::move(label)), log(log), base(base)
+        {
+        }
+        ~EndNote() override { log.push_back(label + " " + std::to_string(base - ServiceObject::liveCount())); }
+        std::string label;
+        std::vector<std::string>& log;
+        long& base;
+    };
+    struct TaggedItem : SetItem {
+        ~TaggedItem() override { note->push_back("own end"); }
+        std::vector<std::string>* note = nullptr;
+    };
+    onFreshThread([] {
+        std::vector<std::string> log;
+        long base = 0;
+        auto tagged = [&](const Ref<SetItem>& item, const std::string& label) {
+            item->putref_Tag(com::make<EndNote>(label, log, base));
+            return item;
+        };
+        Ref<SetFolder> root = folderNamed(u"R");
+        Ref<SetFolder> sub = folderNamed(u"F");
+        Ref<SetItem> heldElsewhere = tagged(itemWithId(u"b"), "b");
+        com::WeakRef<SetItem> named;
+        Ref<TaggedItem> derived = com::make<TaggedItem>();
+        derived->note = &log;
+        derived->put_UniqueID(u"d");
+        tagged(derived, "d");
+        EXPECT_TRUE(sub->Add(tagged(itemWithId(u"f"), "f")));
+        {
+            Ref<SetItem> weaklyNamed = tagged(itemWithId(u"c"), "c");
+            named = weaklyNamed;
+            std::vector<Ref<SetNode>> children{
+                tagged(itemWithId(u"a"), "a"),
+                heldElsewhere,
+                weaklyNamed,
+                derived,
+                tagged(itemWithId(std::u16string(60, u'e')), "e"),  // an id longer than a GUID text
+                sub,
+                tagged(itemWithId(u"g"), "g"),
+            };
+            for (const Ref<SetNode>& child : children)
+                EXPECT_TRUE(root->Add(child));
+        }
+        derived.reset();
+        sub.reset();
+        base = ServiceObject::liveCount();
+        root.reset();
+        // Each tag ends with its item, before the item is counted out; the folder F after its item f, the root
+        // last of all.
+        EXPECT_EQ(log, (std::vector<std::string>{"a 0", "c 1", "own end", "d 2", "e 3", "f 4", "g 6"}));
+        EXPECT_EQ(ServiceObject::liveCount(), base - 8);
+        EXPECT_TRUE(named.expired());
+        EXPECT_EQ(heldElsewhere->get_Parent(), nullptr);
+        EXPECT_EQ(errorOf([&] { heldElsewhere->put_Checked(true); }), 91);
+        Ref<SetFolder> next = folderNamed(u"N");
+        EXPECT_TRUE(next->Add(heldElsewhere));
+        EXPECT_EQ(shapeOf(next), "N[b]");
+    });
+}
+
+// A tree ends whole however much memory its thread keeps: a root of more items than a thread keeps blocks of
+// one size, and a tree that ends after its thread has stopped keeping blocks and counting on its own.
+TEST(FolderTree, ATreeEndsWholeWhileItsThreadRunsAndAfterItStopsKeeping)
+{
+    auto fill = [](const Ref<SetFolder>& root, int items) {
+        Ref<SetFolder> sub = folderNamed(u"sub");
+        root->Add(sub);
+        for (int i = 0; i < items; ++i) {
+            Ref<SetItem> item = itemWithId(u"i" + com::fromUtf8(std::to_string(i)));
+            root->Add(item);
+            if (i % 3 == 0)
+                item->MoveTo(sub);
+        }
+    };
+    const long before = ServiceObject::liveCount();
+    onFreshThread([&] {
+        Ref<SetFolder> first = folderNamed(u"first");  // and the thread's state
+        const long start = ServiceObject::liveCount();
+        Ref<SetFolder> root = folderNamed(u"R");
+        fill(root, 40000);
+        EXPECT_EQ(ServiceObject::liveCount(), start + 40002);
+        root.reset();
+        EXPECT_EQ(ServiceObject::liveCount(), start);
+        Ref<SetItem> item = com::make<SetItem>();
+        EXPECT_EQ(item->get_UniqueID(), u"");
+        EXPECT_EQ(item->get_Parent(), nullptr);
+    });
+    EXPECT_EQ(ServiceObject::liveCount(), before);
+    // Made before the thread's first object of the library, so that it ends after the thread's own counts and
+    // kept blocks have closed.
+    struct EndsLate {
+        Ref<SetFolder> root;
+    };
+    onFreshThread([&] {
+        static thread_local EndsLate endsLate;
+        endsLate.root = folderNamed(u"late");
+        fill(endsLate.root, 100);
+    });
+    EXPECT_EQ(ServiceObject::liveCount(), before);
+}
+
 // Nodes keep the memory of those that end for their thread's next ones. A node may end on another thread than
 // the one that made it, or after that thread has ended; memory kept for one kind of node is reused by nodes of
 // another kind of the same size, and a node made in reused memory starts clean.

@@ -4,16 +4,28 @@
 
 namespace com {
 
+namespace {
+
+// Marks the object's weak block ended and lets it go, and ends its subscribers: out of line, as most objects
+// have neither, and end by the thousand (the items of a tree).
+[[gnu::noinline]] void endLinks(Object::WeakBlock* weak, EventHub* hub) noexcept
+{
+    if (weak) {
+        // Not while a weak reference is taking a reference (which finds the count 0 by now).
+        weak->hold();
+        weak->alive.store(false);
+        weak->letGo();
+        WeakAccess::drop(weak);
+    }
+    delete hub;
+}
+
+} // namespace
+
 Object::~Object()
 {
-    if (weak_) {
-        // Not while a weak reference is taking a reference (which finds the count 0 by now).
-        weak_->hold();
-        weak_->alive.store(false);
-        weak_->letGo();
-        WeakAccess::drop(weak_);
-    }
-    delete hub_;
+    if (weak_ || hub_) [[unlikely]]
+        endLinks(weak_, hub_);
 }
 
 EventHub& Object::eventHub()

@@ -24,18 +24,26 @@ public:
     void AddRef() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
     void Release() const noexcept
     {
-        // The last reference of an object that no weak reference names: no other thread holds a reference or
-        // can take one (a new reference comes from a reference held, or from a weak one), so the count ends
-        // without a locked change. The load's acquire orders every other holder's use, which each ended with
-        // a releasing decrement, before the delete, as the decrement's would. The count reads 0 while the
-        // object ends, as after a decrement.
-        if (refs_.load(std::memory_order_acquire) == 1 && !weak_) {
-            refs_.store(0, std::memory_order_relaxed);
+        if (releaseSole()) {
             delete this;
             return;
         }
         if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete this;
+    }
+    // Lets go of the caller's reference when it is the only one and no weak reference names the object: the
+    // count reads 0, and the caller must end the object at once, as Release would (a holder that knows the
+    // object's class and ends it itself). False, and nothing changes, otherwise.
+    bool releaseSole() const noexcept
+    {
+        // No other thread holds a reference or can take one (a new reference comes from a reference held, or
+        // from a weak one), so the count ends without a locked change. The load's acquire orders every other
+        // holder's use, which each ended with a releasing decrement, before the end, as the decrement's
+        // would. The count reads 0 while the object ends, as after a decrement.
+        if (refs_.load(std::memory_order_acquire) != 1 || weak_)
+            return false;
+        refs_.store(0, std::memory_order_relaxed);
+        return true;
     }
     long refCount() const noexcept { return refs_.load(); }
 
