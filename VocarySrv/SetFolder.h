@@ -68,10 +68,17 @@ public:
     bool Add(com::Ref<T>&& obj)
     {
         int outcome;
-        if constexpr (std::is_base_of_v<SetNode, T>)
-            outcome = addNode(obj.get(), true);
-        else
-            outcome = addObject(obj.get(), true);
+        try {
+            if constexpr (std::is_base_of_v<SetNode, T>)
+                outcome = addNode(obj.get(), true);
+            else
+                outcome = addObject(obj.get(), true);
+        } catch (...) {
+            // What passes on through an add comes from a listener of its announcement: the folder holds the
+            // object by then.
+            obj.detach();
+            throw;
+        }
         if (outcome & kTaken)
             obj.detach();
         return (outcome & kAdded) != 0;

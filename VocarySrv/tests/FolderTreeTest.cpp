@@ -1208,6 +1208,43 @@ TEST(FolderTree, HandlersMayChangeTheTreeWhileItAnnounces)
     });
 }
 
+// A listener that fails as the root announces an item coming in: the item is in the tree all the same, and a
+// reference handed over is the folder's, whatever the listener throws (Add answers false for a failure the
+// library knows, and lets any other pass on to the caller).
+TEST(FolderTree, AnItemHandedOverIsTheFoldersWhenAListenerFailsOnItsArrival)
+{
+    struct Failure {
+        const char* name;
+        std::function<void()> raise;
+        bool passesOn;
+    };
+    const Failure failures[] = {
+        {"error", [] { com::raise(5, u"Invalid procedure call", u"Listener"); }, false},
+        {"other", [] { throw 7; }, true},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        onFreshThread([&] {
+            Ref<SetFolder> root = folderNamed(u"R");
+            com::ScopedConnection c =
+                root->Changed.connect([&](const Ref<com::Object>&, const std::u16string&) { f.raise(); });
+            Ref<SetItem> item = itemWithId(u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
+            SetItem* given = item.get();
+            bool passedOn = false;
+            try {
+                EXPECT_FALSE(root->Add(std::move(item)));
+            } catch (int) {
+                passedOn = true;
+            }
+            EXPECT_EQ(passedOn, f.passesOn);
+            EXPECT_EQ(item, nullptr);
+            EXPECT_EQ(given->refCount(), 1);
+            EXPECT_EQ(given->get_Parent(), root);
+            EXPECT_EQ(root->find(u"{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}").get(), given);
+        });
+    }
+}
+
 // An item's tag gives back what it was last given, of whatever kind, also after holding another kind.
 TEST(FolderTree, ATagGivesBackWhatItWasGiven)
 {
