@@ -43,11 +43,12 @@ constexpr bool kKeepBlocks = false;
 constexpr bool kKeepBlocks = true;
 #endif
 
-// Whether the thread's ends need nothing but their count and the keeping of their blocks; asked again
-// whenever one of the flags it depends on changes.
-void settleQuickEnds(ThreadShare& mine) noexcept
+// Whether the thread's ends need nothing but their count and the keeping of their blocks, and its new objects
+// nothing but a kept block and their count; asked again whenever one of the flags they depend on changes.
+void settleQuickPaths(ThreadShare& mine) noexcept
 {
     mine.quickEnds = kKeepBlocks && mine.listed && mine.open && !mine.closed;
+    mine.quickMakes = mine.listed && mine.stateMade;
 }
 
 std::atomic<unsigned long> gSettledMade{0};
@@ -81,7 +82,7 @@ struct CountCloser {
             mine.next->previous = mine.previous;
         mine.listed = false;
         mine.closing = true;
-        settleQuickEnds(mine);
+        settleQuickPaths(mine);
     }
     void arm() {}
 };
@@ -93,7 +94,7 @@ struct ListCloser {
     {
         ThreadShare& mine = tShare;
         mine.closed = true;
-        settleQuickEnds(mine);
+        settleQuickPaths(mine);
         for (size_t c = 0; c < kSizeClasses; ++c) {
             while (FreeBlock* block = mine.head[c]) {
                 mine.head[c] = block->next;
@@ -127,7 +128,7 @@ ThreadShare& myShare()
         gListed->previous = &mine;
     gListed = &mine;
     mine.listed = true;
-    settleQuickEnds(mine);
+    settleQuickPaths(mine);
     tCountCloser.arm();
     return true;
 }
@@ -135,7 +136,7 @@ ThreadShare& myShare()
 [[gnu::noinline]] void openLists(ThreadShare& mine) noexcept
 {
     mine.open = true;
-    settleQuickEnds(mine);
+    settleQuickPaths(mine);
     tListCloser.arm();
 }
 
@@ -143,6 +144,7 @@ ThreadShare& myShare()
 [[gnu::noinline]] void prepareThread(ThreadShare& mine)
 {
     mine.stateMade = ThreadState::prepare();
+    settleQuickPaths(mine);
 }
 
 inline void countMade(ThreadShare& mine)
@@ -236,33 +238,13 @@ inline void keepBlock(ThreadShare& mine, void* block, size_t c) noexcept
 
 } // namespace
 
-namespace {
-
-[[gnu::noinline]] void* newKeptFirstOrFromTheHeap(ThreadShare& mine, size_t c)
+void* ServiceObject::newKeptSlowly(ThreadShare& mine, size_t c)
 {
     if (!mine.stateMade) [[unlikely]]
         prepareThread(mine);
     void* made = takeBlock(mine, c);
     countMade(mine);
     return made;
-}
-
-} // namespace
-
-void* ServiceObject::newKept(size_t c)
-{
-    ThreadShare& mine = myShare();
-    // As a thread makes its objects by the thousand: its state is made, its counts are listed and a block of
-    // the size is kept. Anything else out of line.
-    FreeBlock* block = kKeepBlocks && c < kSizeClasses && mine.stateMade && mine.listed ? mine.head[c] : nullptr;
-    if (!block) [[unlikely]]
-        return newKeptFirstOrFromTheHeap(mine, c);
-    mine.head[c] = block->next;
-    --mine.kept[c];
-    // The next block of the list is most likely the next one asked for (as in takeBlock).
-    prefetchBlock(block->next, (c + 1) * kBlockStep);
-    mine.made.store(mine.made.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    return block;
 }
 
 void ServiceObject::deleteKept(void* block, size_t c) noexcept

@@ -43,6 +43,9 @@ struct ThreadShare {
     // Listed, open and not closed, with blocks kept at all: an end is counted in ended and its block kept
     // (up to kKeptPerClass) with nothing else to ask.
     bool quickEnds = false;
+    // Listed, with the thread's state made: a new object takes a kept block and is counted in made with
+    // nothing else to ask.
+    bool quickMakes = false;
     uint32_t kept[kSizeClasses] = {};
     FreeBlock* head[kSizeClasses] = {};
 };
@@ -91,7 +94,26 @@ protected:
     {
         return (size + serviceobject::kBlockStep - 1) / serviceobject::kBlockStep - 1;
     }
-    static void* newKept(size_t sizeClass);
+    static void* newKept(size_t sizeClass)
+    {
+        using namespace serviceobject;
+        ThreadShare& mine = threadShare();
+        // Inline while the thread has a kept block of the class and needs nothing else, so that a class's own
+        // size is known where the block's memory is asked for.
+        if (mine.quickMakes && sizeClass < kSizeClasses) [[likely]] {
+            if (FreeBlock* block = mine.head[sizeClass]) {
+                mine.head[sizeClass] = block->next;
+                --mine.kept[sizeClass];
+                // The next block of the list is most likely the next one asked for, which a fill of a tree
+                // asks for at once: its memory is asked for now.
+                prefetchBlock(block->next, (sizeClass + 1) * kBlockStep);
+                // Only this thread writes its counts: no locked instruction.
+                mine.made.store(mine.made.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+                return block;
+            }
+        }
+        return newKeptSlowly(mine, sizeClass);
+    }
     static void deleteKept(void* block, size_t sizeClass) noexcept;
     // The ends of many such objects on one thread (a folder ending its children): the thread's storage is
     // asked once, rather than once for each object. Each block is counted and kept as deleteKept would, at
@@ -131,6 +153,7 @@ private:
         endKeptSlowly(mine, block, c);
     }
     static void endKeptSlowly(serviceobject::ThreadShare& mine, void* block, size_t c) noexcept;
+    static void* newKeptSlowly(serviceobject::ThreadShare& mine, size_t c);
 };
 
 } // namespace VocarySrv

@@ -118,10 +118,11 @@ inline bool sameAsFoldedGuid(std::u16string_view id, const char* key)
 
 SetFolder::SetFolder() : SetNode(true)
 {
-    // Written into the node with no text made for it: a profile makes folders by the thousand.
+    // Written into the node with no text made for it: a profile makes folders by the thousand. The id is short
+    // plain ASCII with small letters ("str__" and a number), which the node keeps with its folded form after it.
     char16_t id[kUniqueIDCapacity];
     const size_t size = NewUniqueID(id);
-    setID(std::u16string_view(id, size));
+    setShortAscii(std::u16string_view(id, size));
 }
 
 SetFolder::~SetFolder()

@@ -5,6 +5,7 @@
 #include "VocarySrv/ServiceObject.h"
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
+#include "VocarySrv/UniqueID.h"
 #include "VocarySrv/VocarySrvHelper.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/testing/ErrorOf.h"
@@ -303,6 +304,28 @@ TEST(FolderTree, IdsCountPerThreadAndLookupsGoByPositionOrId)
         while (e->Next(v))
             order.push_back(v.toObject());
         EXPECT_EQ(order, (std::vector<Ref<com::Object>>{item, sub}));
+    });
+}
+
+// A thread's ids count up one by one through every carry of their digits, for folders and other objects alike,
+// and a folder is found under its id in any letter case.
+TEST(FolderTree, IdsCountUpThroughEveryCarryOfTheirDigits)
+{
+    onFreshThread([] {
+        for (int n = 1; n <= 1100; ++n)
+            ASSERT_EQ(narrow(NewUniqueID()), "str__" + std::to_string(n));
+        Ref<SetFolder> root = com::make<SetFolder>();  // the thread's state takes ids first
+        const int first = std::stoi(narrow(root->get_UniqueID()).substr(5));
+        EXPECT_GT(first, 1100);
+        for (int n = first + 1; n <= 10001; ++n) {
+            Ref<SetFolder> folder = com::make<SetFolder>();
+            ASSERT_EQ(narrow(folder->get_UniqueID()), "str__" + std::to_string(n));
+            if (n % 1000 == 0 || n % 1000 == 1) {
+                EXPECT_TRUE(root->Add(folder));
+                EXPECT_EQ(root->get_Item(com::Variant(u"STR__" + com::fromUtf8(std::to_string(n)))), Ref<SetNode>(folder));
+            }
+        }
+        EXPECT_EQ(NewUniqueID(), u"str__10002");
     });
 }
 
