@@ -156,8 +156,8 @@ public:
     static constexpr size_t kGuidLength = 38;
     // Ids are mostly GUID texts, which differ anywhere in their characters: an id of that length in plain
     // ASCII is hashed from its 38 bytes narrowed (hashOfGuidBytes), any other id from its bytes as they stand,
-    // each 16 bytes mixed in with one wide multiply, and a last mix spreads every byte over the low bits that
-    // pick a bucket.
+    // each 16 bytes mixed in with one wide multiply. The high half of the last product spreads every byte over
+    // the low bits that pick a bucket; any other id has a last mix more, for its few words.
     static size_t hashOf(std::u16string_view folded)
     {
         if (folded.size() == kGuidLength) {
@@ -311,7 +311,7 @@ private:
         uint64_t h = setnode::kHashSeed ^ kGuidLength;
         h = setnode::mix(w0 ^ setnode::kHashA, w1 ^ h);
         h = setnode::mix(w2 ^ setnode::kHashA, w3 ^ h);
-        return setnode::finishHash(setnode::mix(w4 ^ setnode::kHashA, w5 ^ h));
+        return size_t(setnode::mix(w4 ^ setnode::kHashA, w5 ^ h));
     }
 
     // The folded id the node came into its folder under, and its hash: its own, unless it has taken another
