@@ -131,26 +131,23 @@ SetFolder::~SetFolder()
     // as it is unlinked, so that a large folder is walked once. The children lie anywhere in memory: the
     // memory of the one a few places on is asked for while this one ends.
     constexpr size_t kAhead = 4;
-    const size_t count = children_.size();
+    com::Ref<SetNode>* const first = children_.data();
+    com::Ref<SetNode>* const last = first + children_.size();
     // Items, which a tree holds by the thousand, are ended here when this folder holds the last reference:
-    // as their deleting destructor would, but with the thread's kept blocks found once for them all.
+    // as their deleting destructor would, but with the thread's kept blocks found once for them all. An item
+    // is told by its type's own record, which the library holds once; were it held twice, an item would
+    // only be ended the common way.
     KeptEnds ends;
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            // An item's end reads its first line (its count, links and flags) and its last (its tag and
-            // what few items have more).
-            if (const SetNode* ahead = children_[i + kAhead].get()) {
-                __builtin_prefetch(ahead, 1);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(SetItem) - 1);
-            }
-        }
-        com::Ref<SetNode>& child = children_[i];
-        SetNode* const node = child.get();
+    const std::type_info* const itemType = &typeid(SetItem);
+    for (com::Ref<SetNode>* child = first; child != last; ++child) {
+        if (last - child > ptrdiff_t(kAhead))
+            prefetchBlock(child[kAhead].get(), sizeof(SetItem));
+        SetNode* const node = child->get();
         if (!node)
             continue;
-        if (typeid(*node) == typeid(SetItem) && node->releaseSole()) {
+        if (&typeid(*node) == itemType && node->releaseSole()) {
             // Nothing else can reach the item: its link to this folder ends with it.
-            child.detach();
+            child->detach();
             auto* const item = static_cast<SetItem*>(node);
             item->SetItem::~SetItem();
             ends.end(item, keptClass(sizeof(SetItem)));
@@ -158,7 +155,7 @@ SetFolder::~SetFolder()
         }
         node->parent_ = nullptr;
         node->held_ = false;
-        child.reset();
+        child->reset();
     }
     freeTable();
 }
