@@ -1814,9 +1814,9 @@ TEST(FolderTree, GuidTextsWhoseHashesAgreeAreToldApartByTheirCharacters)
 {
     // Picked by the hash as it stands: a change of the hash calls for new pairs.
     const std::pair<std::string, std::string> pairs[] = {
-        {"{3GSO0C3D-4E5F-6071-8293-A4B5C6D7E8F9}", "{HVXL0C3D-4E5F-6071-8293-A4B5C6D7E8F9}"},
-        {"{0A1B2C3D-4E5F-6UI560293-A4B5C6D7E8F9}", "{0A1B2C3D-4E5F-6R0L00293-A4B5C6D7E8F9}"},
-        {"{0A1B2C3D-4E5F-6071-8293-A4B5C6DLC870}", "{0A1B2C3D-4E5F-6071-8293-A4B5C6DWQN20}"},
+        {"{1BVO0C3D-4E5F-6071-8293-A4B5C6D7E8F9}", "{NX4M0C3D-4E5F-6071-8293-A4B5C6D7E8F9}"},
+        {"{0A1B2C3D-4E5F-6I32B0293-A4B5C6D7E8F9}", "{0A1B2C3D-4E5F-64TF60293-A4B5C6D7E8F9}"},
+        {"{0A1B2C3D-4E5F-6071-8293-A4B5C6D4ARA0}", "{0A1B2C3D-4E5F-6071-8293-A4B5C6DN3L20}"},
     };
     auto lower = [](std::string text) {
         for (char& c : text)
