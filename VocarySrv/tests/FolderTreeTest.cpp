@@ -1958,6 +1958,11 @@ std::vector<ProfileText> profileTexts()
          "P[{c} \xC3\x89 &<A>\"'[{a} {b}]]"},
         {"NamedEntityInAKey", top + "<Folder Name=\"A\"><Item Key=\"{a}&amp;\"/><Item Key=\"{b}\"/></Folder>" + end,
          "P[{a} {c} \xC3\x89 A[{b}]]"},
+        // Nothing else in the text makes the scan give up: a folder's start tag that holds entities is read
+        // as any start tag.
+        {"NamedEntitiesInFolderNamesAlone",
+         top + "<Folder Name=\"&amp;&lt;A&gt;&quot;&apos;\"><Item Key=\"{a}\"/></Folder><Folder Name=\"B&amp;\"/>" + end,
+         "P[{b} {c} \xC3\x89 &<A>\"'[{a}] B&]"},
         {"AnAmpersandOfNoEntity", top + "<Folder Name=\"A &amp B &bogus; &\"/>" + end,
          "P[{a} {b} {c} \xC3\x89 A &amp B &bogus; &]"},
         {"TheFirstOfTwoAttributesOfOneName",
