@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
@@ -238,6 +239,48 @@ TEST(FolderAllocation, TheTreesIndexOfItemsNamesEachItemOnceWhateverAllocationFa
         });
         EXPECT_GT(failures, 4u);
     });
+}
+
+// A thread's kept blocks go back to the heap as the thread ends, and the items of a tree that ends after its
+// thread has stopped keeping blocks (a tree held by the thread's own storage, made before the thread's first
+// object) give theirs straight back: such a thread leaves as many blocks behind as a thread that made one
+// folder and nothing else.
+TEST(FolderAllocation, AThreadLeavesNoKeptBlocksBehindWhenItsTreesEnd)
+{
+    auto blocksLeftBy = [](const std::function<void()>& body) {
+        const long before = FailingAllocation::liveBlocks();
+        onFreshThread(body);
+        return FailingAllocation::liveBlocks() - before;
+    };
+    auto fill = [](const Ref<SetFolder>& root) {
+        Ref<SetFolder> sub = com::make<SetFolder>();
+        EXPECT_TRUE(root->Add(sub));
+        for (int i = 0; i < 2000; ++i) {
+            Ref<SetItem> item = com::make<SetItem>();
+            item->put_UniqueID(u"ITEM-" + com::fromUtf8(std::to_string(i)));
+            EXPECT_TRUE(root->Add(item));
+            if (i % 3 == 0) {
+                EXPECT_TRUE(item->MoveTo(sub));
+            }
+        }
+    };
+    auto aFolderAlone = [] { com::make<SetFolder>(); };
+    blocksLeftBy(aFolderAlone);  // what lives on once the first thread has made it
+    const long alone = blocksLeftBy(aFolderAlone);
+    EXPECT_EQ(blocksLeftBy([&] {
+                  Ref<SetFolder> root = com::make<SetFolder>();
+                  fill(root);
+              }),
+              alone);
+    struct EndsLate {
+        Ref<SetFolder> root;
+    };
+    EXPECT_EQ(blocksLeftBy([&] {
+                  static thread_local EndsLate endsLate;
+                  endsLate.root = com::make<SetFolder>();
+                  fill(endsLate.root);
+              }),
+              alone);
 }
 
 } // namespace

@@ -1805,6 +1805,78 @@ TEST_P(CollidingIds, EachChildIsFoundThroughAddsRemovesMovesAndAProfile)
 INSTANTIATE_TEST_SUITE_P(Index, CollidingIds, ::testing::ValuesIn(kCollidingIdsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Pairs of GUID texts whose hashes agree in all that the index keeps of them (the low half, and the top seven
+// bits that a probe compares first), so that only their characters tell them apart: pairs that differ in their
+// first sixteen characters alone, in characters 16 to 21 alone, and in their last sixteen alone, as the parts
+// that ids are compared in. Each text names its own item wherever a tree looks one up: a find, an add, a move,
+// and a profile read at once or by the XML library, heard or not, with keys in either letter case.
+TEST(FolderTree, GuidTextsWhoseHashesAgreeAreToldApartByTheirCharacters)
+{
+    // Picked by the hash as it stands: a change of the hash calls for new pairs.
+    const std::pair<std::string, std::string> pairs[] = {
+        {"{1BVO0C3D-4E5F-6071-8293-A4B5C6D7E8F9}", "{NX4M0C3D-4E5F-6071-8293-A4B5C6D7E8F9}"},
+        {"{0A1B2C3D-4E5F-6I32B0293-A4B5C6D7E8F9}", "{0A1B2C3D-4E5F-64TF60293-A4B5C6D7E8F9}"},
+        {"{0A1B2C3D-4E5F-6071-8293-A4B5C6D4ARA0}", "{0A1B2C3D-4E5F-6071-8293-A4B5C6DN3L20}"},
+    };
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(first + " " + second);
+        const size_t firstHash = SetNode::hashOf(wide(first));
+        const size_t secondHash = SetNode::hashOf(wide(second));
+        ASSERT_EQ(uint32_t(firstHash), uint32_t(secondHash)) << "the pair no longer collides";
+        ASSERT_EQ(firstHash >> 57, secondHash >> 57) << "the pair no longer collides";
+        onFreshThread([&] {
+            Ref<SetFolder> root = folderNamed(u"R");
+            Ref<SetFolder> sub = folderNamed(u"F");
+            EXPECT_TRUE(root->Add(sub));
+            Ref<SetItem> one = itemWithId(wide(first));
+            EXPECT_TRUE(root->Add(one));
+            for (const std::string& key : {second, lower(second)})
+                EXPECT_EQ(root->find(wide(key)), nullptr) << key;
+            // Neither holds the other's place, nor finds it in the folder it moves into.
+            EXPECT_FALSE(root->placeUnheardGuid(lower(second).data(), secondHash, *sub));
+            Ref<SetItem> two = itemWithId(wide(second));
+            EXPECT_TRUE(root->Add(Ref<SetItem>(two)));
+            EXPECT_FALSE(root->Add(itemWithId(wide(lower(second)))));
+            EXPECT_EQ(root->find(wide(lower(first))), Ref<SetNode>(one));
+            EXPECT_EQ(root->find(wide(lower(second))), Ref<SetNode>(two));
+            EXPECT_TRUE(one->MoveTo(sub));
+            EXPECT_TRUE(two->MoveTo(sub));
+            EXPECT_EQ(sub->find(wide(first)), Ref<SetNode>(one));
+            EXPECT_EQ(sub->find(wide(second)), Ref<SetNode>(two));
+            EXPECT_EQ(shapeOf(root), "R[F[" + first + " " + second + "]]");
+        });
+        // A profile names one text of the pair, to a root that holds the other one and maybe this one too.
+        onFreshThread([&] {
+            TempFolder temp;
+            for (bool both : {false, true}) {
+                for (const std::string& key : {second, lower(second)}) {
+                    for (const char* after : {"", "<!---->"}) {
+                        for (bool heard : {false, true}) {
+                            SCOPED_TRACE(key + (both ? " both" : " one") + after + (heard ? " heard" : " unheard"));
+                            Ref<SetFolder> root = folderNamed(u"R");
+                            EXPECT_TRUE(root->Add(itemWithId(wide(first))));
+                            if (both)
+                                EXPECT_TRUE(root->Add(itemWithId(wide(second))));
+                            Recorder recorder;
+                            if (heard)
+                                recorder.listen(root, "R");
+                            writeFile(temp.file("p.cfg"), "<SetFolder Name=\"P\"><Folder Name=\"F\"><Item Key=\"" + key +
+                                                              "\"/></Folder></SetFolder>" + after);
+                            root->Load(wide(temp.file("p.cfg")));
+                            EXPECT_EQ(shapeOf(root), both ? "P[" + first + " F[" + second + "]]" : "P[" + first + " F]");
+                        }
+                    }
+                }
+            }
+        });
+    }
+}
+
 struct BadProfile {
     const char* name;
     const char* text;   // nullptr: no file at all
@@ -1886,6 +1958,11 @@ std::vector<ProfileText> profileTexts()
          "P[{c} \xC3\x89 &<A>\"'[{a} {b}]]"},
         {"NamedEntityInAKey", top + "<Folder Name=\"A\"><Item Key=\"{a}&amp;\"/><Item Key=\"{b}\"/></Folder>" + end,
          "P[{a} {c} \xC3\x89 A[{b}]]"},
+        // Nothing else in the text makes the scan give up: a folder's start tag that holds entities is read
+        // as any start tag.
+        {"NamedEntitiesInFolderNamesAlone",
+         top + "<Folder Name=\"&amp;&lt;A&gt;&quot;&apos;\"><Item Key=\"{a}\"/></Folder><Folder Name=\"B&amp;\"/>" + end,
+         "P[{b} {c} \xC3\x89 &<A>\"'[{a}] B&]"},
         {"AnAmpersandOfNoEntity", top + "<Folder Name=\"A &amp B &bogus; &\"/>" + end,
          "P[{a} {b} {c} \xC3\x89 A &amp B &bogus; &]"},
         {"TheFirstOfTwoAttributesOfOneName",

@@ -1,5 +1,6 @@
 #include "FailingAllocation.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -10,6 +11,7 @@ namespace {
 // -1: not armed; otherwise how many allocations still succeed.
 thread_local long remaining = -1;
 thread_local bool hasFailed = false;
+std::atomic<long> live{0};
 
 void* allocate(size_t size)
 {
@@ -20,9 +22,19 @@ void* allocate(size_t size)
     }
     if (remaining > 0)
         --remaining;
-    if (void* block = std::malloc(size ? size : 1))
+    if (void* block = std::malloc(size ? size : 1)) {
+        live.fetch_add(1, std::memory_order_relaxed);
         return block;
+    }
     throw std::bad_alloc();
+}
+
+void release(void* block) noexcept
+{
+    if (!block)
+        return;
+    live.fetch_sub(1, std::memory_order_relaxed);
+    std::free(block);
 }
 
 } // namespace
@@ -36,6 +48,8 @@ void FailingAllocation::failAfter(size_t succeeding) noexcept
 void FailingAllocation::disarm() noexcept { remaining = -1; }
 
 bool FailingAllocation::failed() noexcept { return hasFailed; }
+
+long FailingAllocation::liveBlocks() noexcept { return live.load(); }
 
 } // namespace VocaryX::test
 
@@ -52,9 +66,9 @@ void* operator new(size_t size, const std::nothrow_t&) noexcept
     }
 }
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { VocaryX::test::release(block); }
+void operator delete[](void* block) noexcept { VocaryX::test::release(block); }
+void operator delete(void* block, size_t) noexcept { VocaryX::test::release(block); }
+void operator delete[](void* block, size_t) noexcept { VocaryX::test::release(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { VocaryX::test::release(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { VocaryX::test::release(block); }

@@ -16,6 +16,8 @@ public:
     static void disarm() noexcept;
     // Whether the armed failure happened since failAfter.
     static bool failed() noexcept;
+    // How many blocks of the plain forms, on any thread, have been handed out and not yet given back.
+    static long liveBlocks() noexcept;
 };
 
 // Disarms when it goes, however the test leaves the scope.
