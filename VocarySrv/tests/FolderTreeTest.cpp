@@ -1860,8 +1860,9 @@ TEST(FolderTree, GuidTextsWhoseHashesAgreeAreToldApartByTheirCharacters)
                             SCOPED_TRACE(key + (both ? " both" : " one") + after + (heard ? " heard" : " unheard"));
                             Ref<SetFolder> root = folderNamed(u"R");
                             EXPECT_TRUE(root->Add(itemWithId(wide(first))));
-                            if (both)
+                            if (both) {
                                 EXPECT_TRUE(root->Add(itemWithId(wide(second))));
+                            }
                             Recorder recorder;
                             if (heard)
                                 recorder.listen(root, "R");
