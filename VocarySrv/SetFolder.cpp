@@ -89,31 +89,6 @@ inline size_t lowestBit(uint32_t bits)
     return unsigned(__builtin_ctz(bits));
 }
 
-// Whether id (a folded id) is key, kGuidLength bytes of plain ASCII folded already.
-inline bool sameAsFoldedGuid(std::u16string_view id, const char* key)
-{
-    constexpr size_t kGuid = SetNode::kGuidLength;
-    if (id.size() != kGuid)
-        return false;
-#if defined(__SSE2__)
-    // The id narrowed to bytes (a character from 0x100 up becomes 0xFF, or 0 from 0x8000 up: neither is a byte
-    // of the key, plain ASCII) against the key's bytes 0 to 15, 16 to 31 and 22 to 37.
-    auto wide = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(id.data() + at)); };
-    auto bytes = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + at)); };
-    const __m128i same =
-        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_packus_epi16(wide(0), wide(8)), bytes(0)),
-                                    _mm_cmpeq_epi8(_mm_packus_epi16(wide(16), wide(24)), bytes(16))),
-                      _mm_cmpeq_epi8(_mm_packus_epi16(wide(22), wide(30)), bytes(kGuid - 16)));
-    return _mm_movemask_epi8(same) == 0xFFFF;
-#else
-    for (size_t i = 0; i < kGuid; ++i) {
-        if (id[i] != char16_t(static_cast<unsigned char>(key[i])))
-            return false;
-    }
-    return true;
-#endif
-}
-
 } // namespace
 
 SetFolder::SetFolder() : SetNode(true)
@@ -747,8 +722,8 @@ void SetFolder::placeUnheardGuids(const GuidKey* keys, size_t count, const GuidK
             if (end - keys > kBucketAhead)
                 prefetchBucket(keys[kBucketAhead].hash);
             const char* const folded = keys->folded;
-            placeUnheardAs<kRoomMade>(keys->hash, [folded](std::u16string_view id) { return sameAsFoldedGuid(id, folded); },
-                                      target);
+            auto same = [folded](std::u16string_view id) { return SetNode::sameAsGuidBytes<true>(id, folded); };
+            placeUnheardAs<kRoomMade>(keys->hash, same, target);
         }
     };
     // Room for all of them (as a folder that a profile makes has, which made room for its children as it

@@ -265,7 +265,8 @@ public:
         return a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
     }
     // Whether id (a folded id) is the folded form of key, kGuidLength bytes of plain ASCII from the space up, in
-    // either letter case.
+    // either letter case; or, kKeyFolded, whether it is key, bytes folded already.
+    template <bool kKeyFolded = false>
     static bool sameAsGuidBytes(std::u16string_view id, const char* key)
     {
         if (id.size() != kGuidLength)
@@ -276,7 +277,8 @@ public:
         // 16 to 31 and 22 to 37.
         auto wide = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(id.data() + at)); };
         auto upper = [&](size_t at) {
-            return setnode::upperAscii(_mm_loadu_si128(reinterpret_cast<const __m128i*>(key + at)));
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + at));
+            return kKeyFolded ? bytes : setnode::upperAscii(bytes);
         };
         const __m128i same = _mm_and_si128(
             _mm_and_si128(_mm_cmpeq_epi8(_mm_packus_epi16(wide(0), wide(8)), upper(0)),
@@ -286,7 +288,7 @@ public:
 #else
         for (size_t i = 0; i < kGuidLength; ++i) {
             const auto c = static_cast<unsigned char>(key[i]);
-            if (id[i] != char16_t(c - (unsigned(c - 'a') < 26u ? 'a' - 'A' : 0)))
+            if (id[i] != char16_t(c - (!kKeyFolded && unsigned(c - 'a') < 26u ? 'a' - 'A' : 0)))
                 return false;
         }
         return true;
