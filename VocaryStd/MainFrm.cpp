@@ -340,18 +340,24 @@ void MainFrm::ToggleAttach(const QString& name, QWidget* frm)
     AB->RecalcLayout();
 }
 
+void MainFrm::checkViewTools(const QString& pane, bool checked)
+{
+    // The menu's and the toolbar's tools alike: a click on either shows or hides by its check state.
+    for (const char* band : {"View", "ViewTool"})
+        if (Tool* tool = AB->band(QString::fromLatin1(band))->tool(pane))
+            tool->setChecked(checked);
+}
+
 void MainFrm::AB_BandOpen(Band* band)
 {
     if (isPaneName(band->name()))
-        if (Tool* tool = AB->band(QStringLiteral("View"))->tool(band->name()))
-            tool->setChecked(true);
+        checkViewTools(band->name(), true);
 }
 
 void MainFrm::AB_BandClose(Band* band)
 {
     if (isPaneName(band->name())) {
-        if (Tool* tool = AB->band(QStringLiteral("View"))->tool(band->name()))
-            tool->setChecked(false);
+        checkViewTools(band->name(), false);
         return;
     }
     if (band->name() != QLatin1String("WorkSpace"))

@@ -84,6 +84,7 @@ private:
     void AB_ToolClick(Tool* tool);
     void AB_BandOpen(Band* band);
     void AB_BandClose(Band* band);
+    void checkViewTools(const QString& pane, bool checked);
     void ShowBand(const QString& name, bool show);
     void ToggleAttach(const QString& name, QWidget* frm);
     void showFirstVisibleTab();

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 
@@ -41,6 +42,24 @@ protected:
     VocaryStd::Band* band(const char* name) const { return main->bar().band(QString::fromLatin1(name)); }
     VocaryStd::Band* tab(const char* name) const { return band("WorkSpace")->childBand(QString::fromLatin1(name)); }
     bool viewChecked(const char* name) const { return band("View")->tool(QString::fromLatin1(name))->checked(); }
+    bool toolbarChecked(const char* name) const
+    {
+        VocaryStd::Tool* tool = band("ViewTool")->tool(QString::fromLatin1(name));
+        EXPECT_EQ(tool->checked(), tool->action()->isChecked()) << name;  // what the button shows
+        return tool->checked();
+    }
+    // Whether the pane shows: in its own band or as a tab of a shown work space.
+    bool paneShown(const char* name) const
+    {
+        return band(name)->isVisible() || (tab(name)->isVisible() && band("WorkSpace")->isVisible());
+    }
+    // The entry of Qt's own context menu of the toolbars and docks that shows or hides a band's dock.
+    QAction* qtMenuEntry(const char* bandName) const
+    {
+        QMenu* menu = main->createPopupMenu();  // the main window's child
+        QAction* entry = band(bandName)->dock()->toggleViewAction();
+        return menu->actions().contains(entry) ? entry : nullptr;
+    }
     void click(const char* bandName, const char* tool) const
     {
         band(bandName)->tool(QString::fromLatin1(tool))->click();
@@ -115,12 +134,75 @@ TEST_F(MainFrmTest, ViewToolsToggleBandsAndTheCloseButtonUnchecksThem)
     EXPECT_FALSE(viewChecked("Message"));
     EXPECT_FALSE(band("Message")->isVisible());
 
-    // Closing the work space hides its tabs one by one.
+    // Closing the work space hides its tabs one by one; the toolbar's tools follow as the menu's do.
     band("WorkSpace")->dock()->close();
-    for (const char* pane : {"Projects", "Volumes", "Spy", "Tools"})
+    for (const char* pane : {"Projects", "Volumes", "Spy", "Tools"}) {
         EXPECT_FALSE(viewChecked(pane)) << pane;
-    // The toolbar's tools are not kept in step: they keep their stored state.
-    EXPECT_TRUE(band("ViewTool")->tool(QStringLiteral("Projects"))->checked());
+        EXPECT_FALSE(toolbarChecked(pane)) << pane;
+    }
+    EXPECT_FALSE(toolbarChecked("Message"));
+}
+
+TEST_F(MainFrmTest, EachToolbarButtonShowsAHiddenPaneAndHidesAShownOne)
+{
+    for (const char* pane : {"Projects", "Volumes", "Spy", "Tools", "Property", "Message", "String"}) {
+        SCOPED_TRACE(pane);
+        ASSERT_TRUE(paneShown(pane));
+        EXPECT_TRUE(toolbarChecked(pane));
+        for (bool shown : {false, true, false, true}) {
+            click("ViewTool", pane);
+            EXPECT_EQ(paneShown(pane), shown);
+            EXPECT_EQ(toolbarChecked(pane), shown);
+            EXPECT_EQ(viewChecked(pane), shown);
+        }
+    }
+    // The menu and the toolbar work on the same state.
+    click("View", "Message");
+    EXPECT_FALSE(toolbarChecked("Message"));
+    click("ViewTool", "Message");
+    EXPECT_TRUE(paneShown("Message"));
+    EXPECT_TRUE(viewChecked("Message"));
+}
+
+TEST_F(MainFrmTest, ThePaneToolsFollowQtsOwnDockMenuAndARestoredLayout)
+{
+    // Hidden and shown again from Qt's own context menu of toolbars and docks.
+    QAction* message = qtMenuEntry("Message");
+    ASSERT_TRUE(message);
+    message->trigger();
+    settle();
+    EXPECT_FALSE(band("Message")->isVisible());
+    EXPECT_FALSE(viewChecked("Message"));
+    EXPECT_FALSE(toolbarChecked("Message"));
+    message = qtMenuEntry("Message");
+    message->trigger();
+    settle();
+    EXPECT_TRUE(band("Message")->isVisible());
+    EXPECT_TRUE(viewChecked("Message"));
+    EXPECT_TRUE(toolbarChecked("Message"));
+    click("ViewTool", "Message");  // the next click hides it
+    EXPECT_FALSE(band("Message")->isVisible());
+
+    // A layout saved with the property pane hidden and restored after it was shown again.
+    click("View", "Property");
+    const QByteArray saved = main->saveState();
+    click("View", "Property");
+    ASSERT_TRUE(band("Property")->isVisible());
+    ASSERT_TRUE(main->restoreState(saved));
+    settle();
+    EXPECT_FALSE(band("Property")->isVisible());
+    EXPECT_FALSE(viewChecked("Property"));
+    EXPECT_FALSE(toolbarChecked("Property"));
+    click("ViewTool", "Property");
+    EXPECT_TRUE(band("Property")->isVisible());
+    EXPECT_TRUE(band("Property")->dock()->isVisible());
+
+    // Floating a band and docking it again changes nothing of the sort.
+    band("WorkSpace")->dock()->setFloating(true);
+    band("WorkSpace")->dock()->setFloating(false);
+    settle();
+    for (const char* pane : {"Projects", "Volumes", "Spy", "Tools"})
+        EXPECT_TRUE(paneShown(pane) && viewChecked(pane) && toolbarChecked(pane)) << pane;
 }
 
 TEST_F(MainFrmTest, AttachMovesAPaneToItsOwnBandAndBack)

@@ -3,6 +3,7 @@
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/Studio.h"
 #include "VocaryUI/UserControl.h"
+#include "VocarySrv/ThreadState.h"
 #include "VocaryX/ProcessState.h"
 #include "interfaces/VocaryUI.h"
 #include "platform/com/Activation.h"
@@ -13,7 +14,10 @@
 #include "platform/rpc/Socket.h"
 #include "tools/MakeDatabase.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -51,6 +55,9 @@ void StudioTest::SetUp()
     // A class registry of the test's own: no class of the user's registrations (a spy server) is reached.
     com::Registry::setPath(root_ + "/classes.xml");
 
+    // Each test is a studio of its own, as if it were the first in its process: its own database, and no
+    // volume, project or folder of an earlier test.
+    VocarySrv::ThreadState::reset();
     VocaryX::ProcessState::instance().reset();
     VocaryX::ProcessState::instance().spy().setConnector(nullptr);
     locale::setUserDefaultLangID(1033);
@@ -111,6 +118,14 @@ void registerControlLibrary()
 {
     const void* inLibrary = reinterpret_cast<const void*>(&VocaryUI::UserControl::liveControls);
     ASSERT_TRUE(com::registerLibrary(VocaryUI::tlb::kLibrary, {com::modulePathOf(inLibrary)}));
+}
+
+void rightClick(QWidget* widget, QPoint at)
+{
+    QTest::mousePress(widget, Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &menu);
+    QTest::mouseRelease(widget, Qt::RightButton, {}, at);
 }
 
 std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script)

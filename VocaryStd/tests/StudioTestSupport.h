@@ -7,7 +7,10 @@
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/win/ScopedWindowSystem.h"
 
+#include <QPoint>
 #include <QString>
+
+class QWidget;
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,10 @@ private:
 // Registers the control library in the test's class registry, as an installation does: the studio makes the
 // package editor by its ProgID.
 void registerControlLibrary();
+
+// A click of the right button as the window system delivers it: the press, the context-menu event that a
+// right click raises, and the release.
+void rightClick(QWidget* widget, QPoint at);
 
 // The message boxes the script recorded, by prompt text.
 std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script);
