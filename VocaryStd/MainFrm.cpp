@@ -33,6 +33,8 @@
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/win/WindowSystem.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -41,6 +43,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
+#include <QStyle>
 
 namespace VocaryStd {
 
@@ -407,9 +410,7 @@ void MainFrm::AB_ToolClick(Tool* tool)
         } else if (name == QLatin1String("Cascade")) {
             mdi_->cascadeSubWindows();
         } else if (name == QLatin1String("ArrangeIcons")) {
-            for (QMdiSubWindow* window : mdi_->subWindowList())
-                if (window->isMinimized())
-                    window->showMinimized();
+            ArrangeIcons();
         } else if (name == QLatin1String("Save")) {
             SaveAll();
         } else if (name == QLatin1String("CopyID")) {
@@ -493,8 +494,52 @@ VolumeStringFrm* MainFrm::ShowStringFrm(const com::Ref<VocarySrv::Volume>& vol)
     form->putref_Volume(vol);
     QMdiSubWindow* window = mdi_->addSubWindow(form);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setGeometry(placeOfNewWindow(window));
     window->show();
     return form;
+}
+
+QRect MainFrm::placeOfNewWindow(QMdiSubWindow* window) const
+{
+    // Alone, a window takes the whole free area; beside others it is cascaded one title bar below and to
+    // the right of the last one, as large as the area leaves it, and starts again at the top when that
+    // would leave less than the window wants (or than three quarters of a small area).
+    const QRect area = mdi_->viewport()->rect();
+    QMdiSubWindow* last = nullptr;
+    for (QMdiSubWindow* other : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (other != window && other->isVisible() && !other->isMinimized())
+            last = other;
+    if (!last || last->isMaximized())
+        return area;
+    const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    const QSize least = window->sizeHint().boundedTo(area.size() * 3 / 4);
+    QPoint at = last->geometry().topLeft() + QPoint(step, step);
+    if (area.width() - at.x() < least.width() || area.height() - at.y() < least.height())
+        at = QPoint(0, 0);
+    return {at, QSize(area.width() - at.x(), area.height() - at.y())};
+}
+
+void MainFrm::ArrangeIcons()
+{
+    // The minimised windows in a row along the bottom of the area, left to right, the next row above it
+    // when one is full: wherever the user dragged them, they line up again.
+    const QRect area = mdi_->viewport()->rect();
+    int x = 0;
+    int bottom = area.bottom() + 1;
+    int rowHeight = 0;
+    for (QMdiSubWindow* window : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        window->move(x, bottom - size.height());
+        x += size.width();
+        rowHeight = std::max(rowHeight, size.height());
+    }
 }
 
 void MainFrm::TileWindows(Qt::Orientation stacking)

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace VocaryStd {
 
@@ -90,6 +91,9 @@ private:
     void showFirstVisibleTab();
     // One above the other (Qt::Vertical) or side by side (Qt::Horizontal).
     void TileWindows(Qt::Orientation stacking);
+    void ArrangeIcons();
+    // Where a new string window opens.
+    QRect placeOfNewWindow(QMdiSubWindow* window) const;
     void SaveAll();
     void CopyID();
     void UnloadAll();

@@ -303,3 +303,95 @@ TEST_F(StringWindowsTest, TheWindowTranslatesItsToolsAndTheGridHeader)
 }
 
 } // namespace
+
+// A new string window opens at a size that shows its grid, never as a bare title bar: alone it fills the
+// free area of the main window, beside others it is cascaded below the last one; its language columns are
+// wide enough to read their texts side by side.
+class StringWindowPlacementTest : public StringWindowsTest {
+protected:
+    // A stored volume in French, German and English, a few strings translated into each.
+    com::Ref<VocarySrv::Volume> translatedVolume(const std::u16string& name)
+    {
+        auto volume = storedVolume(name);
+        volume->get_VocaryOwner()->get_Languages()->Add(KelbVocary::SystemLanguages()->ItemByID(kEnglish));
+        const struct {
+            const char16_t* native;
+            const char16_t* french;
+            const char16_t* german;
+            const char16_t* english;
+        } rows[] = {
+            {u"Open", u"Ouvrir le fichier choisi", u"Die gewählte Datei öffnen", u"Open the chosen file"},
+            {u"Close", u"Fermer toutes les fenêtres", u"Alle Fenster schließen", u"Close every window"},
+            {u"Ratio", u"Rapport", u"Verhältnis", u"Ratio"},
+        };
+        for (const auto& row : rows) {
+            auto s = add(volume, row.native);
+            s->get_VocaryText()->put_Text(com::Variant(kFrench), row.french);
+            s->get_VocaryText()->put_Text(com::Variant(kGerman), row.german);
+            s->get_VocaryText()->put_Text(com::Variant(kEnglish), row.english);
+        }
+        return volume;
+    }
+    static QMdiSubWindow* frameOf(VolumeStringFrm* window) { return qobject_cast<QMdiSubWindow*>(window->parentWidget()); }
+    QRect freeArea() const { return main->mdiArea()->viewport()->rect(); }
+    // The grid shows rows: its visible part is several rows high and wider than the native column.
+    static void expectGridInSight(VolumeStringFrm* window)
+    {
+        VocaryUI::ListView* list = grid(window).List;
+        const int row = list->visualItemRect(list->Row(1)).height();
+        EXPECT_GE(list->viewport()->height(), 5 * row);
+        EXPECT_GT(list->viewport()->width(), list->columnWidth(0));
+    }
+
+    static constexpr int32_t kEnglish = 9;
+};
+
+TEST_F(StringWindowPlacementTest, TheOnlyWindowFillsTheFreeAreaWithEveryLanguageReadable)
+{
+    main->show();
+    settle();
+    VolumeStringFrm* window = main->ShowStringFrm(translatedVolume(u"Forms"));
+    settle();
+    QMdiSubWindow* frame = frameOf(window);
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_EQ(frame->geometry(), freeArea());
+    expectGridInSight(window);
+
+    // Every language column shows its longest text whole, and all of them side by side in the window.
+    VocaryUI::ListView* list = grid(window).List;
+    ASSERT_EQ(list->columnCount(), 4);
+    for (int column = 1; column < 4; ++column) {
+        int widest = 0;
+        for (int row = 1; row <= 3; ++row)
+            widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->Row(row)->text(column)));
+        EXPECT_GT(list->columnWidth(column), widest) << column;
+    }
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
+}
+
+TEST_F(StringWindowPlacementTest, FurtherWindowsAreCascadedAndShowTheirGridsToo)
+{
+    main->show();
+    settle();
+    VolumeStringFrm* first = main->ShowStringFrm(translatedVolume(u"Forms"));
+    settle();
+    VolumeStringFrm* second = main->ShowStringFrm(translatedVolume(u"Menus"));
+    settle();
+    VolumeStringFrm* third = main->ShowStringFrm(translatedVolume(u"Dialogs"));
+    settle();
+    const QRect a = frameOf(first)->geometry(), b = frameOf(second)->geometry(), c = frameOf(third)->geometry();
+    // Each one below and to the right of the one before, its title bar clear of it, inside the free area.
+    EXPECT_GT(b.top(), a.top());
+    EXPECT_GT(b.left(), a.left());
+    EXPECT_GT(c.top(), b.top());
+    EXPECT_GT(c.left(), b.left());
+    for (const QRect& r : {b, c})
+        EXPECT_TRUE(freeArea().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    for (VolumeStringFrm* window : {first, second, third}) {
+        EXPECT_FALSE(frameOf(window)->isMaximized());
+        expectGridInSight(window);
+    }
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), frameOf(third));
+}
