@@ -395,3 +395,112 @@ TEST_F(StringWindowPlacementTest, FurtherWindowsAreCascadedAndShowTheirGridsToo)
     }
     EXPECT_EQ(main->mdiArea()->activeSubWindow(), frameOf(third));
 }
+
+// The "Window" menu arranges the string windows and lists them.
+class WindowMenuTest : public StringWindowPlacementTest {
+protected:
+    void SetUp() override
+    {
+        StringWindowPlacementTest::SetUp();
+        main->resize(1600, 800);  // room for three minimised windows in one row
+        main->show();
+        settle();
+        for (const char16_t* name : {u"Forms", u"Menus", u"Dialogs"}) {
+            windows.push_back(frameOf(main->ShowStringFrm(translatedVolume(name))));
+            settle();
+        }
+    }
+    QMenu* windowMenu() const { return main->bar().band(QStringLiteral("Window"))->menu(); }
+
+    std::vector<QMdiSubWindow*> windows;
+};
+
+TEST_F(WindowMenuTest, ArrangeIconsLinesUpTheMinimisedWindowsAlongTheBottom)
+{
+    for (QMdiSubWindow* window : windows)
+        window->showMinimized();
+    settle();
+    // The user drags two of them away.
+    windows[0]->move(200, 150);
+    windows[2]->move(40, 60);
+    main->RunTool(QStringLiteral("ArrangeIcons"));
+    int x = 0;
+    for (QMdiSubWindow* window : windows) {
+        EXPECT_TRUE(window->isMinimized());
+        EXPECT_EQ(window->x(), x);
+        EXPECT_EQ(window->geometry().bottom(), freeArea().bottom());
+        x += window->width();
+    }
+    // A window that is not minimised stays where it is.
+    windows[1]->showNormal();
+    windows[1]->setGeometry(30, 20, 400, 300);
+    main->RunTool(QStringLiteral("ArrangeIcons"));
+    EXPECT_EQ(windows[1]->geometry(), QRect(30, 20, 400, 300));
+    EXPECT_EQ(windows[2]->x(), windows[0]->width());
+}
+
+TEST_F(WindowMenuTest, TilingSharesTheAreaAndLeavesMinimisedWindowsAlone)
+{
+    windows[2]->showMinimized();
+    settle();
+    const QRect iconPlace = windows[2]->geometry();
+    const QRect area = freeArea();
+
+    main->RunTool(QStringLiteral("TileHorizontally"));  // one above the other
+    EXPECT_EQ(windows[0]->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+    EXPECT_EQ(windows[1]->geometry(), QRect(0, area.height() / 2, area.width(), area.height() / 2));
+    EXPECT_EQ(windows[2]->geometry(), iconPlace);
+
+    main->RunTool(QStringLiteral("TileVertically"));  // side by side
+    EXPECT_EQ(windows[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    EXPECT_EQ(windows[1]->geometry(), QRect(area.width() / 2, 0, area.width() / 2, area.height()));
+    EXPECT_TRUE(windows[2]->isMinimized());
+}
+
+TEST_F(WindowMenuTest, CascadeStaggersTheWindowsAndEachShowsItsGrid)
+{
+    windows[0]->showMaximized();
+    settle();
+    main->RunTool(QStringLiteral("Cascade"));
+    settle();
+    for (size_t i = 0; i < windows.size(); ++i) {
+        EXPECT_FALSE(windows[i]->isMaximized()) << i;
+        expectGridInSight(qobject_cast<VolumeStringFrm*>(windows[i]->widget()));
+        if (i > 0) {
+            EXPECT_GT(windows[i]->y(), windows[i - 1]->y()) << i;
+            EXPECT_GT(windows[i]->x(), windows[i - 1]->x()) << i;
+        }
+    }
+}
+
+TEST_F(WindowMenuTest, TheWindowListNamesEveryWindowChecksTheActiveOneAndActivatesAPick)
+{
+    windowMenu()->popup(main->mapToGlobal(QPoint(10, 10)));
+    settle();
+    QStringList entries;
+    QAction* first = nullptr;
+    for (QAction* action : windowMenu()->actions()) {
+        if (!action->property("windowListEntry").toBool())
+            continue;
+        entries << action->text();
+        EXPECT_EQ(action->isChecked(), entries.size() == 3) << action->text().toStdString();
+        if (!first)
+            first = action;
+    }
+    windowMenu()->hide();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0], QStringLiteral("&1 ") + windows[0]->windowTitle());
+    EXPECT_TRUE(entries[1].startsWith(QStringLiteral("&2 Menus:")));
+    EXPECT_TRUE(entries[2].startsWith(QStringLiteral("&3 Dialogs:")));
+
+    first->trigger();
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), windows[0]);
+    // Opened again, the menu lists each window once.
+    windowMenu()->popup(main->mapToGlobal(QPoint(10, 10)));
+    settle();
+    int listed = 0;
+    for (QAction* action : windowMenu()->actions())
+        listed += action->property("windowListEntry").toBool();
+    windowMenu()->hide();
+    EXPECT_EQ(listed, 3);
+}
