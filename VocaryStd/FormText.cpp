@@ -57,6 +57,24 @@ void reportError(QWidget* form, const std::exception& error)
     }
 }
 
+void ReportFailure(QWidget* form, const std::u16string& text, const std::u16string& name, const std::exception& error,
+                   com::Object* translator)
+{
+    try {
+        std::u16string message = lookedUp(text, translator);
+        for (size_t at = message.find(u"%1"); at != std::u16string::npos; at = message.find(u"%1", at + name.size()))
+            message.replace(at, 2, name);
+        const auto* automation = dynamic_cast<const com::Error*>(&error);
+        const std::u16string reason = automation ? automation->description() : com::fromUtf8(error.what());
+        if (!reason.empty())
+            message += u"\n\n" + reason;
+        qtp::prompts().MsgBox(message, qtp::mb::OKOnly | qtp::mb::Critical,
+                              form ? form->windowTitle().toStdU16String() : std::u16string());
+    } catch (...) {
+        // Nothing is left to report to.
+    }
+}
+
 std::u16string TranslateStudioText(const std::u16string& text)
 {
     MainFrm* main = mainForm();

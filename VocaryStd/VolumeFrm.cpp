@@ -7,6 +7,7 @@
 #include "KelbVocary/VocaryOwner.h"
 #include "common/KelbWin/KelbWin.h"
 #include "interfaces/VocaryUI.h"
+#include "platform/com/Error.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -126,10 +127,24 @@ bool VolumeFrm::Save()
     auto edited = controlGet(*LangList, kLangCheckList, "Languages").toObjectOf<KelbVocary::Languages>();
     if (edited)
         Volume->get_VocaryOwner()->get_Languages()->Assign(edited);
-    if (!Volume->Update())
+    // The database's own words (a missing row, a locked file) say nothing to a translator: the message
+    // names the volume and what of it was not stored, the database's reason below.
+    try {
+        if (!Volume->Update())
+            return false;
+    } catch (const com::Error& e) {
+        ReportFailure(this, u"The volume \"%1\" could not be saved.", Volume->get_Name(), e, translator());
         return false;
-    if (languagesChanged_)
-        Volume->Save();
+    }
+    if (languagesChanged_) {
+        try {
+            Volume->Save();
+        } catch (const com::Error& e) {
+            ReportFailure(this, u"The strings of the volume \"%1\" could not be saved.", Volume->get_Name(), e,
+                          translator());
+            return false;
+        }
+    }
     SetChanged(false);
     return true;
 }

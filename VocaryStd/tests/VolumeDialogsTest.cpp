@@ -5,6 +5,7 @@
 
 #include "VocaryUI/tests/ControlTestSupport.h"
 
+#include "VocaryStd/MainFrm.h"
 #include "VocaryStd/NewVolFrm.h"
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/VolumeFrm.h"
@@ -17,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -173,6 +176,45 @@ TEST_F(VolumeDialogsTest, OkAfterAnEditStoresTheNameAndHides)
     QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(rowOf(vol)->get_Name(), u"Beta");
+}
+
+// The database's own text ("Either BOF or EOF is True...") tells a translator nothing: the message names the
+// volume and what was not stored, in the user's language, the database's reason on a line below.
+TEST_F(VolumeDialogsTest, AnUpdateThatFailsNamesTheVolumeInTheUsersLanguage)
+{
+    VocaryStd::MainFrm main;  // the studio's dictionary and language
+    Ref<Volume> vol = storedVolume(u"Alpha");
+    sqlite3* db = nullptr;  // the volume's row goes behind the studio's back
+    ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM Volume", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    const struct {
+        int langID;
+        const char16_t* message;
+    } cases[] = {
+        {1033, u"The volume \"Lost\" could not be saved."},
+        {1031, u"Der Band „Lost“ konnte nicht gespeichert werden."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langID);
+        main.languages().put_UserLanguage(c.langID);
+        script.records.clear();
+        VocaryStd::VolumeFrm dialog(&main);
+        dialog.putref_Volume(vol);
+        showNow(dialog);
+        typeInto(dialog.Common->txtName, QStringLiteral("Lost"));
+        QTest::mouseClick(dialog.btnApply, Qt::LeftButton);
+
+        const auto shown = studiotest::messages(script);
+        ASSERT_EQ(shown.size(), 1u);
+        const std::u16string& text = shown[0];
+        EXPECT_EQ(text.substr(0, text.find(u'\n')), c.message);
+        EXPECT_NE(text.find(u"\n\n"), std::u16string::npos) << "the database's reason below";
+        EXPECT_EQ(script.records.back().title, dialog.windowTitle().toStdU16String());
+        EXPECT_TRUE(dialog.btnApply->isEnabled());
+        EXPECT_TRUE(dialog.isVisible());
+    }
 }
 
 TEST_F(VolumeDialogsTest, NewVolumeAppliedTwiceIsInsertedOnceThenUpdatedWithItsGuidLocked)
