@@ -1,7 +1,8 @@
 // The authoring studio. With --screenshot FOLDER it saves a picture of its main window (and of its tip and
 // about dialogs) in each language of its dictionary, one of its volumes pane, tools pane and restore dialog
-// over sample volumes, a string window with the string pane in two languages, and one of its spy, property
-// and message panes watching the first host that runs beside it, then quits.
+// over sample volumes, a string window as it opens and one with the string pane, each in two languages, the
+// menu a right click on a project opens, and one of its spy, property and message panes watching the first
+// host that runs beside it, then quits.
 #include "KelbVocary/ThreadState.h"
 #include "VocaryStd/AboutFrm.h"
 #include "VocaryStd/MainFrm.h"
@@ -34,10 +35,15 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -200,6 +206,61 @@ int saveStringPictures(VocaryStd::MainFrm& form, const QDir& into)
     return failed;
 }
 
+// A string window as it opens, neither maximised nor arranged, in English and in German.
+int saveNewStringWindowPictures(VocaryStd::MainFrm& form, const QDir& into)
+{
+    VocaryStd::VolumeStringFrm* window = form.ShowStringFrm(VocaryStd::screenshotStringsVolume());
+    int failed = 0;
+    for (int langID : {1033, 1031}) {
+        form.languages().put_UserLanguage(langID);
+        settle();
+        const QString name = QStringLiteral("VocaryStd-strings-new-") + QString::number(langID) + QStringLiteral(".png");
+        failed += !qtp::windowPicture(form).save(into.filePath(name));
+    }
+    form.languages().put_UserLanguage(1033);
+    window->parentWidget()->close();
+    settle();
+    return failed;
+}
+
+// The projects pane right after a right click on a project: the menus that show, over the main window.
+bool saveProjectMenuPicture(VocaryStd::MainFrm& form, const QDir& into)
+{
+    VocaryStd::Band* workSpace = form.bar().band(QStringLiteral("WorkSpace"));
+    workSpace->setCurrentChild(workSpace->childBand(QStringLiteral("Projects")));
+    VocaryUI::TreeView* tree = form.projectsFrm()->View->Tree;
+    tree->expandAll();
+    settle();
+    VocaryUI::TreeNode* root = tree->FirstNode();
+    if (!root || root->childCount() == 0)
+        return false;
+    QWidget* viewport = tree->viewport();
+    const QPoint at = tree->visualItemRect(root->child(0)).center();
+    const QPoint global = viewport->mapToGlobal(at);
+    QCursor::setPos(global);
+    // A right click as the window system delivers it: the press, the context menu event, the release.
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, global);
+    QApplication::sendEvent(viewport, &menu);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    settle();
+
+    QImage picture = qtp::windowPicture(form);
+    const int strip = picture.height() - form.height();  // the caption above the window's contents
+    const QPoint origin = form.mapToGlobal(QPoint(0, 0)) - QPoint(0, strip);
+    QPainter painter(&picture);
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (auto* popup = qobject_cast<QMenu*>(shown); popup && popup->isVisible()) {
+            painter.drawPixmap(popup->pos() - origin, popup->grab());
+            popup->hide();
+        }
+    }
+    painter.end();
+    return picture.save(into.filePath(QStringLiteral("VocaryStd-projects-menu.png")));
+}
+
 int takeScreenshots(const QString& folder)
 {
     qtp::ScriptedPrompt prompts;  // no modal window may wait for a user here
@@ -232,7 +293,9 @@ int takeScreenshots(const QString& folder)
     form.languages().put_UserLanguage(1033);
     settle();
     failed += !saveVolumesPicture(form, into);
+    failed += saveNewStringWindowPictures(form, into);
     failed += saveStringPictures(form, into);
+    failed += !saveProjectMenuPicture(form, into);
     failed += !saveProjectsPicture(form, into);
     failed += !saveToolsPicture(form, into);
     failed += !saveRestorePicture(form, into, prompts);
