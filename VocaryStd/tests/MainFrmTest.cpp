@@ -197,6 +197,12 @@ TEST_F(MainFrmTest, ThePaneToolsFollowQtsOwnDockMenuAndARestoredLayout)
     EXPECT_TRUE(band("Property")->isVisible());
     EXPECT_TRUE(band("Property")->dock()->isVisible());
 
+    // Qt's menu offers a pane's own dock only while the pane is in it, not while it is a tab.
+    EXPECT_FALSE(band("Volumes")->dock()->toggleViewAction()->isVisible());
+    main->Attach(main->volumesFrm());
+    EXPECT_TRUE(band("Volumes")->dock()->toggleViewAction()->isVisible());
+    main->Attach(main->volumesFrm());
+
     // Floating a band and docking it again changes nothing of the sort.
     band("WorkSpace")->dock()->setFloating(true);
     band("WorkSpace")->dock()->setFloating(false);
