@@ -180,6 +180,20 @@ bool saveVolumesPicture(VocaryStd::MainFrm& form, const QDir& into)
     return qtp::windowPicture(form).save(into.filePath(QStringLiteral("VocaryStd-volumes.png")));
 }
 
+// The main window in English and in German (stem, the language id, ".png"), then in English again; the
+// number of pictures that could not be saved.
+int saveInEnglishAndGerman(VocaryStd::MainFrm& form, const QDir& into, const QString& stem)
+{
+    int failed = 0;
+    for (int langID : {1033, 1031}) {
+        form.languages().put_UserLanguage(langID);
+        settle();
+        failed += !qtp::windowPicture(form).save(into.filePath(stem + QString::number(langID) + QStringLiteral(".png")));
+    }
+    form.languages().put_UserLanguage(1033);
+    return failed;
+}
+
 // A string window of a sample volume, one string selected and shown in German in the string pane, in
 // English and in German.
 int saveStringPictures(VocaryStd::MainFrm& form, const QDir& into)
@@ -193,14 +207,7 @@ int saveStringPictures(VocaryStd::MainFrm& form, const QDir& into)
         form.stringFrm()->putref_SelectedString(str);
         form.stringFrm()->putref_SelectedLanguage(KelbVocary::SystemLanguages()->ItemByID(7));
     }
-    int failed = 0;
-    for (int langID : {1033, 1031}) {
-        form.languages().put_UserLanguage(langID);
-        settle();
-        const QString name = QStringLiteral("VocaryStd-strings-") + QString::number(langID) + QStringLiteral(".png");
-        failed += !qtp::windowPicture(form).save(into.filePath(name));
-    }
-    form.languages().put_UserLanguage(1033);
+    const int failed = saveInEnglishAndGerman(form, into, QStringLiteral("VocaryStd-strings-"));
     window->parentWidget()->close();
     settle();
     return failed;
@@ -210,14 +217,7 @@ int saveStringPictures(VocaryStd::MainFrm& form, const QDir& into)
 int saveNewStringWindowPictures(VocaryStd::MainFrm& form, const QDir& into)
 {
     VocaryStd::VolumeStringFrm* window = form.ShowStringFrm(VocaryStd::screenshotStringsVolume());
-    int failed = 0;
-    for (int langID : {1033, 1031}) {
-        form.languages().put_UserLanguage(langID);
-        settle();
-        const QString name = QStringLiteral("VocaryStd-strings-new-") + QString::number(langID) + QStringLiteral(".png");
-        failed += !qtp::windowPicture(form).save(into.filePath(name));
-    }
-    form.languages().put_UserLanguage(1033);
+    const int failed = saveInEnglishAndGerman(form, into, QStringLiteral("VocaryStd-strings-new-"));
     window->parentWidget()->close();
     settle();
     return failed;
