@@ -505,6 +505,8 @@ QRect MainFrm::placeOfNewWindow(QMdiSubWindow* window) const
     // the right of the last one, as large as the area leaves it, and starts again at the top when that
     // would leave less than the window wants (or than three quarters of a small area).
     const QRect area = mdi_->viewport()->rect();
+    if (area.isEmpty())  // the main window is not laid out yet
+        return {QPoint(0, 0), window->sizeHint()};
     QMdiSubWindow* last = nullptr;
     for (QMdiSubWindow* other : mdi_->subWindowList(QMdiArea::CreationOrder))
         if (other != window && other->isVisible() && !other->isMinimized())
