@@ -112,7 +112,7 @@ bool Package::Query()
     std::optional<PackageRow> row = ProjectDatabase::forThread().packageQuery(guid_);
     if (!row)
         return false;
-    std::u16string name = row->name.toString();
+    std::u16string name = ProjectDatabase::nameText(row->name, u"package", guid_, u"Package");
     std::u16string stored = FieldText(row->xml);
     if (!stored.empty()) {
         xml::Document document;
