@@ -6,6 +6,7 @@
 #include "VocaryX/DictionaryFileReader.h"
 #include "VocaryX/ProcessState.h"
 #include "VocaryX/Translator.h"
+#include "common/DictionaryWriter/tests/LineBreaks.h"
 #include "platform/locale/AnsiText.h"
 #include "platform/locale/CodePage.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace projtest;
+using dicttest::withCrLf;
 using VocarySrv::Project;
 using VocarySrv::Volume;
 
@@ -36,21 +38,6 @@ const std::vector<StringCase> kMenus = {
     {u"Open", {{kEnglish, u"&Open..."}, {kGerman, u"Ö&ffnen..."}, {kFrench, u"&Ouvrir..."}}},
     {u"Close", {{kEnglish, u"Close"}, {kGerman, u"Schließen"}, {kFrench, u"Fermer"}}},
 };
-
-// A text's line breaks (CR LF, a lone LF, a lone CR) all as CR LF, as a dictionary file gives its lines back.
-std::u16string withCrLf(const std::u16string& text)
-{
-    std::u16string lines;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            continue;
-        if (text[i] == u'\r' || text[i] == u'\n')
-            lines += u"\r\n";
-        else
-            lines.push_back(text[i]);
-    }
-    return lines;
-}
 
 // The text a string has in a language, as the run-time component gives it back: empty when it has none.
 std::u16string textOf(const StringCase& stringCase, int32_t langID)
@@ -181,7 +168,9 @@ TEST_P(PublishHostile, TheReaderFindsExactlyWhatWasPublishedOrNothingIsWritten)
         const std::vector<StringCase> strings = {{u"Open", {{kGerman, u"Auf"}}}, {c.nativeString, {{kGerman, c.text}}}};
         com::Ref<Volume> hostile = makeVolume(c.volumeName, {kGerman}, strings);
         com::Ref<Volume> after = makeVolume(u"After", {kGerman}, {{u"Close", {{kGerman, u"Schlie\u00DFen"}}}});
-        com::Ref<Project> project = makeProject(u"Demo", {before, hostile, after});
+        // The project's name, in the file's banner, tries the same as the volume's.
+        com::Ref<Project> project =
+            makeProject(u"Demo\r\n{0B0B0B0B-0000-4000-8000-00000000000B}\r\nOpen=Hijacked", {before, hostile, after});
         stdfs::create_directory(workspace.folder() / "out");
         const stdfs::path file = workspace.folder() / "out" / "Demo7.txt";
         com::Ref<VocarySrv::Package> package =

@@ -1,5 +1,6 @@
 #include "common/DictionaryWriter/DictionaryWriter.h"
 
+#include "common/DictionaryWriter/tests/LineBreaks.h"
 #include "platform/locale/AnsiText.h"
 #include "platform/locale/CodePage.h"
 
@@ -18,6 +19,7 @@
 namespace {
 
 namespace stdfs = std::filesystem;
+using dicttest::withCrLf;
 
 const std::string kRule(60, '/');
 
@@ -42,21 +44,6 @@ std::string volumeBanner(const std::string& name, const std::string& guid)
 std::string utf8(const std::u16string& text)
 {
     return locale::toAnsi(text, locale::kUtf8CodePage);
-}
-
-// A text's line breaks (CR LF, a lone LF, a lone CR) all as CR LF.
-std::u16string withCrLf(std::u16string text)
-{
-    std::u16string lines;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            continue;
-        if (text[i] == u'\r' || text[i] == u'\n')
-            lines += u"\r\n";
-        else
-            lines.push_back(text[i]);
-    }
-    return lines;
 }
 
 // The entry line or block of a key and a value of plain characters and line breaks.
