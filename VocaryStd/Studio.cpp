@@ -72,8 +72,8 @@ void reportSkippedRows(const std::vector<VocarySrv::SkippedRow>& rows)
 {
     if (rows.empty())
         return;
-    std::u16string text =
-        TranslateStudioText(u"These rows of the project database could not be read. They are left out, and stay in the database as they are:");
+    std::u16string text = TranslateStudioText(u"These rows of the project database could not be read. They are left "
+                                              u"out, and stay in the database as they are:");
     for (const VocarySrv::SkippedRow& row : rows)
         text += u"\n" + row.row + u": " + row.reason;
     MsgBoxT(text, qtp::mb::Exclamation, u"Vocary Studio", nullptr);

@@ -206,7 +206,8 @@ TEST_P(PublishHostile, TheReaderFindsExactlyWhatWasPublishedOrNothingIsWritten)
             const VocaryX::SectionTable& table = *sections[name];
             EXPECT_EQ(table.size(), entries.size()) << name;
             for (const StringCase& entry : entries) {
-                const std::optional<std::string_view> found = table.FindKey(locale::toAnsi(entry.nativeString, codePage));
+                const std::optional<std::string_view> found =
+                    table.FindKey(locale::toAnsi(entry.nativeString, codePage));
                 ASSERT_TRUE(found.has_value()) << utf8(entry.nativeString);
                 EXPECT_EQ(std::string(*found), locale::toAnsi(textOf(entry, kGerman), codePage))
                     << utf8(entry.nativeString);

@@ -33,11 +33,12 @@ protected:
     {
         std::vector<std::string> rows;
         for (const char* select :
-             {"SELECT quote(GUID) || quote(Volume) || quote(Description) || quote(Languages) || quote(TranslationTable) "
-              "FROM Volume ORDER BY _rowid_",
+             {"SELECT quote(GUID) || quote(Volume) || quote(Description) || quote(Languages) || "
+              "quote(TranslationTable) FROM Volume ORDER BY _rowid_",
               "SELECT quote(GUID) || quote(Project) || quote(Description) FROM project ORDER BY _rowid_",
               "SELECT quote(project) || quote(Volume) FROM projectVolume ORDER BY _rowid_",
-              "SELECT quote(GUID) || quote(Package) || quote(projectguid) || quote(xml) FROM package ORDER BY _rowid_"}) {
+              "SELECT quote(GUID) || quote(Package) || quote(projectguid) || quote(xml) FROM package "
+              "ORDER BY _rowid_"}) {
             for (std::string& row : workspace.column(select))
                 rows.push_back(std::move(row));
         }
@@ -54,7 +55,8 @@ TEST_F(UnreadableRows, TheOtherRowsLoadAndThoseLeftOutAreNamedAndNeverTouched)
     workspace.exec("INSERT INTO Volume (GUID, Volume, Languages) VALUES ('" + std::string(kBinaryLanguages) +
                    "', 'binary languages', x'3C4C')");
     workspace.exec("INSERT INTO Volume (GUID, Volume) VALUES ('" + std::string(kLast) + "', 'last')");
-    workspace.exec("INSERT INTO project (GUID, Project, Description) VALUES ('" + std::string(kProject) + "', 'Demo', '')");
+    workspace.exec("INSERT INTO project (GUID, Project, Description) VALUES ('" + std::string(kProject) +
+                   "', 'Demo', '')");
     workspace.exec("INSERT INTO project (GUID, Project) VALUES ('" + std::string(kNullProject) + "', NULL)");
     workspace.exec("INSERT INTO project (GUID, Project) VALUES (x'01', 'binary GUID')");  // row number 3
     // The project's members: a volume that loads, one left out, and a row that cannot be read (number 3).

@@ -91,7 +91,8 @@ TEST_F(StartUpTest, UnreadableRowsAreNamedOnceAndTheOthersLoad)
         "INSERT INTO Volume (GUID, Volume) VALUES ('{00000000-0000-4000-8000-000000000001}', 'Kept')",
         "INSERT INTO Volume (GUID, Volume) VALUES ('{00000000-0000-4000-8000-000000000002}', NULL)",
         "INSERT INTO Volume (GUID, Volume) VALUES ('no GUID at all', 'Odd')",
-        "INSERT INTO Volume (GUID, Volume, Description) VALUES ('{00000000-0000-4000-8000-000000000003}', 'Blob', x'00')",
+        "INSERT INTO Volume (GUID, Volume, Description) "
+        "VALUES ('{00000000-0000-4000-8000-000000000003}', 'Blob', x'00')",
     };
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
