@@ -95,6 +95,15 @@ protected:
         QHeaderView* header = list->header();
         return {header->sectionViewportPosition(column) + header->sectionSize(column) / 2, r.center().y()};
     }
+    // Shows the volume's string window and clicks the German cell of its first row.
+    VolumeStringFrm* clickGermanOfFirstRow(const com::Ref<VocarySrv::Volume>& volume)
+    {
+        VolumeStringFrm* window = main->ShowStringFrm(volume);
+        window->parentWidget()->resize(900, 400);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        QTest::mouseClick(grid(window).List->viewport(), Qt::LeftButton, {}, cellPoint(window, 1, 2));
+        return window;
+    }
     std::u16string nativeStrings(const com::Ref<VocarySrv::Volume>& volume) const
     {
         std::u16string all;
@@ -130,13 +139,10 @@ TEST_F(StringWindowsTest, TypingInThePaneChangesTheGridAtOnceAndSaveStoresIt)
 {
     auto volume = storedVolume(u"Forms");
     auto open = add(volume, u"Open");
-    VolumeStringFrm* window = main->ShowStringFrm(volume);
-    window->parentWidget()->resize(900, 400);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     // A click on the German cell of the row: the pane shows the string in German, the string is the
     // studio's selection.
-    QTest::mouseClick(grid(window).List->viewport(), Qt::LeftButton, {}, cellPoint(window, 1, 2));
+    VolumeStringFrm* window = clickGermanOfFirstRow(volume);
     EXPECT_EQ(pane().get_SelectedString(), open);
     EXPECT_EQ(main->selection().get(), open.get());
     EXPECT_EQ(paneEditor().Combo->get_SelectedLanguage()->get_LangID(), kGerman);
@@ -166,10 +172,7 @@ TEST_F(StringWindowsTest, TwoLinesTypedInThePanePublishAsOneTextOfTwoLines)
 {
     auto volume = storedVolume(u"Forms");
     auto ratio = add(volume, u"Ratio");
-    VolumeStringFrm* window = main->ShowStringFrm(volume);
-    window->parentWidget()->resize(900, 400);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QTest::mouseClick(grid(window).List->viewport(), Qt::LeftButton, {}, cellPoint(window, 1, 2));
+    clickGermanOfFirstRow(volume);
     ASSERT_EQ(paneEditor().Combo->get_SelectedLanguage()->get_LangID(), kGerman);
     QTest::keyClicks(paneEditor().MLineText, QStringLiteral("Verhaeltnis"));
     QTest::keyClick(paneEditor().MLineText, Qt::Key_Return);
