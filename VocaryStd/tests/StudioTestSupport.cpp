@@ -2,6 +2,7 @@
 
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/Studio.h"
+#include "VocaryStd/WorkProgress.h"
 #include "VocaryUI/UserControl.h"
 #include "VocaryX/ProcessState.h"
 #include "interfaces/VocaryUI.h"
@@ -14,6 +15,8 @@
 #include "tools/MakeDatabase.h"
 
 #include <QCoreApplication>
+#include <QProgressDialog>
+#include <QPushButton>
 
 #include <filesystem>
 #include <fstream>
@@ -129,6 +132,26 @@ std::vector<std::u16string> modals(const qtp::ScriptedPrompt& script)
         if (record.kind == qtp::ScriptedPrompt::Kind::Modal)
             found.push_back(record.text);
     return found;
+}
+
+ProgressSteps::ProgressSteps(size_t cancelAt)
+{
+    VocaryStd::WorkProgress::setShowAfter(std::chrono::milliseconds(0));
+    VocaryStd::WorkProgress::setWatcher([this, cancelAt](VocaryStd::WorkProgress& progress) {
+        QProgressDialog& dialog = *progress.dialog();
+        shown.push_back(dialog.windowTitle().toStdString() + "|" + dialog.labelText().toStdString());
+        if (shown.size() != cancelAt)
+            return;
+        auto* cancel = dialog.findChild<QPushButton*>();
+        ASSERT_TRUE(cancel) << "the work offers no Cancel";
+        cancel->click();
+    });
+}
+
+ProgressSteps::~ProgressSteps()
+{
+    VocaryStd::WorkProgress::setWatcher(nullptr);
+    VocaryStd::WorkProgress::setShowAfter(VocaryStd::WorkProgress::kShowAfter);
 }
 
 } // namespace studiotest
