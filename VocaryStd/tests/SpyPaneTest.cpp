@@ -55,6 +55,20 @@ protected:
     SpyFrm& pane() const { return *main->spyFrm(); }
     SpyView& view() const { return *pane().view(); }
     Lines properties() const { return rowsOf(*main->propertyFrm()->list()); }
+
+    // A stored project that the dictionary names, and a right click on the dictionary (its pop-up closed
+    // again); null when the project cannot be stored.
+    com::Ref<VocarySrv::Project> rightClickOfAStoredProjectsDictionary(const com::Ref<VocarySpy::AppDictionary>& dictionary)
+    {
+        auto project = com::make<VocarySrv::Project>();
+        project->put_Name(u"Demo");
+        if (!project->Insert())
+            return nullptr;
+        dictionary->put_ProjectGUID(project->get_GUID());
+        pane().View_RMouse(dictionary);
+        pane().bar().band(QStringLiteral("AppDictionary"))->menu()->hide();
+        return project;
+    }
 };
 
 TEST_F(SpyPaneTest, TheTreeShowsEachHostWithItsDictionariesBeforeItsTranslators)
@@ -192,12 +206,8 @@ TEST_F(SpyPaneTest, AddPublishAndPublishOpenThePackageDialogsOfTheDictionarysPro
     studiotest::registerControlLibrary();
     main = openStudio();
     ASSERT_TRUE(main);
-    auto project = com::make<VocarySrv::Project>();
-    project->put_Name(u"Demo");
-    ASSERT_TRUE(project->Insert());
-    dictionary->put_ProjectGUID(project->get_GUID());
-    pane().View_RMouse(dictionary);
-    pane().bar().band(QStringLiteral("AppDictionary"))->menu()->hide();
+    com::Ref<VocarySrv::Project> project = rightClickOfAStoredProjectsDictionary(dictionary);
+    ASSERT_TRUE(project);
     EXPECT_EQ(pane().selectedKey(), project->get_GUID());
     script.records.clear();
 
@@ -242,12 +252,8 @@ TEST_F(SpyPaneTest, CommandsThatFailSayWhy)
     dictionary->put_DictionaryFile(u"\\..\\Demo[LangID].txt");
     main = openStudio();  // the control library that makes the package editor is not registered
     ASSERT_TRUE(main);
-    auto project = com::make<VocarySrv::Project>();
-    project->put_Name(u"Demo");
-    ASSERT_TRUE(project->Insert());
-    dictionary->put_ProjectGUID(project->get_GUID());
-    pane().View_RMouse(dictionary);
-    pane().bar().band(QStringLiteral("AppDictionary"))->menu()->hide();
+    com::Ref<VocarySrv::Project> project = rightClickOfAStoredProjectsDictionary(dictionary);
+    ASSERT_TRUE(project);
     script.records.clear();
 
     pane().bar().band(QStringLiteral("AppDictionary"))->tool(QStringLiteral("AddPublish"))->click();
