@@ -84,10 +84,20 @@ struct WatchedServer {
     }
 };
 
+// Made on first use and never destroyed, as the Qt application it lives in; only its folder is removed as
+// the program ends.
 WatchedServer& watched()
 {
-    static WatchedServer w;
-    return w;
+    static WatchedServer* w = [] {
+        auto* made = new WatchedServer;
+        static std::filesystem::path folder = made->folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return made;
+    }();
+    return *w;
 }
 
 // Runs the event loop for kWatched and gives the longest time between two frame ticks.

@@ -393,6 +393,23 @@ TEST_F(SpyPaneTest, WithoutASpyServerThePaneSaysSoAndFillsInOnceOneAnswers)
     EXPECT_EQ(treeOf(view()), (Lines{"Processes", "  Demo:4321 *"}));
 }
 
+// A spy object that notes how long the call that reads its log may wait.
+class WaitProbe : public com::Object {
+public:
+    std::optional<std::chrono::milliseconds> wait;
+    const com::MemberTable* members() const override
+    {
+        static const com::MemberTable table = com::MemberTableBuilder<WaitProbe>()
+                                                  .get("MsgCol", 1,
+                                                       [](WaitProbe& self, com::Args&) {
+                                                           self.wait = rpc::WaitLimit::current();
+                                                           return Variant();
+                                                       })
+                                                  .build();
+        return &table;
+    }
+};
+
 TEST_F(SpyPaneTest, AServerThatDoesNotAnswerIsTriedAfterLongerAndLongerPausesEachTryWaitingAMoment)
 {
     using namespace std::chrono_literals;
@@ -429,6 +446,10 @@ TEST_F(SpyPaneTest, AServerThatDoesNotAnswerIsTriedAfterLongerAndLongerPausesEac
         pause = std::min(2 * pause, SpyFrm::kLongestBackOff);
     }
     EXPECT_EQ(pane().backOff().pause(), SpyFrm::kLongestBackOff);
+    // What the user asks for meanwhile waits only a moment too.
+    auto object = com::make<WaitProbe>();
+    pane().View_Click(object);
+    EXPECT_EQ(object->wait, SpyFrm::kPollWait);
 
     // Once it answers, every tick polls again, each waiting a moment too.
     answering = true;
@@ -442,6 +463,8 @@ TEST_F(SpyPaneTest, AServerThatDoesNotAnswerIsTriedAfterLongerAndLongerPausesEac
     pane().Timer_Timer();
     EXPECT_EQ(stalled->spies, 2);
     EXPECT_EQ(spyWait, SpyFrm::kPollWait);
+    pane().View_Click(object);  // a host may take its time to answer the user
+    EXPECT_GT(object->wait, SpyFrm::kPollWait);
 
     // A poll that fails starts the pauses again from the first.
     stalled->onSpy = [] { com::raise(rpc::err::Timeout, u"This operation returned because the timeout period expired"); };
