@@ -17,7 +17,7 @@ namespace VocaryStd {
 
 // Publishes a package, its progress shown over parent: "Publish OK!" on success; on failure a message that
 // says why (the language, its file and the system's reason); nothing when the user stopped it.
-void PublishPackage(VocarySrv::Package& package, com::Object* translator, QWidget* parent);
+void PublishPackage(VocarySrv::Package& package, com::Object* translator, QWidget* parent = nullptr);
 
 class PublishsFrm : public StudioDialog {
     Q_OBJECT
