@@ -789,7 +789,8 @@ std::optional<std::u16string> dictionaryPathOf(std::u16string_view fileTemplate,
     return path;
 }
 
-size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& targets, std::string* why)
+size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& targets, std::string* why,
+                         const StepReport& report)
 {
     std::vector<std::unique_ptr<LanguageFile>> files;
     for (const DictionaryTarget& target : targets) {
@@ -805,8 +806,13 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
         return 0;
 
     std::vector<PublishedVolume> volumes;
-    for (const com::Ref<Volume>& volume : project.get_Volumes()->snapshot())
+    const std::vector<com::Ref<Volume>> projectVolumes = project.get_Volumes()->snapshot();
+    const size_t steps = projectVolumes.size() + files.size();
+    for (const com::Ref<Volume>& volume : projectVolumes) {
+        if (!reportStep(report, volumes.size(), steps, volume->get_Name()))
+            return 0;
         volumes.push_back({volume->get_Name(), volume->get_GUID(), volume->get_TranslationTable()});
+    }
 
     std::vector<int32_t> langIDs;
     for (const auto& file : files)
@@ -826,6 +832,8 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
     // are let go before the maker goes, which is before this returns.
     size_t written = 0;
     for (const auto& file : files) {
+        if (!reportStep(report, volumes.size() + written, steps, targets[written].path))
+            break;
         OldFile old(file->path());
         const bool committed = file->commit();
         sections.letGo(old.release());

@@ -190,7 +190,7 @@ bool Package::Delete()
 
 // ---- publishing ---------------------------------------------------------------------------------------
 
-bool Package::Publish()
+bool Package::Publish(const StepReport& report)
 {
     com::Ref<Package> self(this);
     publishFailure_.clear();
@@ -219,8 +219,15 @@ bool Package::Publish()
             return false;
         }
         std::string why;
-        const size_t written = writeDictionaries(*project, targets, &why);
-        if (written < targets.size())
+        bool stopped = false;
+        const StepReport watched = [&](size_t step, size_t steps, std::u16string_view name) {
+            stopped = !reportStep(report, step, steps, name);
+            return !stopped;
+        };
+        const size_t written = writeDictionaries(*project, targets, &why, watched);
+        if (stopped)
+            publishFailure_ = u"Publishing was stopped.";
+        else if (written < targets.size())
             publishFailure_ = languageNames[written] + u": " + com::fromUtf8(why);
         return written == targets.size() && named;
     } catch (const com::Error& e) {
@@ -266,7 +273,7 @@ const com::MemberTable* Package::members() const
                                               .put("GUID", &Package::put_GUID)
                                               .put("Name", &Package::put_Name)
                                               .get("Name", &Package::get_Name)
-                                              .method("Publish", &Package::Publish)
+                                              .method("Publish", static_cast<bool (Package::*)()>(&Package::Publish))
                                               .method("Generate", &Package::Generate)
                                               .get("Valid", &Package::get_Valid)
                                               .build();

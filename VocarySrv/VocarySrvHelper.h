@@ -7,6 +7,7 @@
 #include "VocarySrv/Projects.h"
 #include "VocarySrv/ServiceObject.h"
 #include "VocarySrv/SetFolder.h"
+#include "VocarySrv/StepReport.h"
 #include "VocarySrv/VocaryBackupInfo.h"
 #include "VocarySrv/Volumes.h"
 #include "interfaces/VocarySrv.h"
@@ -46,11 +47,14 @@ public:
     void put_VolumesProfile(const std::u16string& file);
     void put_ProjectsProfile(const std::u16string& file);
     // Backup and restore of volumes (the file and its rules are BackupFile's). When Backup or Restore gives
-    // false, *why (when given) names the file and the reason.
+    // false, *why (when given) names the file and the reason. Each step is reported first, and the report
+    // may stop the work there (see BackupFile).
     bool GetBackupInfo(const std::u16string& fileName, VocaryBackupInfo& info, com::Ref<Volumes>& volumes) const;
     bool Backup(const com::Ref<Volumes>& selectedVolumes, const std::u16string& fileName,
-                const VocaryBackupInfo& backupInfo, std::u16string* why = nullptr) const;
-    bool Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks, std::u16string* why = nullptr) const;
+                const VocaryBackupInfo& backupInfo, std::u16string* why = nullptr,
+                const StepReport& report = {}) const;
+    bool Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks, std::u16string* why = nullptr,
+                 const StepReport& report = {}) const;
 
     const com::MemberTable* members() const override;
 };

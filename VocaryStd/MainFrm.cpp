@@ -20,6 +20,7 @@
 #include "VocaryStd/VocaryXActiveBar.h"
 #include "VocaryStd/VolumeStringFrm.h"
 #include "VocaryStd/VolumesFrm.h"
+#include "VocaryStd/WorkProgress.h"
 #include "VocarySrv/Project.h"
 #include "VocarySrv/TranslateString.h"
 #include "VocarySrv/TranslationTable.h"
@@ -84,6 +85,16 @@ int32_t handleOf(QWidget* widget)
 {
     auto* ws = dynamic_cast<qtp::QtWindowSystem*>(&win::system());
     return ws ? int32_t(ws->handleOf(widget)) : 0;
+}
+
+// The volumes whose changes a save writes.
+size_t changedVolumes(VocarySrv::Volumes& volumes)
+{
+    size_t changed = 0;
+    for (int32_t i = 1; i <= volumes.get_Count(); ++i)
+        if (com::Ref<VocarySrv::Volume> volume = volumes.get_Item(com::Variant(i)); volume && volume->get_DataChanged())
+            ++changed;
+    return changed;
 }
 
 } // namespace
@@ -437,10 +448,15 @@ void MainFrm::SaveAll()
 {
     auto helper = com::make<VocarySrv::VocarySrvHelper>();
     com::Ref<VocarySrv::Volumes> volumes = helper->get_SystemVolumes();
+    // Each volume is saved whole or not at all, so the save may stop between two: the volumes not reached
+    // keep their changes pending, and the profiles are not written.
+    WorkProgress progress(this, u"Save", u"Saving:", changedVolumes(*volumes) + 2, WorkProgress::Stopping::Offered);
     for (int32_t i = 1; i <= volumes->get_Count(); ++i) {
         com::Ref<VocarySrv::Volume> volume = volumes->get_Item(com::Variant(i));
         if (!volume || !volume->get_DataChanged())
             continue;
+        if (!progress.step(volume->get_Name()))
+            return;
         try {
             volume->Save();
         } catch (const com::Error& e) {
@@ -454,6 +470,8 @@ void MainFrm::SaveAll()
     const std::pair<com::Ref<VocarySrv::SetFolder>, const char16_t*> profiles[] = {
         {helper->get_SystemVolumesFolder(), kVolumesProfile}, {helper->get_SystemProjectsFolder(), kProjectsProfile}};
     for (const auto& [folder, profile] : profiles) {
+        if (!progress.step(StudioFile(profile)))
+            return;
         try {
             folder->Save(StudioFile(profile));
         } catch (const com::Error& e) {

@@ -314,6 +314,39 @@ TEST_F(PublishTest, StopsAtTheFirstLanguageThatFails)
     });
 }
 
+// Each volume read and each file put in place is reported first, naming it; a stop at a volume writes
+// nothing, a stop at a file leaves the files before it written and the rest as they were.
+TEST_F(PublishTest, EachStepIsReportedFirstAndAStopLeavesWhatWasNotDoneUntouched)
+{
+    struct Step {
+        size_t step, steps;
+        std::string name;
+        bool operator==(const Step&) const = default;
+    };
+    run([&] {
+        com::Ref<Project> project = makeDemoProject();
+        com::Ref<Package> pak = makePackage(project, u"Pack", u16(out("App[LangID].lng")), {kGerman, kFrench});
+        std::ofstream(out("App12.lng"), std::ios::binary) << "the old French dictionary";
+        for (size_t stopAt : {size_t(0), size_t(1), size_t(2), size_t(3)}) {
+            SCOPED_TRACE(stopAt);
+            std::vector<Step> steps;
+            const bool published = pak->Publish([&](size_t step, size_t count, std::u16string_view name) {
+                steps.push_back({step, count, utf8(std::u16string(name))});
+                return step < stopAt;
+            });
+            EXPECT_FALSE(published);
+            EXPECT_EQ(pak->publishFailure(), u"Publishing was stopped.");
+            const std::vector<Step> all{{0, 4, "Forms"}, {1, 4, "Menus"}, {2, 4, out("App7.lng")}, {3, 4, out("App12.lng")}};
+            EXPECT_EQ(steps, std::vector<Step>(all.begin(), all.begin() + std::min(stopAt + 1, all.size())));
+            EXPECT_EQ(stdfs::exists(out("App7.lng")), stopAt >= 3);
+            EXPECT_EQ(readBytes(out("App12.lng")), "the old French dictionary");
+            EXPECT_EQ(workspace.files("out").size(), stopAt >= 3 ? 2u : 1u);  // nothing half made beside them
+        }
+        ASSERT_TRUE(pak->Publish([](size_t, size_t, std::u16string_view) { return true; }));
+        EXPECT_NE(readBytes(out("App12.lng")), "the old French dictionary");
+    });
+}
+
 // Whatever stands at a file's path is replaced by the new file: a file, a symbolic link (itself, not the
 // file it points to) and a named pipe (which is never opened); by the time Publish returns, nothing it
 // opened or started is left.

@@ -300,6 +300,36 @@ TEST_F(MainFrmTest, ASaveThatFailsNamesTheVolumeAndStopsThere)
     EXPECT_TRUE(main->isVisible());
 }
 
+// A save shows each volume it saves and then each profile; cancelled, the volumes before are saved and the
+// rest keep their changes pending, and no profile is written.
+TEST_F(MainFrmTest, ASaveShowsItsStepsAndStopsWhereTheUserCancels)
+{
+    std::vector<com::Ref<VocarySrv::Volume>> volumes;
+    for (const char16_t* name : {u"Alpha", u"Beta", u"Gamma"}) {
+        volumes.push_back(insertVolume(name));
+        changeStrings(volumes.back());
+    }
+    {
+        studiotest::ProgressSteps steps(2);
+        main->RunTool(QStringLiteral("Save"));
+        EXPECT_EQ(steps.shown, (std::vector<std::string>{"Save|Saving: Alpha", "Save|Saving: Beta"}));
+    }
+    EXPECT_FALSE(volumes[0]->get_DataChanged());
+    EXPECT_TRUE(volumes[1]->get_DataChanged());
+    EXPECT_TRUE(volumes[2]->get_DataChanged());
+    EXPECT_FALSE(std::filesystem::exists(file("/Volumes.cfg")));
+    EXPECT_TRUE(studiotest::messages(script).empty());
+
+    studiotest::ProgressSteps steps;
+    main->RunTool(QStringLiteral("Save"));
+    EXPECT_EQ(steps.shown, (std::vector<std::string>{"Save|Saving: Beta", "Save|Saving: Gamma",
+                                                     "Save|Saving: " + file("/Volumes.cfg"),
+                                                     "Save|Saving: " + file("/Projects.cfg")}));
+    for (const auto& volume : volumes)
+        EXPECT_FALSE(volume->get_DataChanged());
+    EXPECT_TRUE(std::filesystem::exists(file("/Projects.cfg")));
+}
+
 TEST_F(MainFrmTest, ASecondShowStringFrmBringsBackTheOpenWindow)
 {
     auto volume = insertVolume(u"Forms");

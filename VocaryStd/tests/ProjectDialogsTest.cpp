@@ -289,5 +289,28 @@ TEST_F(ProjectDialogsTest, PublishingTellsWhatHappened)
     EXPECT_FALSE(std::filesystem::exists(out / "Demo.txt"));
 }
 
+// Publishing shows each volume, then each file; cancelled, it writes nothing and says nothing.
+TEST_F(ProjectDialogsTest, PublishingShowsItsStepsAndWritesNothingWhenCancelled)
+{
+    const std::filesystem::path out = std::filesystem::path(folder()) / "out";
+    std::filesystem::create_directories(out);
+    auto pak = makePackage(alpha, u"Good", com::fromUtf8((out / "Demo[LangID].txt").string()), {kGerman});
+    const size_t volumes = size_t(alpha->get_Volumes()->get_Count());
+    studiotest::ProgressSteps steps(volumes + 1);
+    VocaryStd::PublishsFrm dialog(main.get());
+    dialog.putref_Packages(alpha->get_Packages());
+    showWith<VocaryStd::PublishsFrm>(dialog, [&](VocaryStd::PublishsFrm& d) {
+        d.List->List->Select(d.List->List->Row(1));
+        QTest::mouseClick(d.btnPublish, Qt::LeftButton);
+    });
+    ASSERT_EQ(steps.shown.size(), volumes + 1);
+    for (size_t i = 0; i < volumes; ++i)
+        EXPECT_EQ(steps.shown[i], "Publish|Publishing: " +
+                                      com::toUtf8(alpha->get_Volumes()->get_Item(com::Variant(int32_t(i + 1)))->get_Name()));
+    EXPECT_EQ(steps.shown.back(), "Publish|Publishing: " + (out / "Demo7.txt").string());
+    EXPECT_TRUE(messages(script).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
 } // namespace
 } // namespace projectstest

@@ -2,6 +2,7 @@
 
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/Studio.h"
+#include "VocaryStd/WorkProgress.h"
 #include "VocaryUI/UserControl.h"
 #include "VocarySrv/ThreadState.h"
 #include "VocaryX/ProcessState.h"
@@ -16,8 +17,13 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+<<<<<<< HEAD
 #include <QTest>
 #include <QWidget>
+=======
+#include <QProgressDialog>
+#include <QPushButton>
+>>>>>>> wt-40prog
 
 #include <filesystem>
 #include <fstream>
@@ -144,6 +150,26 @@ std::vector<std::u16string> modals(const qtp::ScriptedPrompt& script)
         if (record.kind == qtp::ScriptedPrompt::Kind::Modal)
             found.push_back(record.text);
     return found;
+}
+
+ProgressSteps::ProgressSteps(size_t cancelAt)
+{
+    VocaryStd::WorkProgress::setShowAfter(std::chrono::milliseconds(0));
+    VocaryStd::WorkProgress::setWatcher([this, cancelAt](VocaryStd::WorkProgress& progress) {
+        QProgressDialog& dialog = *progress.dialog();
+        shown.push_back(dialog.windowTitle().toStdString() + "|" + dialog.labelText().toStdString());
+        if (shown.size() != cancelAt)
+            return;
+        auto* cancel = dialog.findChild<QPushButton*>();
+        ASSERT_TRUE(cancel) << "the work offers no Cancel";
+        cancel->click();
+    });
+}
+
+ProgressSteps::~ProgressSteps()
+{
+    VocaryStd::WorkProgress::setWatcher(nullptr);
+    VocaryStd::WorkProgress::setShowAfter(VocaryStd::WorkProgress::kShowAfter);
 }
 
 } // namespace studiotest

@@ -70,6 +70,18 @@ void registerControlLibrary();
 // right click raises, and the release.
 void rightClick(QWidget* widget, QPoint at);
 
+// While it lives, the progress of long work shows at once (not after its wait) and each step shown is
+// recorded as "caption|label"; at the step numbered cancelAt (from 1; none for 0) the user presses Cancel.
+class ProgressSteps {
+public:
+    explicit ProgressSteps(size_t cancelAt = 0);
+    ~ProgressSteps();
+    ProgressSteps(const ProgressSteps&) = delete;
+    ProgressSteps& operator=(const ProgressSteps&) = delete;
+
+    std::vector<std::string> shown;
+};
+
 // The message boxes the script recorded, by prompt text.
 std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script);
 // The modal dialogs the script was asked to show, by object name.
