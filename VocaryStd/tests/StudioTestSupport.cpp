@@ -17,13 +17,10 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-<<<<<<< HEAD
 #include <QTest>
 #include <QWidget>
-=======
 #include <QProgressDialog>
 #include <QPushButton>
->>>>>>> wt-40prog
 
 #include <filesystem>
 #include <fstream>
