@@ -188,7 +188,7 @@ bool Project::Insert()
     }
     PendingRow row = ProjectDatabase::forThread().projectInsert(guid_, name_, description_);
     // A row of this GUID exists already, or the row cannot be written: nothing changes.
-    if (!row.commit())
+    if (!row.commit(&failure_))
         return false;
     com::Ref<Project> self(this);
     valid_ = true;
@@ -253,18 +253,54 @@ bool Project::Update()
         return false;
     }
     PendingRow row = ProjectDatabase::forThread().projectUpdate(guid_, name_, description_, document);
-    if (row.refused())
+    if (row.refused()) {
+        failure_ = u"the row could not be set";
         return false;
+    }
     try {
         Transaction transaction(ThreadState::current().connection());
-        if (!row.commit())
+        if (!row.commit(&failure_))
             return false;
         synchroniseMembers();
         transaction.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const com::Error*>(&e);
+        failure_ = error ? error->description() : com::fromUtf8(e.what());
         return false;
     }
     return true;
+}
+
+bool Project::UpdateWith(const std::u16string& name, const std::u16string& description,
+                         const com::Ref<Volumes>& volumes)
+{
+    com::Ref<Project> self(this);
+    const std::u16string oldName = name_;
+    const std::u16string oldDescription = description_;
+    const com::Ref<Volumes> oldVolumes = volumes_->Clone();
+    const auto restore = [&] {
+        put_Name(oldName);
+        put_Description(oldDescription);
+        volumes_->Assign(oldVolumes);
+    };
+    try {
+        // Dropping a member deletes its membership row at once: inside the transaction, a failed update
+        // takes those deletions back with it.
+        Transaction transaction(ThreadState::current().connection());
+        put_Name(name);
+        put_Description(description);
+        volumes_->Assign(volumes);
+        if (Update()) {
+            transaction.commit();
+            return true;
+        }
+        restore();
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const com::Error*>(&e);
+        failure_ = error ? error->description() : com::fromUtf8(e.what());
+        restore();
+    }
+    return false;
 }
 
 // ---- late binding -------------------------------------------------------------------------------------

@@ -426,36 +426,80 @@ void MainFrm::AB_ToolClick(Tool* tool)
     }
 }
 
-void MainFrm::SaveAll()
+// Saves every changed volume, then both folder profiles. A volume that cannot be saved keeps its changes
+// pending and the others are still saved; every failure of the command is reported in one message. True
+// when everything was saved.
+bool MainFrm::SaveAll()
 {
-    auto helper = com::make<VocarySrv::VocarySrvHelper>();
-    com::Ref<VocarySrv::Volumes> volumes = helper->get_SystemVolumes();
-    for (int32_t i = 1; i <= volumes->get_Count(); ++i) {
-        com::Ref<VocarySrv::Volume> volume = volumes->get_Item(com::Variant(i));
-        if (!volume || !volume->get_DataChanged())
-            continue;
+    std::u16string failures;
+    SaveChangedVolumes(failures);
+    SaveFolderProfiles(failures);
+    if (failures.empty())
+        return true;
+    MsgBoxT(TranslateStudioText(u"Not everything could be saved; what failed stays unsaved:") + failures,
+            qtp::mb::Critical, u"Save", translator());
+    return false;
+}
+
+void MainFrm::SaveChangedVolumes(std::u16string& failures)
+{
+    for (const com::Ref<VocarySrv::Volume>& volume : UnsavedVolumes()) {
         try {
             volume->Save();
-        } catch (const com::Error& e) {
-            // The command stops at this volume: later volumes and the profiles wait for the next save.
-            MsgBoxT(TranslateStudioText(u"The volume could not be saved:") + u" " + volume->get_Name() + u"\n" +
-                        e.description(),
-                    qtp::mb::Critical, u"Save", translator());
-            return;
+        } catch (const VocarySrv::VolumeNotStored& e) {
+            failures += u"\n\n" + e.description();  // names the volume and the reason
+        } catch (const std::exception& e) {
+            const auto* error = dynamic_cast<const com::Error*>(&e);
+            failures += u"\n\n" + TranslateStudioText(u"The volume could not be saved:") + u" " +
+                        volume->get_Name() + u"\n" + (error ? error->description() : com::fromUtf8(e.what()));
         }
     }
+}
+
+void MainFrm::SaveFolderProfiles(std::u16string& failures)
+{
+    auto helper = com::make<VocarySrv::VocarySrvHelper>();
     const std::pair<com::Ref<VocarySrv::SetFolder>, const char16_t*> profiles[] = {
         {helper->get_SystemVolumesFolder(), kVolumesProfile}, {helper->get_SystemProjectsFolder(), kProjectsProfile}};
     for (const auto& [folder, profile] : profiles) {
         try {
             folder->Save(StudioFile(profile));
         } catch (const com::Error& e) {
-            MsgBoxT(TranslateStudioText(u"The folder profile could not be saved:") + u" " + StudioFile(profile) + u"\n" +
-                        e.description(),
-                    qtp::mb::Critical, u"Save", translator());
-            return;
+            failures += u"\n\n" + TranslateStudioText(u"The folder profile could not be saved:") + u" " +
+                        StudioFile(profile) + u"\n" + e.description();
         }
     }
+}
+
+std::vector<com::Ref<VocarySrv::Volume>> MainFrm::UnsavedVolumes()
+{
+    std::vector<com::Ref<VocarySrv::Volume>> unsaved;
+    com::Ref<VocarySrv::Volumes> volumes = com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumes();
+    for (int32_t i = 1; i <= volumes->get_Count(); ++i) {
+        com::Ref<VocarySrv::Volume> volume = volumes->get_Item(com::Variant(i));
+        if (volume && volume->get_DataChanged())
+            unsaved.push_back(volume);
+    }
+    return unsaved;
+}
+
+// Asks before closing while changes are not saved: save them (and close only when that worked), discard
+// them, or stay. True when the window may close.
+bool MainFrm::QueryUnload()
+{
+    const std::vector<com::Ref<VocarySrv::Volume>> unsaved = UnsavedVolumes();
+    if (unsaved.empty())
+        return true;
+    std::u16string names;
+    for (const com::Ref<VocarySrv::Volume>& volume : unsaved)
+        names += u"\n" + volume->get_Name();
+    const std::u16string question =
+        TranslateStudioText(u"These volumes have changes that are not saved. Save them before closing?");
+    const int answer =
+        MsgBoxT(question + u"\n" + names, qtp::mb::YesNoCancel | qtp::mb::Question, u"Vocary Studio", translator());
+    if (answer == qtp::mb::Yes)
+        return SaveAll();
+    return answer == qtp::mb::No;
 }
 
 void MainFrm::CopyID()
@@ -524,7 +568,10 @@ bool MainFrm::event(QEvent* event)
 
 void MainFrm::closeEvent(QCloseEvent* event)
 {
-    // Closing never asks: what was not saved with "Save" is lost.
+    if (!unloaded_ && !QueryUnload()) {
+        event->ignore();
+        return;
+    }
     UnloadAll();
     event->accept();
 }

@@ -1,7 +1,7 @@
 // The studio's main window: an MDI frame carrying the menu bar, the toolbars and the dockable panes in one
 // bar, bound to the studio's own dictionary and language switcher. It hosts the seven panes, moves them
 // between their own bands and the tabbed band "WorkSpace", turns tool clicks into commands, opens the
-// volumes' string windows and closes without asking.
+// volumes' string windows and asks before closing while changes are not saved.
 #pragma once
 
 #include "VocaryStd/Bar.h"
@@ -89,7 +89,11 @@ private:
     void showFirstVisibleTab();
     // One above the other (Qt::Vertical) or side by side (Qt::Horizontal).
     void TileWindows(Qt::Orientation stacking);
-    void SaveAll();
+    bool SaveAll();
+    void SaveChangedVolumes(std::u16string& failures);
+    void SaveFolderProfiles(std::u16string& failures);
+    static std::vector<com::Ref<VocarySrv::Volume>> UnsavedVolumes();
+    bool QueryUnload();
     void CopyID();
     void UnloadAll();
     QWidget* paneNamed(const QString& name) const;

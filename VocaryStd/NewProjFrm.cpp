@@ -67,13 +67,32 @@ bool NewProjFrm::SaveProject()
 
 bool NewProjFrm::Store()
 {
-    return oProject->get_Valid() ? oProject->Update() : oProject->Insert();
+    const std::u16string name = oProject->get_Name();
+    const std::u16string description = oProject->get_Description();
+    const std::u16string guid = oProject->get_GUID();
+    const auto takeBack = [&] {
+        oProject->put_Description(description);
+        oProject->put_Name(name);
+        oProject->put_GUID(guid);  // ignored once the project is stored
+    };
+    if (!SaveProject())
+        return false;
+    bool stored = false;
+    try {
+        stored = oProject->get_Valid() ? oProject->Update() : oProject->Insert();
+    } catch (const std::exception&) {
+        takeBack();
+        throw;
+    }
+    if (stored)
+        return true;
+    reportNotStored(u"The project could not be stored:", oProject->get_Name(), oProject->failure(), translator());
+    takeBack();
+    return false;
 }
 
 void NewProjFrm::btnApply_Click()
 {
-    if (!SaveProject())
-        return;
     const bool inserting = !oProject->get_Valid();
     if (!Store())
         return;
@@ -85,11 +104,8 @@ void NewProjFrm::btnApply_Click()
 
 void NewProjFrm::btnOK_Click()
 {
-    if (dirty_) {
-        if (!SaveProject())
-            return;
-        Store();
-    }
+    if (dirty_ && !Store())
+        return;
     hide();
 }
 

@@ -92,12 +92,33 @@ bool NewVolFrm::WriteFields()
 
 bool NewVolFrm::Store()
 {
-    return Volume->get_Valid() ? Volume->Update() : Volume->Insert();
+    const std::u16string name = Volume->get_Name();
+    const std::u16string description = Volume->get_Description();
+    const std::u16string guid = Volume->get_GUID();
+    const auto takeBack = [&] {
+        Volume->put_Description(description);
+        Volume->put_Name(name);
+        Volume->put_GUID(guid);  // ignored once the volume is stored
+    };
+    if (!WriteFields())
+        return false;
+    bool stored = false;
+    try {
+        stored = Volume->get_Valid() ? Volume->Update() : Volume->Insert();
+    } catch (const std::exception&) {
+        takeBack();
+        throw;
+    }
+    if (stored)
+        return true;
+    reportNotStored(u"The volume could not be stored:", Volume->get_Name(), Volume->failure(), translator());
+    takeBack();
+    return false;
 }
 
 void NewVolFrm::btnApply_Click()
 {
-    if (!Volume || !WriteFields())
+    if (!Volume)
         return;
     const bool wasStored = Volume->get_Valid();
     if (!Store())
@@ -109,11 +130,8 @@ void NewVolFrm::btnApply_Click()
 
 void NewVolFrm::btnOK_Click()
 {
-    if (changed_ && Volume) {
-        if (!WriteFields())
-            return;
-        Store();
-    }
+    if (changed_ && Volume && !Store())
+        return;
     hide();
 }
 

@@ -158,20 +158,32 @@ TEST(Volume, DataChangedAcrossLoadEditAndSave)
     });
 }
 
-TEST(Volume, FailedSaveLeavesDataChanged)
+TEST(Volume, AFailedSaveRaisesAnErrorNamingTheVolumeAndTheReasonAndLeavesDataChanged)
 {
     TestDatabase database;
     ASSERT_TRUE(database.ok());
     onFreshThread([&] {
         openService(database.connectionString());
         auto vol = com::make<VocarySrv::Volume>();
+        vol->put_Name(u"Dialogs");
         ASSERT_TRUE(vol->Insert());
         vol->get_TranslationTable()->Add(newString(u"Open"));
         database.exec("CREATE TRIGGER refuse BEFORE UPDATE OF TranslationTable ON Volume "
                       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        vol->Save();  // the write itself is trapped
+        std::u16string description;
+        try {
+            vol->Save();
+        } catch (const VocarySrv::VolumeNotStored& e) {
+            description = e.description();
+        }
+        EXPECT_NE(description.find(u"Dialogs"), std::u16string::npos) << com::toUtf8(description);
+        EXPECT_NE(description.find(u"refused"), std::u16string::npos) << com::toUtf8(description);
         EXPECT_TRUE(vol->get_DataChanged());
         EXPECT_EQ(database.scalar("SELECT TranslationTable FROM Volume"), "<null>");
+
+        database.exec("DROP TRIGGER refuse");
+        vol->Save();
+        EXPECT_FALSE(vol->get_DataChanged());
     });
 }
 

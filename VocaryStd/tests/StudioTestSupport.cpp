@@ -15,6 +15,8 @@
 
 #include <QCoreApplication>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,6 +91,14 @@ void StudioTest::writeDictionary(int langID, const std::vector<std::string>& lin
     for (const std::string& line : lines)
         text += line + "\r\n";
     writeFile("/Languages/VC" + std::to_string(langID) + ".lng", text);
+}
+
+void StudioTest::execSql(const std::string& sql) const
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
 }
 
 std::unique_ptr<VocaryStd::MainFrm> StudioTest::openStudio()

@@ -46,6 +46,9 @@ protected:
     void writeFile(const std::string& relative, const std::string& text) const;
     // Replaces the studio dictionary of a language by one section of the studio volume with these lines.
     void writeDictionary(int langID, const std::vector<std::string>& lines) const;
+    // Runs a statement on the studio's database behind the studio's back (a trigger that refuses a write,
+    // a row that goes).
+    void execSql(const std::string& sql) const;
     // Runs the start-up steps and opens the main window (the tip dialog goes through the script).
     std::unique_ptr<VocaryStd::MainFrm> openStudio();
     // Lets posted events arrive.

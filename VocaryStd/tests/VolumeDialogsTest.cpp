@@ -258,4 +258,46 @@ TEST_F(VolumeDialogsTest, ARefusedGuidTextIsNamedAndTheDialogStaysOpenWithItsFie
     }
 }
 
+TEST_F(VolumeDialogsTest, AGuidInUseIsReportedAndTheDialogStaysOpenWithNothingCreated)
+{
+    const Ref<Volume> taken = storedVolume(u"Taken");
+    const auto system = com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumes();
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Apply");
+        script.records.clear();
+        const int32_t count = system->get_Count();
+        auto vol = com::make<Volume>();
+        VocaryStd::NewVolFrm dialog;
+        dialog.putref_Volume(vol);
+        showNow(dialog);
+        const std::u16string ownGuid = vol->get_GUID();
+        typeInto(dialog.Info->txtName, QStringLiteral("Second"));
+        typeInto(dialog.Info->txtGUID, QString::fromStdU16String(taken->get_GUID()));
+        QTest::mouseClick(ok ? dialog.btnOK : dialog.btnApply, Qt::LeftButton);
+
+        const auto shown = studiotest::messages(script);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(u"could not be stored"), std::u16string::npos);
+        EXPECT_NE(shown[0].find(u"Second"), std::u16string::npos);
+        EXPECT_NE(shown[0].find(u"exists already"), std::u16string::npos);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.btnApply->isEnabled());
+        EXPECT_FALSE(dialog.Info->txtGUID->isReadOnly());
+        EXPECT_EQ(dialog.Info->txtName->text(), QStringLiteral("Second"));
+        // Nothing was created, and neither the stored volume nor the new one changed.
+        EXPECT_EQ(system->get_Count(), count);
+        EXPECT_FALSE(vol->get_Valid());
+        EXPECT_EQ(vol->get_Name(), u"");
+        EXPECT_EQ(vol->get_GUID(), ownGuid);
+        EXPECT_EQ(rowOf(taken)->get_Name(), u"Taken");
+
+        // Corrected, it is stored.
+        typeInto(dialog.Info->txtGUID, QString::fromStdU16String(ownGuid));
+        QTest::mouseClick(ok ? dialog.btnOK : dialog.btnApply, Qt::LeftButton);
+        EXPECT_TRUE(vol->get_Valid());
+        EXPECT_EQ(dialog.isVisible(), !ok);
+        EXPECT_EQ(rowOf(vol)->get_Name(), u"Second");
+    }
+}
+
 } // namespace
