@@ -121,13 +121,22 @@ bool VolumeFrm::Save()
 {
     if (!changed_ || !Volume)
         return false;
+    const std::u16string name = Volume->get_Name();
+    const std::u16string description = Volume->get_Description();
+    const com::Ref<KelbVocary::Languages> languages = Volume->get_VocaryOwner()->get_Languages()->Clone();
     Volume->put_Name(controlGet(*Common, kVolumeEdit, "VolumeName").toString());
     Volume->put_Description(controlGet(*Common, kVolumeEdit, "Description").toString());
     auto edited = controlGet(*LangList, kLangCheckList, "Languages").toObjectOf<KelbVocary::Languages>();
     if (edited)
         Volume->get_VocaryOwner()->get_Languages()->Assign(edited);
-    if (!Volume->Update())
+    if (!Volume->Update()) {
+        // The edits stay in the dialog for another try; the volume takes back what it held.
+        reportNotStored(u"The volume could not be stored:", Volume->get_Name(), Volume->failure(), translator());
+        Volume->put_Name(name);
+        Volume->put_Description(description);
+        Volume->get_VocaryOwner()->get_Languages()->Assign(languages);
         return false;
+    }
     if (languagesChanged_)
         Volume->Save();
     SetChanged(false);
@@ -146,10 +155,9 @@ void VolumeFrm::btnApply_Click()
 void VolumeFrm::btnOK_Click()
 {
     guarded(this, [this] {
-        if (changed_)
-            Save();
+        if (!changed_ || Save())
+            hide();
     });
-    hide();
 }
 
 void VolumeFrm::TabStrip_Click(int index)

@@ -175,6 +175,33 @@ TEST_F(VolumeDialogsTest, OkAfterAnEditStoresTheNameAndHides)
     EXPECT_EQ(rowOf(vol)->get_Name(), u"Beta");
 }
 
+TEST_F(VolumeDialogsTest, AFailedUpdateIsReportedAndLeavesTheVolumeAsItWas)
+{
+    execSql("CREATE TRIGGER refuse BEFORE UPDATE OF Volume ON Volume BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Apply");
+        script.records.clear();
+        Ref<Volume> vol = storedVolume(u"Alpha");
+        VocaryStd::VolumeFrm dialog;
+        dialog.putref_Volume(vol);
+        showNow(dialog);
+        typeInto(dialog.Common->txtName, QStringLiteral("Beta"));
+        tick(dialog, kFrench);
+        QTest::mouseClick(ok ? dialog.btnOK : dialog.btnApply, Qt::LeftButton);
+
+        const auto shown = studiotest::messages(script);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(u"could not be stored"), std::u16string::npos);
+        EXPECT_NE(shown[0].find(u"disk is full"), std::u16string::npos);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.btnApply->isEnabled());
+        EXPECT_EQ(vol->get_Name(), u"Alpha");
+        EXPECT_EQ(languagesOf(vol), (std::vector<int32_t>{9, kGerman}));
+        EXPECT_EQ(rowOf(vol)->get_Name(), u"Alpha");
+        EXPECT_EQ(languagesOf(rowOf(vol)), (std::vector<int32_t>{9, kGerman}));
+    }
+}
+
 TEST_F(VolumeDialogsTest, NewVolumeAppliedTwiceIsInsertedOnceThenUpdatedWithItsGuidLocked)
 {
     auto vol = com::make<Volume>();
