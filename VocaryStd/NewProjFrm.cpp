@@ -2,6 +2,7 @@
 
 #include "VocaryStd/DialogButtons.h"
 #include "VocaryStd/FormText.h"
+#include "VocaryStd/StoreFromDialog.h"
 #include "VocaryUI/ProjectEdit.h"
 #include "platform/qt/Prompt.h"
 
@@ -67,28 +68,8 @@ bool NewProjFrm::SaveProject()
 
 bool NewProjFrm::Store()
 {
-    const std::u16string name = oProject->get_Name();
-    const std::u16string description = oProject->get_Description();
-    const std::u16string guid = oProject->get_GUID();
-    const auto takeBack = [&] {
-        oProject->put_Description(description);
-        oProject->put_Name(name);
-        oProject->put_GUID(guid);  // ignored once the project is stored
-    };
-    if (!SaveProject())
-        return false;
-    bool stored = false;
-    try {
-        stored = oProject->get_Valid() ? oProject->Update() : oProject->Insert();
-    } catch (const std::exception&) {
-        takeBack();
-        throw;
-    }
-    if (stored)
-        return true;
-    reportNotStored(u"The project could not be stored:", oProject->get_Name(), oProject->failure(), translator());
-    takeBack();
-    return false;
+    return storeFromDialog(
+        *oProject, [this] { return SaveProject(); }, u"The project could not be stored:", translator());
 }
 
 void NewProjFrm::btnApply_Click()

@@ -2,6 +2,7 @@
 
 #include "VocaryStd/ControlCalls.h"
 #include "VocaryStd/FormText.h"
+#include "VocaryStd/StoreFromDialog.h"
 #include "VocaryUI/VolumeEdit.h"
 #include "interfaces/VocaryUI.h"
 #include "platform/qt/Prompt.h"
@@ -92,28 +93,7 @@ bool NewVolFrm::WriteFields()
 
 bool NewVolFrm::Store()
 {
-    const std::u16string name = Volume->get_Name();
-    const std::u16string description = Volume->get_Description();
-    const std::u16string guid = Volume->get_GUID();
-    const auto takeBack = [&] {
-        Volume->put_Description(description);
-        Volume->put_Name(name);
-        Volume->put_GUID(guid);  // ignored once the volume is stored
-    };
-    if (!WriteFields())
-        return false;
-    bool stored = false;
-    try {
-        stored = Volume->get_Valid() ? Volume->Update() : Volume->Insert();
-    } catch (const std::exception&) {
-        takeBack();
-        throw;
-    }
-    if (stored)
-        return true;
-    reportNotStored(u"The volume could not be stored:", Volume->get_Name(), Volume->failure(), translator());
-    takeBack();
-    return false;
+    return storeFromDialog(*Volume, [this] { return WriteFields(); }, u"The volume could not be stored:", translator());
 }
 
 void NewVolFrm::btnApply_Click()

@@ -233,13 +233,9 @@ TEST_F(MainFrmTest, ASaveThatFailsIsReportedOnceKeepsItsChangesAndTheRestIsStill
         execSql(sql);
 
         main->RunTool(QStringLiteral("Save"));
-        const auto shown = studiotest::messages(script);
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_NE(shown[0].find(u"Failing volume"), std::u16string::npos);
-        if (std::string(label) == "write refused") {
-            EXPECT_NE(shown[0].find(u"disk is full"), std::u16string::npos);
-        }
-        EXPECT_EQ(shown[0].find(u"Saved volume"), std::u16string::npos);
+        const bool refused = std::string(label) == "write refused";
+        EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"Failing volume", refused ? u"disk is full" : u""}));
+        EXPECT_EQ(studiotest::messages(script)[0].find(u"Saved volume"), std::u16string::npos);
         EXPECT_TRUE(failing->get_DataChanged());
         EXPECT_FALSE(saved->get_DataChanged());
         EXPECT_TRUE(std::filesystem::exists(file("/Volumes.cfg")));

@@ -274,10 +274,7 @@ TEST_F(ProjectDialogsTest, AFailedProjectUpdateIsReportedAndLeavesTheProjectAsIt
             EXPECT_EQ(d.Common->txtName->text(), QStringLiteral("Renamed"));
             d.hide();
         });
-        const auto shown = messages(script);
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_NE(shown[0].find(u"could not be stored"), std::u16string::npos);
-        EXPECT_NE(shown[0].find(u"database is locked"), std::u16string::npos);
+        EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be stored", u"database is locked"}));
         // In memory and in the database the project is what it was: its name, both volumes, both rows.
         EXPECT_EQ(alpha->get_Name(), u"Alpha");
         EXPECT_EQ(alpha->get_Volumes()->get_Count(), 2);
@@ -307,10 +304,7 @@ TEST_F(ProjectDialogsTest, ANewProjectWithAGUIDInUseIsReportedAndNothingIsCreate
             EXPECT_FALSE(d.Info->txtGUID->isReadOnly());
             d.hide();
         });
-        const auto shown = messages(script);
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_NE(shown[0].find(u"could not be stored"), std::u16string::npos);
-        EXPECT_NE(shown[0].find(u"Beta"), std::u16string::npos);
+        EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be stored", u"Beta", u"exists already"}));
         EXPECT_FALSE(beta->get_Valid());
         EXPECT_EQ(beta->get_Name(), u"");
         EXPECT_EQ(beta->get_GUID(), ownGuid);
@@ -332,10 +326,7 @@ TEST_F(ProjectDialogsTest, AFailedPackageUpdateIsReportedAndLeavesThePackageAsIt
         EXPECT_TRUE(d.isVisible());
         d.hide();
     });
-    const auto shown = messages(script);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find(u"could not be stored"), std::u16string::npos);
-    EXPECT_NE(shown[0].find(u"Desktop"), std::u16string::npos);
+    EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be stored", u"Desktop"}));
     EXPECT_EQ(pak->get_Name(), u"Web");
     EXPECT_EQ(languagesOf(pak), (std::vector<int32_t>{kEnglish, kGerman}));
     EXPECT_EQ(rowOf(pak)->get_Name(), u"Web");

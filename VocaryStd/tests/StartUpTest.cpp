@@ -88,12 +88,10 @@ TEST_F(StartUpTest, ADamagedConfigurationIsReportedAndKeptBesideBeforeASaveRepla
 
     ASSERT_EQ(VocaryStd::StartUp(), VocaryStd::StartUpResult::Run);
     EXPECT_EQ(XmlCfg::GetValue(u"Startup", u"ShowTipFrm"), u"");
-    const auto shown = studiotest::messages(script);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find(u"could not be read"), std::u16string::npos);
-    EXPECT_NE(shown[0].find(com::fromUtf8(file("/VocaryStd.cfg") + "\n")), std::u16string::npos);
-    EXPECT_NE(shown[0].find(com::fromUtf8(file("/VocaryStd.cfg.damaged"))), std::u16string::npos);
-    EXPECT_EQ(shown[0].find(u"s3cret7"), std::u16string::npos);
+    const std::u16string named = com::fromUtf8(file("/VocaryStd.cfg") + "\n");
+    const std::u16string kept = com::fromUtf8(file("/VocaryStd.cfg.damaged"));
+    EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be read", named, kept}));
+    EXPECT_EQ(studiotest::messages(script)[0].find(u"s3cret7"), std::u16string::npos);
 
     // The next save of the configuration (the tip dialog's OK) writes a file of its own; the damaged one
     // stays as it was for the user to mend.

@@ -132,6 +132,19 @@ std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script)
     return found;
 }
 
+::testing::AssertionResult oneMessageHolding(const qtp::ScriptedPrompt& script,
+                                             std::initializer_list<std::u16string> texts)
+{
+    const std::vector<std::u16string> shown = messages(script);
+    if (shown.size() != 1)
+        return ::testing::AssertionFailure() << shown.size() << " message boxes";
+    for (const std::u16string& text : texts)
+        if (shown[0].find(text) == std::u16string::npos)
+            return ::testing::AssertionFailure() << "\"" << com::toUtf8(text) << "\" not in \"" << com::toUtf8(shown[0])
+                                                 << "\"";
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<std::u16string> modals(const qtp::ScriptedPrompt& script)
 {
     std::vector<std::u16string> found;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -68,6 +69,9 @@ void registerControlLibrary();
 
 // The message boxes the script recorded, by prompt text.
 std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script);
+// Whether the script recorded exactly one message box, and its text holds every one of texts.
+::testing::AssertionResult oneMessageHolding(const qtp::ScriptedPrompt& script,
+                                             std::initializer_list<std::u16string> texts);
 // The modal dialogs the script was asked to show, by object name.
 std::vector<std::u16string> modals(const qtp::ScriptedPrompt& script);
 

@@ -189,10 +189,7 @@ TEST_F(VolumeDialogsTest, AFailedUpdateIsReportedAndLeavesTheVolumeAsItWas)
         tick(dialog, kFrench);
         QTest::mouseClick(ok ? dialog.btnOK : dialog.btnApply, Qt::LeftButton);
 
-        const auto shown = studiotest::messages(script);
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_NE(shown[0].find(u"could not be stored"), std::u16string::npos);
-        EXPECT_NE(shown[0].find(u"disk is full"), std::u16string::npos);
+        EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be stored", u"disk is full"}));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.btnApply->isEnabled());
         EXPECT_EQ(vol->get_Name(), u"Alpha");
@@ -302,11 +299,7 @@ TEST_F(VolumeDialogsTest, AGuidInUseIsReportedAndTheDialogStaysOpenWithNothingCr
         typeInto(dialog.Info->txtGUID, QString::fromStdU16String(taken->get_GUID()));
         QTest::mouseClick(ok ? dialog.btnOK : dialog.btnApply, Qt::LeftButton);
 
-        const auto shown = studiotest::messages(script);
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_NE(shown[0].find(u"could not be stored"), std::u16string::npos);
-        EXPECT_NE(shown[0].find(u"Second"), std::u16string::npos);
-        EXPECT_NE(shown[0].find(u"exists already"), std::u16string::npos);
+        EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be stored", u"Second", u"exists already"}));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.btnApply->isEnabled());
         EXPECT_FALSE(dialog.Info->txtGUID->isReadOnly());
