@@ -183,6 +183,7 @@ bool Project::Query()
 bool Project::Insert()
 {
     if (!IsGUIDWellFormed()) {
+        failure_ = u"its GUID is not well formed";
         valid_ = false;
         return false;
     }
@@ -244,12 +245,15 @@ void Project::synchroniseMembers()
 
 bool Project::Update()
 {
-    if (!IsGUIDWellFormed())
+    if (!IsGUIDWellFormed()) {
+        failure_ = u"its GUID is not well formed";
         return false;
+    }
     std::u16string document;
     try {
         document = packagesDocument();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        failure_ = com::descriptionOf(e);
         return false;
     }
     PendingRow row = ProjectDatabase::forThread().projectUpdate(guid_, name_, description_, document);
@@ -264,8 +268,7 @@ bool Project::Update()
         synchroniseMembers();
         transaction.commit();
     } catch (const std::exception& e) {
-        const auto* error = dynamic_cast<const com::Error*>(&e);
-        failure_ = error ? error->description() : com::fromUtf8(e.what());
+        failure_ = com::descriptionOf(e);
         return false;
     }
     return true;
@@ -296,8 +299,7 @@ bool Project::UpdateWith(const std::u16string& name, const std::u16string& descr
         }
         restore();
     } catch (const std::exception& e) {
-        const auto* error = dynamic_cast<const com::Error*>(&e);
-        failure_ = error ? error->description() : com::fromUtf8(e.what());
+        failure_ = com::descriptionOf(e);
         restore();
     }
     return false;

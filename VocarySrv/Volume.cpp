@@ -176,6 +176,7 @@ bool Volume::Query()
 bool Volume::Insert()
 {
     if (!IsGUIDWellFormed()) {
+        failure_ = u"its GUID is not well formed";
         valid_ = false;
         return false;
     }
@@ -237,8 +238,10 @@ bool Volume::Delete()
 
 bool Volume::Update()
 {
-    if (!IsGUIDWellFormed())
+    if (!IsGUIDWellFormed()) {
+        failure_ = u"its GUID is not well formed";
         return false;
+    }
     PendingRow row = ProjectDatabase::forThread().volumeUpdate(guid_, name_, description_, languagesDocument());
     if (!row.commit(&failure_))
         return false;

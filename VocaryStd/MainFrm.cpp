@@ -449,9 +449,8 @@ void MainFrm::SaveChangedVolumes(std::u16string& failures)
         } catch (const VocarySrv::VolumeNotStored& e) {
             failures += u"\n\n" + e.description();  // names the volume and the reason
         } catch (const std::exception& e) {
-            const auto* error = dynamic_cast<const com::Error*>(&e);
             failures += u"\n\n" + TranslateStudioText(u"The volume could not be saved:") + u" " +
-                        volume->get_Name() + u"\n" + (error ? error->description() : com::fromUtf8(e.what()));
+                        volume->get_Name() + u"\n" + com::descriptionOf(e);
         }
     }
 }
