@@ -238,6 +238,18 @@ void addEntry(dictfile::DictionaryWriter& writer, const Key& key, const KelbVoca
     add(KelbVocary::VocaryText::TextOfMember(*member));
 }
 
+// An entry that no form of the file can hold refuses the whole publish, naming the volume, the string, the
+// language and why: a file that held it otherwise would give its readers other entries than those published.
+[[noreturn]] void refuseEntry(const PublishedVolume& volume, const std::u16string& key, int32_t langID,
+                              const dictfile::UnwritableEntry& unwritable)
+{
+    com::raise(com::err::InvalidArgument,
+               u"The string \"" + key + u"\" of the volume \"" + volume.name +
+                   u"\" cannot be written to a dictionary file (language " + decimal(langID) +
+                   u"): " + com::fromUtf8(unwritable.what()) + u".",
+               u"Package.Publish");
+}
+
 // The bytes of one section as the writer hands them over, piece by piece: pieces are kept as they come,
 // never joined, and go to the file together.
 using Section = std::vector<std::string>;
@@ -279,13 +291,18 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
             if (more)
                 next.walk(StringBlock::kLinks, finders);
             const std::u16string& key = block.string(i).nativeString();
-            if (keysAlone) {
-                const std::string_view keyBytes = writers.front()->encodeKey(key, keyRoom);
-                for (size_t f = 0; f < langIDs.size(); ++f)
-                    addEntry(*writers[f], keyBytes, block.member(i, f));
-            } else {
-                for (size_t f = 0; f < langIDs.size(); ++f)
-                    addEntry(*writers[f], key, block.member(i, f));
+            size_t f = 0;
+            try {
+                if (keysAlone) {
+                    const std::string_view keyBytes = writers.front()->encodeKey(key, keyRoom);
+                    for (; f < langIDs.size(); ++f)
+                        addEntry(*writers[f], keyBytes, block.member(i, f));
+                } else {
+                    for (; f < langIDs.size(); ++f)
+                        addEntry(*writers[f], key, block.member(i, f));
+                }
+            } catch (const dictfile::UnwritableEntry& unwritable) {
+                refuseEntry(volume, key, langIDs[f], unwritable);
             }
         }
         if (more)

@@ -10,6 +10,7 @@
 #include "VocarySrv/ServiceDocument.h"
 #include "VocarySrv/UniqueID.h"
 #include "common/KelbID/KelbID.h"
+#include "platform/com/Error.h"
 #include "platform/xml/Document.h"
 
 #include <exception>
@@ -111,7 +112,7 @@ bool Package::Query()
     std::optional<PackageRow> row = ProjectDatabase::forThread().packageQuery(guid_);
     if (!row)
         return false;
-    std::u16string name = row->name.toString();
+    std::u16string name = ProjectDatabase::nameText(row->name, u"package", guid_, u"Package");
     std::u16string stored = FieldText(row->xml);
     if (!stored.empty()) {
         xml::Document document;
@@ -222,6 +223,9 @@ bool Package::Publish()
         if (written < targets.size())
             publishFailure_ = languageNames[written] + u": " + com::fromUtf8(why);
         return written == targets.size() && named;
+    } catch (const com::Error& e) {
+        publishFailure_ = e.description();
+        return false;
     } catch (const std::exception& e) {
         publishFailure_ = com::fromUtf8(e.what());
         return false;

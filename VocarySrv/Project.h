@@ -11,6 +11,7 @@
 #include "platform/com/Event.h"
 
 #include <string>
+#include <vector>
 
 namespace VocarySrv {
 
@@ -41,7 +42,10 @@ public:
 
     // Reads the row, then the member volumes (those the system volumes hold) and the packages, silently.
     // False, and not valid, without a row. Errors reach the caller.
-    bool Query();
+    bool Query() { return read(nullptr); }
+    // Query as the system projects load: a membership row or a package that cannot be read is left out and
+    // noted in skipped, and the project loads without it. Errors of the project's own row reach the caller.
+    bool QuerySkipping(std::vector<SkippedRow>& skipped) { return read(&skipped); }
     // Adds the row and joins the system projects. False when the GUID is not well formed, when a row of
     // this GUID exists already (nothing is written) or when the row cannot be written.
     bool Insert();
@@ -75,6 +79,7 @@ public:
     const com::MemberTable* members() const override;
 
 private:
+    bool read(std::vector<SkippedRow>* skipped);
     bool IsGUIDWellFormed();
     std::u16string packagesDocument() const;
     void setPackages(com::Ref<Packages> packages);

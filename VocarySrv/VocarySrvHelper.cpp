@@ -30,6 +30,15 @@ void VocarySrvHelper::put_ConnectionString(const std::u16string& connectionStrin
     state.systemProjects()->Load();
 }
 
+std::vector<SkippedRow> VocarySrvHelper::SkippedRows() const
+{
+    ThreadState& state = ThreadState::current();
+    std::vector<SkippedRow> rows = state.systemVolumes()->skippedRows();
+    const std::vector<SkippedRow>& projects = state.systemProjects()->skippedRows();
+    rows.insert(rows.end(), projects.begin(), projects.end());
+    return rows;
+}
+
 com::Ref<Volumes> VocarySrvHelper::get_SystemVolumes() const
 {
     return ThreadState::current().systemVolumes();

@@ -13,6 +13,7 @@
 #include "platform/com/Dispatch.h"
 
 #include <string>
+#include <vector>
 
 namespace VocarySrv {
 
@@ -22,7 +23,11 @@ public:
     // file) and loads the system volumes, then the system projects. The provider's error reaches the caller and nothing is loaded; a
     // password in the text is passed on and never appears in an error. Setting it again raises, because the
     // connection is open already.
+    // A row that cannot be read as a volume, project, membership or package is left out of them and the
+    // others load (see SkippedRows).
     void put_ConnectionString(const std::u16string& connectionString);
+    // The rows that loading the system volumes and projects left out, and why: volumes first.
+    std::vector<SkippedRow> SkippedRows() const;
     // The thread's system volumes themselves, never a copy.
     com::Ref<Volumes> get_SystemVolumes() const;
     // The thread's system projects and system packages themselves.

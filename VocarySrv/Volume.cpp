@@ -165,7 +165,7 @@ bool Volume::Query()
     valid_ = row.has_value();
     if (!row)
         return false;
-    name_ = row->name.toString();
+    name_ = ProjectDatabase::nameText(row->name, u"Volume", guid_, u"Volume");
     description_ = FieldText(row->description);
     xml::Document document;
     if (xml::Element root = parseStoredDocument(document, FieldText(row->languages)))

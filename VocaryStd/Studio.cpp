@@ -79,6 +79,19 @@ void reportDamagedConfig(const std::u16string& file)
     MsgBoxT(text, qtp::mb::Exclamation, u"Vocary Studio", nullptr);
 }
 
+// Rows of the database that could not be read were left out of the studio: one message names each and
+// says why, so that they can be mended; the studio works on with the others and never touches them.
+void reportSkippedRows(const std::vector<VocarySrv::SkippedRow>& rows)
+{
+    if (rows.empty())
+        return;
+    std::u16string text = TranslateStudioText(u"These rows of the project database could not be read. They are left "
+                                              u"out, and stay in the database as they are:");
+    for (const VocarySrv::SkippedRow& row : rows)
+        text += u"\n" + row.row + u": " + row.reason;
+    MsgBoxT(text, qtp::mb::Exclamation, u"Vocary Studio", nullptr);
+}
+
 } // namespace
 
 std::u16string StudioFolder()
@@ -140,8 +153,9 @@ StartUpResult StartUp()
         // No stored list: it stays empty.
     }
 
+    auto service = com::make<VocarySrv::VocarySrvHelper>();
     try {
-        com::make<VocarySrv::VocarySrvHelper>()->put_ConnectionString(ConnectionString());
+        service->put_ConnectionString(ConnectionString());
     } catch (const com::Error& e) {
         MsgBoxT(databaseFailure(e), qtp::mb::Critical, u"Vocary Studio", nullptr);
         return StartUpResult::Failed;
@@ -149,6 +163,7 @@ StartUpResult StartUp()
 
     if (!takeInstanceLock())
         return StartUpResult::SecondInstance;
+    reportSkippedRows(service->SkippedRows());
     return StartUpResult::Run;
 }
 

@@ -77,7 +77,7 @@ protected:
                                                 {u"Open", {{kEnglish, u"Open"}, {kGerman, u"Öffnen"}, {kFrench, u"Ouvrir"}}},
                                                 {u"Two lines", {{kGerman, u"Zeile 1\r\nZeile 2"}}},
                                                 {u"Untranslated", {}},
-                                                {u"A=B", {{kGerman, u"x=y"}}},
+                                                {u"Ratio", {{kGerman, u"x=y"}}},
                                             });
         com::Ref<Volume> menus = makeVolume(u"Menus", {kEnglish}, {{u"File", {{kEnglish, u"File"}}}});
         com::Ref<Project> project = makeProject(u"Demo", {forms, menus});
@@ -99,7 +99,7 @@ protected:
         return rule() + "\r\n// Generated From Project: Demo\r\n// Project GUID: " + utf8(project->get_GUID()) +
                "\r\n// Language: 7\r\n" + rule() + "\r\n\r\n" +
                volumeBanner("Forms", volumes->get_Item(com::Variant(int32_t(1)))->get_GUID()) + "Open=" + oeffnen +
-               "\r\n" + "Two lines=<!--\r\nZeile 1\r\nZeile 2\r\n-->\r\n" + "Untranslated=\r\n" + "A=B=x=y\r\n" +
+               "\r\n" + "Two lines=<!--\r\nZeile 1\r\nZeile 2\r\n-->\r\n" + "Untranslated=\r\n" + "Ratio=x=y\r\n" +
                volumeBanner("Menus", volumes->get_Item(com::Variant(int32_t(2)))->get_GUID()) + "File=\r\n";
     }
 };
@@ -129,7 +129,7 @@ TEST_P(PublishCodePage, WritesTheGoldenFileOfEveryLanguage)
         // French: a language the second volume lacks, and strings without a French text, give empty values.
         const std::string french = readBytes(out("Demo12.txt"));
         EXPECT_NE(french.find("// Language: 12\r\n"), std::string::npos);
-        EXPECT_NE(french.find("\r\nOpen=Ouvrir\r\nTwo lines=\r\nUntranslated=\r\nA=B=\r\n"), std::string::npos);
+        EXPECT_NE(french.find("\r\nOpen=Ouvrir\r\nTwo lines=\r\nUntranslated=\r\nRatio=\r\n"), std::string::npos);
         EXPECT_NE(french.find("\r\nFile=\r\n"), std::string::npos);
     });
 }
@@ -601,7 +601,7 @@ TEST_F(PublishTest, GenerateWritesAnyLanguageAndNeedsAProject)
         ASSERT_TRUE(pak->Generate(u16(out("Any.txt")), 1036));
         const std::string text = readBytes(out("Any.txt"));
         EXPECT_NE(text.find("// Language: 1036\r\n"), std::string::npos);
-        EXPECT_NE(text.find("\r\nOpen=\r\nTwo lines=\r\nUntranslated=\r\nA=B=\r\n"), std::string::npos);
+        EXPECT_NE(text.find("\r\nOpen=\r\nTwo lines=\r\nUntranslated=\r\nRatio=\r\n"), std::string::npos);
 
         auto loose = com::make<Package>();
         EXPECT_FALSE(loose->Generate(u16(out("Loose.txt")), kGerman));

@@ -222,17 +222,19 @@ TEST(Volume, NullNameInARow)
         auto vol = com::make<VocarySrv::Volume>();
         vol->put_GUID(com::fromUtf8(broken));
         auto helper = com::make<VocarySrv::VocarySrvHelper>();
-        EXPECT_EQ(errorOf([&] { helper->put_ConnectionString(database.connectionString()); }),
-                  com::err::InvalidUseOfNull);
+        EXPECT_EQ(errorOf([&] { helper->put_ConnectionString(database.connectionString()); }), 0);
         EXPECT_EQ(errorOf([&] { vol->Query(); }), com::err::InvalidUseOfNull);
         EXPECT_TRUE(vol->get_Valid());
 
-        // The load stops there: the volumes before stay, and the list is not read again.
+        // The load leaves that row out and reads the others; the list is not read again.
         com::Ref<VocarySrv::Volumes> volumes = systemVolumes();
-        ASSERT_EQ(volumes->get_Count(), 1);
+        ASSERT_EQ(volumes->get_Count(), 2);
         EXPECT_EQ(volumes->get_Item(com::Variant(int32_t(1)))->get_Name(), u"first");
+        EXPECT_EQ(volumes->get_Item(com::Variant(int32_t(2)))->get_Name(), u"last");
+        ASSERT_EQ(helper->SkippedRows().size(), 1u);
+        EXPECT_EQ(helper->SkippedRows()[0].row, u"Volume \"" + com::fromUtf8(broken) + u"\"");
         volumes->Load();
-        EXPECT_EQ(volumes->get_Count(), 1);
+        EXPECT_EQ(volumes->get_Count(), 2);
     });
 }
 

@@ -13,6 +13,8 @@
 
 #include <filesystem>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -127,6 +129,36 @@ TEST_F(StartUpTest, LockedLanguagesAreReadFromTheConfiguration)
     com::Ref<KelbVocary::Languages> locked = VocaryStd::LanguageLockList();
     EXPECT_FALSE(locked->get_PreserveDefault());
     ASSERT_EQ(locked->get_Count(), 2);
+}
+
+// Rows that cannot be read keep the studio from none of the others: it starts, says once which rows it left
+// out and why, and leaves them in the database as they are.
+TEST_F(StartUpTest, UnreadableRowsAreNamedOnceAndTheOthersLoad)
+{
+    const std::vector<std::string> planted = {
+        "INSERT INTO Volume (GUID, Volume) VALUES ('{00000000-0000-4000-8000-000000000001}', 'Kept')",
+        "INSERT INTO Volume (GUID, Volume) VALUES ('{00000000-0000-4000-8000-000000000002}', NULL)",
+        "INSERT INTO Volume (GUID, Volume) VALUES ('no GUID at all', 'Odd')",
+        "INSERT INTO Volume (GUID, Volume, Description) "
+        "VALUES ('{00000000-0000-4000-8000-000000000003}', 'Blob', x'00')",
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
+    for (const std::string& statement : planted)
+        ASSERT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statement;
+    sqlite3_close(db);
+
+    ASSERT_EQ(VocaryStd::StartUp(), VocaryStd::StartUpResult::Run);
+    const auto shown = studiotest::messages(script);
+    ASSERT_EQ(shown.size(), 1u);
+    for (std::u16string_view named : {u"Volume \"{00000000-0000-4000-8000-000000000002}\": ",
+                                        u"Volume \"no GUID at all\": Not a valid GUID string",
+                                        u"Volume \"{00000000-0000-4000-8000-000000000003}\": "}) {
+        EXPECT_NE(shown[0].find(named), std::u16string::npos) << com::toUtf8(shown[0]);
+    }
+    com::Ref<VocarySrv::Volumes> volumes = com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumes();
+    EXPECT_TRUE(volumes->find(u"{00000000-0000-4000-8000-000000000001}"));
+    EXPECT_FALSE(volumes->find(u"{00000000-0000-4000-8000-000000000002}"));
 }
 
 TEST_F(StartUpTest, ASecondInstanceOpensTheDatabaseThenEndsSilently)

@@ -6,14 +6,19 @@
 #include "KelbVocary/ThreadState.h"
 #include "VocaryStd/FormText.h"
 #include "VocaryStd/MainFrm.h"
+#include "VocaryStd/PublishsFrm.h"
 #include "VocaryStd/StringFrm.h"
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/VolumeStringFrm.h"
 #include "VocaryUI/TransTable.h"
 #include "VocaryUI/VocaryTextEdit.h"
+#include "VocarySrv/Package.h"
+#include "VocarySrv/Project.h"
 #include "VocarySrv/TranslateString.h"
 #include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/Volume.h"
+#include "platform/locale/AnsiText.h"
+#include "platform/locale/CodePage.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -90,6 +95,15 @@ protected:
         QHeaderView* header = list->header();
         return {header->sectionViewportPosition(column) + header->sectionSize(column) / 2, r.center().y()};
     }
+    // Shows the volume's string window and clicks the German cell of its first row.
+    VolumeStringFrm* clickGermanOfFirstRow(const com::Ref<VocarySrv::Volume>& volume)
+    {
+        VolumeStringFrm* window = main->ShowStringFrm(volume);
+        window->parentWidget()->resize(900, 400);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        QTest::mouseClick(grid(window).List->viewport(), Qt::LeftButton, {}, cellPoint(window, 1, 2));
+        return window;
+    }
     std::u16string nativeStrings(const com::Ref<VocarySrv::Volume>& volume) const
     {
         std::u16string all;
@@ -125,13 +139,10 @@ TEST_F(StringWindowsTest, TypingInThePaneChangesTheGridAtOnceAndSaveStoresIt)
 {
     auto volume = storedVolume(u"Forms");
     auto open = add(volume, u"Open");
-    VolumeStringFrm* window = main->ShowStringFrm(volume);
-    window->parentWidget()->resize(900, 400);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     // A click on the German cell of the row: the pane shows the string in German, the string is the
     // studio's selection.
-    QTest::mouseClick(grid(window).List->viewport(), Qt::LeftButton, {}, cellPoint(window, 1, 2));
+    VolumeStringFrm* window = clickGermanOfFirstRow(volume);
     EXPECT_EQ(pane().get_SelectedString(), open);
     EXPECT_EQ(main->selection().get(), open.get());
     EXPECT_EQ(paneEditor().Combo->get_SelectedLanguage()->get_LangID(), kGerman);
@@ -153,6 +164,37 @@ TEST_F(StringWindowsTest, TypingInThePaneChangesTheGridAtOnceAndSaveStoresIt)
     sqlite3_finalize(query);
     sqlite3_close(db);
     EXPECT_NE(stored.find("Öffnen"), std::string::npos) << stored;
+}
+
+// Two lines typed in the pane (which keeps a lone LF between them) are published as one text of two lines,
+// which the run-time component reads back whole.
+TEST_F(StringWindowsTest, TwoLinesTypedInThePanePublishAsOneTextOfTwoLines)
+{
+    auto volume = storedVolume(u"Forms");
+    auto ratio = add(volume, u"Ratio");
+    clickGermanOfFirstRow(volume);
+    ASSERT_EQ(paneEditor().Combo->get_SelectedLanguage()->get_LangID(), kGerman);
+    QTest::keyClicks(paneEditor().MLineText, QStringLiteral("Verhaeltnis"));
+    QTest::keyClick(paneEditor().MLineText, Qt::Key_Return);
+    QTest::keyClicks(paneEditor().MLineText, QStringLiteral("1:2"));
+    ASSERT_EQ(ratio->get_VocaryText()->get_Text(com::Variant(kGerman)), u"Verhaeltnis\n1:2");
+
+    auto project = com::make<VocarySrv::Project>();
+    project->put_Name(u"Demo");
+    ASSERT_TRUE(project->Insert());
+    project->get_Volumes()->Insert(volume);
+    auto package = com::make<VocarySrv::Package>();
+    package->put_Name(u"Demo files");
+    package->put_File(com::fromUtf8(folder()) + u"/Demo[LangID].txt");
+    package->get_VocaryOwner()->get_Languages()->Add(KelbVocary::SystemLanguages()->ItemByID(kGerman));
+    package->putref_Packages(project->get_Packages());
+    VocaryStd::PublishPackage(*package, nullptr);
+    EXPECT_EQ(studiotest::messages(script), Strings{u"Publish OK!"});
+
+    const std::string published = readFile("/Demo" + std::to_string(kGerman) + ".txt");
+    const std::string block =
+        locale::toAnsi(u"\r\nRatio=<!--\r\nVerhaeltnis\r\n1:2\r\n-->\r\n", locale::systemAnsiCodePage());
+    EXPECT_NE(published.find(block), std::string::npos) << published;
 }
 
 TEST_F(StringWindowsTest, AddStringTrimsTheTextAndAddsNothingForBlanksOrACaseOnlyDuplicate)
