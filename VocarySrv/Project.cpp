@@ -194,12 +194,13 @@ bool Project::read(std::vector<SkippedRow>* skipped)
 bool Project::Insert()
 {
     if (!IsGUIDWellFormed()) {
+        failure_ = u"its GUID is not well formed";
         valid_ = false;
         return false;
     }
     PendingRow row = ProjectDatabase::forThread().projectInsert(guid_, name_, description_);
     // A row of this GUID exists already, or the row cannot be written: nothing changes.
-    if (!row.commit())
+    if (!row.commit(&failure_))
         return false;
     com::Ref<Project> self(this);
     valid_ = true;
@@ -260,27 +261,64 @@ void Project::synchroniseMembers()
 
 bool Project::Update()
 {
-    if (!IsGUIDWellFormed())
+    if (!IsGUIDWellFormed()) {
+        failure_ = u"its GUID is not well formed";
         return false;
+    }
     std::u16string document;
     try {
         document = packagesDocument();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        failure_ = com::descriptionOf(e);
         return false;
     }
     PendingRow row = ProjectDatabase::forThread().projectUpdate(guid_, name_, description_, document);
-    if (row.refused())
+    if (row.refused()) {
+        failure_ = u"the row could not be set";
         return false;
+    }
     try {
         Transaction transaction(ThreadState::current().connection());
-        if (!row.commit())
+        if (!row.commit(&failure_))
             return false;
         synchroniseMembers();
         transaction.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        failure_ = com::descriptionOf(e);
         return false;
     }
     return true;
+}
+
+bool Project::UpdateWith(const std::u16string& name, const std::u16string& description,
+                         const com::Ref<Volumes>& volumes)
+{
+    com::Ref<Project> self(this);
+    const std::u16string oldName = name_;
+    const std::u16string oldDescription = description_;
+    const com::Ref<Volumes> oldVolumes = volumes_->Clone();
+    const auto restore = [&] {
+        put_Name(oldName);
+        put_Description(oldDescription);
+        volumes_->Assign(oldVolumes);
+    };
+    try {
+        // Dropping a member deletes its membership row at once: inside the transaction, a failed update
+        // takes those deletions back with it.
+        Transaction transaction(ThreadState::current().connection());
+        put_Name(name);
+        put_Description(description);
+        volumes_->Assign(volumes);
+        if (Update()) {
+            transaction.commit();
+            return true;
+        }
+        restore();
+    } catch (const std::exception& e) {
+        failure_ = com::descriptionOf(e);
+        restore();
+    }
+    return false;
 }
 
 // ---- late binding -------------------------------------------------------------------------------------

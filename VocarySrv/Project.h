@@ -56,6 +56,13 @@ public:
     // in one transaction: false, with nothing written, when any of it fails. A missing row gives false;
     // an error while opening the row reaches the caller.
     bool Update();
+    // Sets name, description and the member volumes (those of volumes) and stores them with Update, as one
+    // step: when they cannot be stored, the project in memory and its rows in the database stay as they
+    // were (the membership rows of dropped volumes included), and the result is false.
+    bool UpdateWith(const std::u16string& name, const std::u16string& description,
+                    const com::Ref<Volumes>& volumes);
+    // Why the last Insert, Update or UpdateWith that gave false failed.
+    const std::u16string& failure() const { return failure_; }
 
     // Inside the library.
     void SetProjects(const com::Ref<Projects>& collection);
@@ -82,6 +89,7 @@ private:
     void sysVolumes_Changed(const com::Ref<Volume>& pk, const std::u16string& method);
 
     std::u16string uniqueID_;
+    std::u16string failure_;
     com::WeakRef<Projects> collection_;
     std::u16string guid_;
     std::u16string name_;

@@ -176,12 +176,13 @@ bool Volume::Query()
 bool Volume::Insert()
 {
     if (!IsGUIDWellFormed()) {
+        failure_ = u"its GUID is not well formed";
         valid_ = false;
         return false;
     }
     PendingRow row =
         ProjectDatabase::forThread().volumeInsert(guid_, name_, description_, languagesDocument());
-    if (!row.commit())
+    if (!row.commit(&failure_))
         return false;
     com::Ref<Volume> self(this);
     valid_ = true;
@@ -237,9 +238,12 @@ bool Volume::Delete()
 
 bool Volume::Update()
 {
-    if (!IsGUIDWellFormed())
+    if (!IsGUIDWellFormed()) {
+        failure_ = u"its GUID is not well formed";
         return false;
-    if (!ProjectDatabase::forThread().volumeUpdate(guid_, name_, description_, languagesDocument()).commit())
+    }
+    PendingRow row = ProjectDatabase::forThread().volumeUpdate(guid_, name_, description_, languagesDocument());
+    if (!row.commit(&failure_))
         return false;
     languagesUnsaved_ = false;
     return true;
@@ -288,8 +292,12 @@ void Volume::Save()
     std::optional<std::u16string> languages;
     if (languagesUnsaved_)
         languages = languagesDocument();
-    if (!ProjectDatabase::forThread().stringTableSave(guid, stringTableDocument(), languages).commit())
-        return;
+    std::u16string why;
+    // A string table that did not reach the database must not pass for saved: the changes stay pending.
+    if (!ProjectDatabase::forThread().stringTableSave(guid, stringTableDocument(), languages).commit(&why))
+        throw VolumeNotStored(db::err::ProviderFailure,
+                              u"The volume \"" + name_ + u"\" " + guid + u" could not be saved: " + why,
+                              u"Volume.Save");
     dataChanged_ = false;
     languagesUnsaved_ = false;
 }

@@ -87,16 +87,6 @@ int32_t handleOf(QWidget* widget)
     return ws ? int32_t(ws->handleOf(widget)) : 0;
 }
 
-// The volumes whose changes a save writes.
-size_t changedVolumes(VocarySrv::Volumes& volumes)
-{
-    size_t changed = 0;
-    for (int32_t i = 1; i <= volumes.get_Count(); ++i)
-        if (com::Ref<VocarySrv::Volume> volume = volumes.get_Item(com::Variant(i)); volume && volume->get_DataChanged())
-            ++changed;
-    return changed;
-}
-
 } // namespace
 
 MainFrm::MainFrm()
@@ -444,43 +434,88 @@ void MainFrm::AB_ToolClick(Tool* tool)
     }
 }
 
-void MainFrm::SaveAll()
+// Saves every changed volume, then both folder profiles. A volume that cannot be saved keeps its changes
+// pending and the others are still saved; every failure of the command is reported in one message. Each
+// volume is saved whole or not at all, so the user may stop the save between two: the volumes not reached
+// keep their changes pending, and the profiles are not written. True when everything was saved.
+bool MainFrm::SaveAll()
 {
-    auto helper = com::make<VocarySrv::VocarySrvHelper>();
-    com::Ref<VocarySrv::Volumes> volumes = helper->get_SystemVolumes();
-    // Each volume is saved whole or not at all, so the save may stop between two: the volumes not reached
-    // keep their changes pending, and the profiles are not written.
-    WorkProgress progress(this, u"Save", u"Saving:", changedVolumes(*volumes) + 2, WorkProgress::Stopping::Offered);
-    for (int32_t i = 1; i <= volumes->get_Count(); ++i) {
-        com::Ref<VocarySrv::Volume> volume = volumes->get_Item(com::Variant(i));
-        if (!volume || !volume->get_DataChanged())
-            continue;
+    const std::vector<com::Ref<VocarySrv::Volume>> unsaved = UnsavedVolumes();
+    WorkProgress progress(this, u"Save", u"Saving:", unsaved.size() + 2, WorkProgress::Stopping::Offered);
+    std::u16string failures;
+    const bool finished = SaveChangedVolumes(unsaved, progress, failures) && SaveFolderProfiles(progress, failures);
+    if (failures.empty())
+        return finished;
+    MsgBoxT(TranslateStudioText(u"Not everything could be saved; what failed stays unsaved:") + failures,
+            qtp::mb::Critical, u"Save", translator());
+    return false;
+}
+
+bool MainFrm::SaveChangedVolumes(const std::vector<com::Ref<VocarySrv::Volume>>& unsaved, WorkProgress& progress,
+                                 std::u16string& failures)
+{
+    for (const com::Ref<VocarySrv::Volume>& volume : unsaved) {
         if (!progress.step(volume->get_Name()))
-            return;
+            return false;
         try {
             volume->Save();
-        } catch (const com::Error& e) {
-            // The command stops at this volume: later volumes and the profiles wait for the next save.
-            MsgBoxT(TranslateStudioText(u"The volume could not be saved:") + u" " + volume->get_Name() + u"\n" +
-                        e.description(),
-                    qtp::mb::Critical, u"Save", translator());
-            return;
+        } catch (const VocarySrv::VolumeNotStored& e) {
+            failures += u"\n\n" + e.description();  // names the volume and the reason
+        } catch (const std::exception& e) {
+            failures += u"\n\n" + TranslateStudioText(u"The volume could not be saved:") + u" " +
+                        volume->get_Name() + u"\n" + com::descriptionOf(e);
         }
     }
+    return true;
+}
+
+bool MainFrm::SaveFolderProfiles(WorkProgress& progress, std::u16string& failures)
+{
+    auto helper = com::make<VocarySrv::VocarySrvHelper>();
     const std::pair<com::Ref<VocarySrv::SetFolder>, const char16_t*> profiles[] = {
         {helper->get_SystemVolumesFolder(), kVolumesProfile}, {helper->get_SystemProjectsFolder(), kProjectsProfile}};
     for (const auto& [folder, profile] : profiles) {
         if (!progress.step(StudioFile(profile)))
-            return;
+            return false;
         try {
             folder->Save(StudioFile(profile));
         } catch (const com::Error& e) {
-            MsgBoxT(TranslateStudioText(u"The folder profile could not be saved:") + u" " + StudioFile(profile) + u"\n" +
-                        e.description(),
-                    qtp::mb::Critical, u"Save", translator());
-            return;
+            failures += u"\n\n" + TranslateStudioText(u"The folder profile could not be saved:") + u" " +
+                        StudioFile(profile) + u"\n" + e.description();
         }
     }
+    return true;
+}
+
+std::vector<com::Ref<VocarySrv::Volume>> MainFrm::UnsavedVolumes()
+{
+    std::vector<com::Ref<VocarySrv::Volume>> unsaved;
+    com::Ref<VocarySrv::Volumes> volumes = com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumes();
+    for (int32_t i = 1; i <= volumes->get_Count(); ++i) {
+        com::Ref<VocarySrv::Volume> volume = volumes->get_Item(com::Variant(i));
+        if (volume && volume->get_DataChanged())
+            unsaved.push_back(volume);
+    }
+    return unsaved;
+}
+
+// Asks before closing while changes are not saved: save them (and close only when that worked), discard
+// them, or stay. True when the window may close.
+bool MainFrm::QueryUnload()
+{
+    const std::vector<com::Ref<VocarySrv::Volume>> unsaved = UnsavedVolumes();
+    if (unsaved.empty())
+        return true;
+    std::u16string names;
+    for (const com::Ref<VocarySrv::Volume>& volume : unsaved)
+        names += u"\n" + volume->get_Name();
+    const std::u16string question =
+        TranslateStudioText(u"These volumes have changes that are not saved. Save them before closing?");
+    const int answer =
+        MsgBoxT(question + u"\n" + names, qtp::mb::YesNoCancel | qtp::mb::Question, u"Vocary Studio", translator());
+    if (answer == qtp::mb::Yes)
+        return SaveAll();
+    return answer == qtp::mb::No;
 }
 
 void MainFrm::CopyID()
@@ -595,7 +630,10 @@ bool MainFrm::event(QEvent* event)
 
 void MainFrm::closeEvent(QCloseEvent* event)
 {
-    // Closing never asks: what was not saved with "Save" is lost.
+    if (!unloaded_ && !QueryUnload()) {
+        event->ignore();
+        return;
+    }
     UnloadAll();
     event->accept();
 }

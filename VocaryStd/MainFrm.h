@@ -1,7 +1,7 @@
 // The studio's main window: an MDI frame carrying the menu bar, the toolbars and the dockable panes in one
 // bar, bound to the studio's own dictionary and language switcher. It hosts the seven panes, moves them
 // between their own bands and the tabbed band "WorkSpace", turns tool clicks into commands, opens the
-// volumes' string windows and closes without asking.
+// volumes' string windows and asks before closing while changes are not saved.
 #pragma once
 
 #include "VocaryStd/Bar.h"
@@ -28,6 +28,7 @@ class StringFrm;
 class ToolsFrm;
 class VolumeStringFrm;
 class VolumesFrm;
+class WorkProgress;
 
 class MainFrm : public QMainWindow {
     Q_OBJECT
@@ -94,7 +95,12 @@ private:
     void ArrangeIcons();
     // Where a new string window opens.
     QRect placeOfNewWindow(QMdiSubWindow* window) const;
-    void SaveAll();
+    bool SaveAll();
+    bool SaveChangedVolumes(const std::vector<com::Ref<VocarySrv::Volume>>& unsaved, WorkProgress& progress,
+                            std::u16string& failures);
+    bool SaveFolderProfiles(WorkProgress& progress, std::u16string& failures);
+    static std::vector<com::Ref<VocarySrv::Volume>> UnsavedVolumes();
+    bool QueryUnload();
     void CopyID();
     void UnloadAll();
     QWidget* paneNamed(const QString& name) const;

@@ -66,6 +66,19 @@ std::u16string databaseFailure(const com::Error& e)
     return e.description();
 }
 
+// A configuration file that cannot be read is moved aside before any save can replace it, and the user is
+// told which file it was and where it is kept.
+void reportDamagedConfig(const std::u16string& file)
+{
+    const std::u16string kept = XmlCfg::KeepDamagedFile(file);
+    std::u16string text = TranslateStudioText(u"The configuration file could not be read; the studio starts with "
+                                              u"the default settings:") +
+                          u"\n" + file;
+    if (!kept.empty())
+        text += u"\n\n" + TranslateStudioText(u"The damaged file is kept as:") + u"\n" + kept;
+    MsgBoxT(text, qtp::mb::Exclamation, u"Vocary Studio", nullptr);
+}
+
 // Rows of the database that could not be read were left out of the studio: one message names each and
 // says why, so that they can be mended; the studio works on with the others and never touches them.
 void reportSkippedRows(const std::vector<VocarySrv::SkippedRow>& rows)
@@ -129,7 +142,9 @@ std::u16string ConnectionString()
 
 StartUpResult StartUp()
 {
-    XmlCfg::LoadFile(StudioFile(kConfigFile));
+    const std::u16string config = StudioFile(kConfigFile);
+    if (!XmlCfg::LoadFile(config))
+        reportDamagedConfig(config);
 
     com::Ref<KelbVocary::Languages> locked = LanguageLockList();
     try {

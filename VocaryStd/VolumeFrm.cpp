@@ -122,6 +122,9 @@ bool VolumeFrm::Save()
 {
     if (!changed_ || !Volume)
         return false;
+    const std::u16string name = Volume->get_Name();
+    const std::u16string description = Volume->get_Description();
+    const com::Ref<KelbVocary::Languages> languages = Volume->get_VocaryOwner()->get_Languages()->Clone();
     Volume->put_Name(controlGet(*Common, kVolumeEdit, "VolumeName").toString());
     Volume->put_Description(controlGet(*Common, kVolumeEdit, "Description").toString());
     auto edited = controlGet(*LangList, kLangCheckList, "Languages").toObjectOf<KelbVocary::Languages>();
@@ -129,17 +132,19 @@ bool VolumeFrm::Save()
         Volume->get_VocaryOwner()->get_Languages()->Assign(edited);
     // The database's own words (a missing row, a locked file) say nothing to a translator: the message
     // names the volume and what of it was not stored, the database's reason below.
-    try {
-        if (!Volume->Update())
-            return false;
-    } catch (const com::Error& e) {
-        ReportFailure(this, u"The volume \"%1\" could not be saved.", Volume->get_Name(), e, translator());
+    if (!Volume->Update()) {
+        ReportFailure(this, u"The volume \"%1\" could not be saved.", Volume->get_Name(), Volume->failure(),
+                      translator());
+        // The edits stay in the dialog for another try; the volume takes back what it held.
+        Volume->put_Name(name);
+        Volume->put_Description(description);
+        Volume->get_VocaryOwner()->get_Languages()->Assign(languages);
         return false;
     }
     if (languagesChanged_) {
         try {
             Volume->Save();
-        } catch (const com::Error& e) {
+        } catch (const std::exception& e) {
             ReportFailure(this, u"The strings of the volume \"%1\" could not be saved.", Volume->get_Name(), e,
                           translator());
             return false;
@@ -161,10 +166,9 @@ void VolumeFrm::btnApply_Click()
 void VolumeFrm::btnOK_Click()
 {
     guarded(this, [this] {
-        if (changed_)
-            Save();
+        if (!changed_ || Save())
+            hide();
     });
-    hide();
 }
 
 void VolumeFrm::TabStrip_Click(int index)

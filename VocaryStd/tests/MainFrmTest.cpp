@@ -82,6 +82,25 @@ protected:
         ASSERT_TRUE(volume->get_DataChanged());
     }
 
+    // The stored string table of the volume, "<null>" while none was saved.
+    std::string storedTable(const com::Ref<VocarySrv::Volume>& volume) const
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT TranslationTable FROM Volume WHERE GUID = ?", -1, &statement, nullptr);
+        const std::string guid = com::toUtf8(volume->get_GUID());
+        sqlite3_bind_text(statement, 1, guid.c_str(), -1, SQLITE_TRANSIENT);
+        std::string value = "<no row>";
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(statement, 0);
+            value = text ? reinterpret_cast<const char*>(text) : "<null>";
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return value;
+    }
+
     std::unique_ptr<MainFrm> main;
 };
 
@@ -282,22 +301,38 @@ TEST_F(MainFrmTest, SaveWritesChangedVolumesAndBothProfiles)
     EXPECT_TRUE(studiotest::messages(script).empty());
 }
 
-TEST_F(MainFrmTest, ASaveThatFailsNamesTheVolumeAndStopsThere)
+TEST_F(MainFrmTest, ASaveThatFailsIsReportedOnceKeepsItsChangesAndTheRestIsStillSaved)
 {
-    auto lost = insertVolume(u"Lost volume");
-    changeStrings(lost);
-    // The volume's row goes behind the studio's back: its save cannot find it.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM Volume", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    // The row goes behind the studio's back; the database refuses the write (as when another program holds
+    // its write lock or the disk is full).
+    const std::pair<const char*, std::string> failures[] = {
+        {"row gone", "DELETE FROM Volume WHERE Volume = 'Failing volume'"},
+        {"write refused", "CREATE TRIGGER refuse BEFORE UPDATE OF TranslationTable ON Volume "
+                          "WHEN OLD.Volume = 'Failing volume' BEGIN SELECT RAISE(ABORT, 'disk is full'); END"},
+    };
+    for (const auto& [label, sql] : failures) {
+        SCOPED_TRACE(label);
+        script.records.clear();
+        std::filesystem::remove(file("/Volumes.cfg"));
+        auto failing = insertVolume(u"Failing volume");
+        auto saved = insertVolume(u"Saved volume");
+        changeStrings(failing);
+        changeStrings(saved);
+        execSql(sql);
 
-    main->RunTool(QStringLiteral("Save"));
-    const auto shown = studiotest::messages(script);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find(u"Lost volume"), std::u16string::npos);
-    EXPECT_FALSE(std::filesystem::exists(file("/Volumes.cfg")));
-    EXPECT_TRUE(main->isVisible());
+        main->RunTool(QStringLiteral("Save"));
+        const bool refused = std::string(label) == "write refused";
+        EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"Failing volume", refused ? u"disk is full" : u""}));
+        EXPECT_EQ(studiotest::messages(script)[0].find(u"Saved volume"), std::u16string::npos);
+        EXPECT_TRUE(failing->get_DataChanged());
+        EXPECT_FALSE(saved->get_DataChanged());
+        EXPECT_TRUE(std::filesystem::exists(file("/Volumes.cfg")));
+        EXPECT_TRUE(main->isVisible());
+
+        execSql("DROP TRIGGER IF EXISTS refuse");
+        failing->Delete();
+        saved->Delete();
+    }
 }
 
 // A save shows each volume it saves and then each profile; cancelled, the volumes before are saved and the
@@ -341,16 +376,74 @@ TEST_F(MainFrmTest, ASecondShowStringFrmBringsBackTheOpenWindow)
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
 }
 
-TEST_F(MainFrmTest, ExitClosesWithoutAQuestionAndUnloadsThePanes)
+TEST_F(MainFrmTest, ExitWithNothingUnsavedClosesWithoutAQuestionAndUnloadsThePanes)
 {
     auto volume = insertVolume(u"Forms");
     changeStrings(volume);
+    main->RunTool(QStringLiteral("Save"));
     main->ShowStringFrm(volume);
+    script.records.clear();
     main->RunTool(QStringLiteral("Exit"));
     EXPECT_FALSE(main->isVisible());
     EXPECT_TRUE(studiotest::messages(script).empty());
     EXPECT_EQ(main->volumesFrm(), nullptr);
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+}
+
+// Closes the window as its close button and the "Exit" tool do, answering the question with answer; the
+// message boxes shown meanwhile.
+std::vector<std::u16string> closeAnswering(MainFrm& main, qtp::ScriptedPrompt& script, int answer)
+{
+    script.records.clear();
+    script.msgBoxAnswers = {answer};
+    main.close();
+    return studiotest::messages(script);
+}
+
+TEST_F(MainFrmTest, ClosingWithUnsavedChangesAsksAndStaysOnCancelOrAFailedSaveAndClosesOnceSaved)
+{
+    auto volume = insertVolume(u"Typed strings");
+    changeStrings(volume);
+
+    auto shown = closeAnswering(*main, script, qtp::mb::Cancel);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(u"not saved"), std::u16string::npos);
+    EXPECT_NE(shown[0].find(u"Typed strings"), std::u16string::npos);
+    EXPECT_EQ(script.records[0].buttons & 7, qtp::mb::YesNoCancel);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->volumesFrm());
+    EXPECT_TRUE(volume->get_DataChanged());
+
+    // Save, but the database refuses: the failure is reported once and the studio stays with its changes.
+    execSql("CREATE TRIGGER refuse BEFORE UPDATE OF TranslationTable ON Volume "
+            "BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+    shown = closeAnswering(*main, script, qtp::mb::Yes);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].find(u"database is locked"), std::u16string::npos);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(volume->get_DataChanged());
+    EXPECT_EQ(storedTable(volume), "<null>");
+
+    execSql("DROP TRIGGER refuse");
+    shown = closeAnswering(*main, script, qtp::mb::Yes);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(main->volumesFrm(), nullptr);
+    EXPECT_FALSE(volume->get_DataChanged());
+    EXPECT_NE(storedTable(volume).find("Unsaved"), std::string::npos);
+}
+
+TEST_F(MainFrmTest, ClosingWithUnsavedChangesAndDiscardingThemClosesWithoutSaving)
+{
+    auto volume = insertVolume(u"Typed strings");
+    changeStrings(volume);
+    main->ShowStringFrm(volume);
+    const auto shown = closeAnswering(*main, script, qtp::mb::No);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(main->volumesFrm(), nullptr);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(storedTable(volume), "<null>");
 }
 
 TEST_F(MainFrmTest, ContentOpensTheHelpFile)

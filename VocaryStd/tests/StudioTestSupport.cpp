@@ -22,6 +22,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -101,6 +103,14 @@ void StudioTest::writeDictionary(int langID, const std::vector<std::string>& lin
     writeFile("/Languages/VC" + std::to_string(langID) + ".lng", text);
 }
 
+void StudioTest::execSql(const std::string& sql) const
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 std::unique_ptr<VocaryStd::MainFrm> StudioTest::openStudio()
 {
     if (VocaryStd::StartUp() != VocaryStd::StartUpResult::Run)
@@ -138,6 +148,19 @@ std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script)
         if (record.kind == qtp::ScriptedPrompt::Kind::MsgBox)
             found.push_back(record.text);
     return found;
+}
+
+::testing::AssertionResult oneMessageHolding(const qtp::ScriptedPrompt& script,
+                                             std::initializer_list<std::u16string> texts)
+{
+    const std::vector<std::u16string> shown = messages(script);
+    if (shown.size() != 1)
+        return ::testing::AssertionFailure() << shown.size() << " message boxes";
+    for (const std::u16string& text : texts)
+        if (shown[0].find(text) == std::u16string::npos)
+            return ::testing::AssertionFailure() << "\"" << com::toUtf8(text) << "\" not in \"" << com::toUtf8(shown[0])
+                                                 << "\"";
+    return ::testing::AssertionSuccess();
 }
 
 std::vector<std::u16string> modals(const qtp::ScriptedPrompt& script)

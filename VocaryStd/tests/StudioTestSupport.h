@@ -15,6 +15,7 @@ class QWidget;
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -49,6 +50,9 @@ protected:
     void writeFile(const std::string& relative, const std::string& text) const;
     // Replaces the studio dictionary of a language by one section of the studio volume with these lines.
     void writeDictionary(int langID, const std::vector<std::string>& lines) const;
+    // Runs a statement on the studio's database behind the studio's back (a trigger that refuses a write,
+    // a row that goes).
+    void execSql(const std::string& sql) const;
     // Runs the start-up steps and opens the main window (the tip dialog goes through the script).
     std::unique_ptr<VocaryStd::MainFrm> openStudio();
     // Lets posted events arrive.
@@ -84,6 +88,9 @@ public:
 
 // The message boxes the script recorded, by prompt text.
 std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script);
+// Whether the script recorded exactly one message box, and its text holds every one of texts.
+::testing::AssertionResult oneMessageHolding(const qtp::ScriptedPrompt& script,
+                                             std::initializer_list<std::u16string> texts);
 // The modal dialogs the script was asked to show, by object name.
 std::vector<std::u16string> modals(const qtp::ScriptedPrompt& script);
 

@@ -217,6 +217,30 @@ TEST_F(VolumeDialogsTest, AnUpdateThatFailsNamesTheVolumeInTheUsersLanguage)
     }
 }
 
+TEST_F(VolumeDialogsTest, AFailedUpdateIsReportedAndLeavesTheVolumeAsItWas)
+{
+    execSql("CREATE TRIGGER refuse BEFORE UPDATE OF Volume ON Volume BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Apply");
+        script.records.clear();
+        Ref<Volume> vol = storedVolume(u"Alpha");
+        VocaryStd::VolumeFrm dialog;
+        dialog.putref_Volume(vol);
+        showNow(dialog);
+        typeInto(dialog.Common->txtName, QStringLiteral("Beta"));
+        tick(dialog, kFrench);
+        QTest::mouseClick(ok ? dialog.btnOK : dialog.btnApply, Qt::LeftButton);
+
+        EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be saved", u"disk is full"}));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.btnApply->isEnabled());
+        EXPECT_EQ(vol->get_Name(), u"Alpha");
+        EXPECT_EQ(languagesOf(vol), (std::vector<int32_t>{9, kGerman}));
+        EXPECT_EQ(rowOf(vol)->get_Name(), u"Alpha");
+        EXPECT_EQ(languagesOf(rowOf(vol)), (std::vector<int32_t>{9, kGerman}));
+    }
+}
+
 TEST_F(VolumeDialogsTest, NewVolumeAppliedTwiceIsInsertedOnceThenUpdatedWithItsGuidLocked)
 {
     auto vol = com::make<Volume>();
@@ -297,6 +321,44 @@ TEST_F(VolumeDialogsTest, ARefusedGuidTextIsNamedAndTheDialogStaysOpenWithItsFie
         EXPECT_EQ(dialog.Info->txtName->text(), QStringLiteral("Named"));
         EXPECT_FALSE(vol->get_Valid());
         EXPECT_EQ(vol->get_Name(), u"Named");  // written before the GUID, as the dialog orders it
+    }
+}
+
+TEST_F(VolumeDialogsTest, AGuidInUseIsReportedAndTheDialogStaysOpenWithNothingCreated)
+{
+    const Ref<Volume> taken = storedVolume(u"Taken");
+    const auto system = com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumes();
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Apply");
+        script.records.clear();
+        const int32_t count = system->get_Count();
+        auto vol = com::make<Volume>();
+        VocaryStd::NewVolFrm dialog;
+        dialog.putref_Volume(vol);
+        showNow(dialog);
+        const std::u16string ownGuid = vol->get_GUID();
+        typeInto(dialog.Info->txtName, QStringLiteral("Second"));
+        typeInto(dialog.Info->txtGUID, QString::fromStdU16String(taken->get_GUID()));
+        QTest::mouseClick(ok ? dialog.btnOK : dialog.btnApply, Qt::LeftButton);
+
+        EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be stored", u"Second", u"exists already"}));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.btnApply->isEnabled());
+        EXPECT_FALSE(dialog.Info->txtGUID->isReadOnly());
+        EXPECT_EQ(dialog.Info->txtName->text(), QStringLiteral("Second"));
+        // Nothing was created, and neither the stored volume nor the new one changed.
+        EXPECT_EQ(system->get_Count(), count);
+        EXPECT_FALSE(vol->get_Valid());
+        EXPECT_EQ(vol->get_Name(), u"");
+        EXPECT_EQ(vol->get_GUID(), ownGuid);
+        EXPECT_EQ(rowOf(taken)->get_Name(), u"Taken");
+
+        // Corrected, it is stored.
+        typeInto(dialog.Info->txtGUID, QString::fromStdU16String(ownGuid));
+        QTest::mouseClick(ok ? dialog.btnOK : dialog.btnApply, Qt::LeftButton);
+        EXPECT_TRUE(vol->get_Valid());
+        EXPECT_EQ(dialog.isVisible(), !ok);
+        EXPECT_EQ(rowOf(vol)->get_Name(), u"Second");
     }
 }
 
