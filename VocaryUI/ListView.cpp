@@ -65,6 +65,7 @@ ListView::~ListView()
 
 void ListView::ClearColumns()
 {
+    SortingPause sorting(*this);
     // A tree widget keeps at least one column: the first added column takes its place.
     setColumnCount(1);
     headerItem()->setText(0, QString());
@@ -74,6 +75,7 @@ void ListView::ClearColumns()
 
 void ListView::AddColumn(const std::u16string& key, const std::u16string& text)
 {
+    SortingPause sorting(*this);
     const int column = columns_++;
     setColumnCount(columns_);
     headerItem()->setText(column, QString::fromStdU16String(text));
@@ -85,6 +87,7 @@ void ListView::InsertColumn(int position, const std::u16string& key, const std::
 {
     if (position < 0 || position > columns_)
         err::indexOutOfBounds();
+    SortingPause sorting(*this);
     const QIcon headerIcon = iconFor(icon);
     std::vector<int> widths;
     for (int c = 0; c < columns_; ++c)
@@ -115,6 +118,7 @@ void ListView::RemoveColumn(int position)
 {
     if (position < 0 || position >= columns_)
         err::indexOutOfBounds();
+    SortingPause sorting(*this);
     QTreeWidgetItem* header = headerItem();
     for (int c = position; c + 1 < columns_; ++c) {
         header->setText(c, header->text(c + 1));
@@ -217,7 +221,11 @@ std::vector<ListItem*> ListView::AddRows(std::vector<RowData> rows, const std::u
         made.push_back(row);
         items.append(row);
     }
-    addTopLevelItems(items);
+    {
+        // Qt inserts rows one by one into a sorted list: the new rows are sorted once, after they are in.
+        SortingPause sorting(*this);
+        addTopLevelItems(items);
+    }
     for (ListItem* row : made)
         index(row);
     return made;
@@ -363,8 +371,35 @@ int ListView::SubItemHitTest(QPoint point) const
 
 void ListView::SortBy(int column, Qt::SortOrder order)
 {
-    header()->setSortIndicatorShown(true);
-    sortItems(column, order);
+    sortColumn_ = column;
+    sortOrder_ = order;
+    if (sortingPauses_ == 0)
+        resumeSorting();
+}
+
+ListView::SortingPause::SortingPause(ListView& list) : list_(list)
+{
+    // Qt's own sorting is switched off meanwhile: left on, it would sort at each row inserted and move
+    // each row whose sorted text changes, also rows that a loop over the rows is still to visit.
+    if (list_.sortingPauses_++ == 0 && list_.isSortingEnabled())
+        list_.setSortingEnabled(false);
+}
+
+ListView::SortingPause::~SortingPause()
+{
+    if (--list_.sortingPauses_ == 0)
+        list_.resumeSorting();
+}
+
+void ListView::resumeSorting()
+{
+    if (sortColumn_ < 0)
+        return;
+    // The header forgets the sorted column when that column is removed: it is told again. With sorting on,
+    // a changed indicator sorts the rows; an unchanged one finds them sorted.
+    header()->setSortIndicator(sortColumn_, sortOrder_);
+    if (!isSortingEnabled())
+        setSortingEnabled(true);  // sorts by the indicator
 }
 
 void ListView::StartLabelEdit(ListItem* row)

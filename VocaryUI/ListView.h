@@ -3,7 +3,8 @@
 // announced by ItemCheck; ticks set by code are silent. Keys are unique among the rows; an empty key is
 // allowed any number of times. Rows are found by key through an index, so lists of many rows stay quick.
 // Columns after the first hold the rows' sub-items; inserting or removing a column moves the sub-items
-// of the columns after it. Sorting compares the texts of one column without regard to letter case.
+// of the columns after it. Sorting compares the texts of one column without regard to letter case; once
+// sorted, the list stays sorted by that column: rows added or changed take their place.
 #pragma once
 
 #include "VocaryUI/ImageList.h"
@@ -116,8 +117,21 @@ public:
     // outside the columns.
     int SubItemHitTest(QPoint point) const;
 
-    // Sorts the rows by the texts of a column.
+    // Sorts the rows by the texts of a column (from 0), and keeps them sorted so from now on, also when the
+    // columns are rebuilt.
     void SortBy(int column, Qt::SortOrder order);
+    // Holds the sorting while it lives, so that many rows or a column changed at once are sorted once
+    // at its end rather than as each of them changes.
+    class SortingPause {
+    public:
+        explicit SortingPause(ListView& list);
+        ~SortingPause();
+        SortingPause(const SortingPause&) = delete;
+        SortingPause& operator=(const SortingPause&) = delete;
+
+    private:
+        ListView& list_;
+    };
 
     // Label editing of the first column: opens the editor on the row; the user's edit is announced by
     // AfterLabelEdit, with the row still showing the edited text.
@@ -149,6 +163,7 @@ private:
     QIcon iconFor(const std::u16string& key) const;
     void index(ListItem* row);
     void forget(const ListItem* row);
+    void resumeSorting();
 
     const ImageList* smallIcons_ = nullptr;
     bool checkboxes_ = false;
@@ -156,6 +171,10 @@ private:
     std::unordered_map<std::u16string, ListItem*> byKey_;
     ListItem* editing_ = nullptr;
     bool committing_ = false;
+    // The column the rows are kept sorted by (-1: none) and its order, which outlast the columns.
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    int sortingPauses_ = 0;
 };
 
 } // namespace VocaryUI

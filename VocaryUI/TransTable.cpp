@@ -113,6 +113,8 @@ void TransTable::bindTable(const com::Ref<VocarySrv::TranslationTable>& table)
 
 void TransTable::Load()
 {
+    // The sorted column and order outlast the rebuild; the new rows are sorted once, at the end.
+    ListView::SortingPause sorting(*List);
     LoadLanguageIcons(Img16);
     if (!Img16.Contains(kStringKey))
         Img16.Add(kStringKey, StringPicture());
@@ -259,10 +261,10 @@ void TransTable::oTranslationTable_Changed(const com::Ref<VocarySrv::TranslateSt
                                            const std::u16string& method)
 {
     if (method == u"INSERT") {
-        ListItem* row = List->AddRow(str->get_UniqueID(), str->nativeString(), kStringKey);
-        row->Tag = com::Variant(str);
-        List->SetSubItems(row, textsOf(str));
-        List->Select(row);
+        // The row is made whole before it goes in, so that a sorted grid places it by all its texts.
+        std::vector<ListView::RowData> rows;
+        rows.push_back({str->get_UniqueID(), qtText(str->nativeString()), textsOf(str), com::Variant(str)});
+        List->Select(List->AddRows(std::move(rows), kStringKey).front());
     } else if (method == u"UPDATE") {
         ListItem* row = List->Item(str->get_UniqueID());
         fillRow(row, str);
