@@ -194,54 +194,52 @@ ListItem* ListView::AddRow(const std::u16string& key, const std::u16string& text
     return row;
 }
 
-std::vector<ListItem*> ListView::AddRows(std::vector<RowData> rows, const std::u16string& smallIcon)
+std::vector<std::unique_ptr<ListItem>> ListView::newRows(size_t count, const std::u16string& smallIcon) const
 {
-    QIcon icon = iconFor(smallIcon);
-    std::unordered_map<std::u16string_view, bool> fresh;
-    for (const RowData& data : rows)
-        if (!data.key.empty() && (byKey_.count(data.key) || !fresh.emplace(data.key, true).second))
-            err::keyNotUnique();
-    std::vector<ListItem*> made;
-    made.reserve(rows.size());
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(rows.size()));
-    for (RowData& data : rows) {
-        auto* row = new ListItem;
-        row->key_ = std::move(data.key);
+    const QIcon icon = iconFor(smallIcon);
+    std::vector<std::unique_ptr<ListItem>> rows;
+    rows.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        std::unique_ptr<ListItem> row(new ListItem);
         row->smallIcon_ = smallIcon;
-        row->Tag = std::move(data.tag);
-        row->setText(0, data.text);
         row->setIcon(0, icon);
-        for (qsizetype n = 0; n < data.subItems.size(); ++n)
-            row->setText(int(n + 1), data.subItems[n]);
         if (checkboxes_) {
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
             row->setCheckState(0, Qt::Unchecked);
         }
-        made.push_back(row);
-        items.append(row);
+        rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+std::vector<ListItem*> ListView::addRows(std::vector<std::unique_ptr<ListItem>> rows)
+{
+    std::vector<ListItem*> made;
+    made.reserve(rows.size());
+    byKey_.reserve(byKey_.size() + rows.size());
+    for (const std::unique_ptr<ListItem>& row : rows) {
+        if (!row->key_.empty() && !byKey_.emplace(row->key_, row.get()).second) {
+            for (const ListItem* done : made)
+                forget(done);
+            err::keyNotUnique();
+        }
+        made.push_back(row.get());
+    }
+    QList<QTreeWidgetItem*> items(made.begin(), made.end());
     {
         // Qt inserts rows one by one into a sorted list: the new rows are sorted once, after they are in.
         SortingPause sorting(*this);
         addTopLevelItems(items);
     }
-    for (ListItem* row : made)
-        index(row);
+    for (std::unique_ptr<ListItem>& row : rows)
+        row.release();
     return made;
 }
 
-void ListView::SetSubItems(ListItem* row, const QStringList& subItems)
+void ListView::SetSubItem(ListItem* row, int n, QStringView text)
 {
-    for (qsizetype n = 0; n < subItems.size(); ++n)
-        SetSubItem(row, int(n + 1), subItems[n]);
-}
-
-void ListView::SetSubItem(ListItem* row, int n, const QString& text)
-{
-    // A refreshed row mostly shows what it showed: only the texts that differ are written.
     if (row->text(n) != text)
-        row->setText(n, text);
+        row->setText(n, text.toString());
 }
 
 void ListView::FormatRow(ListItem* row, const std::u16string& key, const std::u16string& text,
@@ -258,7 +256,7 @@ void ListView::FormatRow(ListItem* row, const std::u16string& key, const std::u1
         row->key_ = key;
         index(row);
     }
-    SetSubItem(row, 0, QString::fromStdU16String(text));
+    SetSubItem(row, 0, QStringView(text));
 }
 
 ListItem* ListView::Row(int index) const

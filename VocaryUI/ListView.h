@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -82,19 +83,20 @@ public:
     // Sets the text, key and icon of a row (the form that a row gets after it was added empty).
     void FormatRow(ListItem* row, const std::u16string& key, const std::u16string& text,
                    const std::u16string& smallIcon);
-    // Appends many rows at once, each with its text and sub-items (texts of the columns after the first):
-    // quicker than adding them one by one. Keys as AddRow; on an error no row is added.
-    struct RowData {
-        std::u16string key;
-        QString text;
-        QStringList subItems;
-        com::Variant tag;
-    };
-    std::vector<ListItem*> AddRows(std::vector<RowData> rows, const std::u16string& smallIcon);
-    // Sets the sub-items of a row (column n + 1 gets subItems[n]); columns beyond them keep their texts.
-    // Only texts that differ are written.
-    void SetSubItems(ListItem* row, const QStringList& subItems);
-    void SetSubItem(ListItem* row, int n, const QString& text);
+    // Appends count rows at once, quicker than adding them one by one: fill(i, row) writes the i-th row's
+    // texts and tag straight into the row, before it is in the list, and returns the row's key. Keys as
+    // AddRow; on an error no row is added.
+    template <class Fill>
+    std::vector<ListItem*> AddRows(size_t count, const std::u16string& smallIcon, Fill&& fill)
+    {
+        std::vector<std::unique_ptr<ListItem>> rows = newRows(count, smallIcon);
+        for (size_t i = 0; i < count; ++i)
+            rows[i]->key_ = fill(i, *rows[i]);
+        return addRows(std::move(rows));
+    }
+    // Sets the text of sub-item n of a row (0 for the row's own text). A refreshed row mostly shows what
+    // it showed: the text is copied and written only when the row shows another.
+    void SetSubItem(ListItem* row, int n, QStringView text);
     int Count() const { return topLevelItemCount(); }
     ListItem* Row(int index) const;  // from 1; null out of range
     ListItem* Find(const std::u16string& key) const;
@@ -164,6 +166,8 @@ private:
     void index(ListItem* row);
     void forget(const ListItem* row);
     void resumeSorting();
+    std::vector<std::unique_ptr<ListItem>> newRows(size_t count, const std::u16string& smallIcon) const;
+    std::vector<ListItem*> addRows(std::vector<std::unique_ptr<ListItem>> rows);
 
     const ImageList* smallIcons_ = nullptr;
     bool checkboxes_ = false;
