@@ -238,7 +238,12 @@ std::vector<ListItem*> ListView::addRows(std::vector<std::unique_ptr<ListItem>> 
 
 void ListView::SetSubItem(ListItem* row, int n, QStringView text)
 {
-    if (row->text(n) != text)
+    // The shown text is compared where the row holds it, without a copy of its own.
+    const QVariant shown = row->data(n, Qt::DisplayRole);
+    const auto* current = shown.metaType() == QMetaType::fromType<QString>()
+                              ? static_cast<const QString*>(shown.constData())
+                              : nullptr;
+    if (!current || *current != text)
         row->setText(n, text.toString());
 }
 
