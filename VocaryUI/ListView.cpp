@@ -286,7 +286,7 @@ ListItem* ListView::Find(const std::u16string& key) const
 void ListView::index(ListItem* row)
 {
     if (!row->key_.empty())
-        byKey_[row->key_] = row;
+        byKey_.emplace(std::u16string_view(row->key_), row);  // keys are unique among the rows
 }
 
 void ListView::forget(const ListItem* row)

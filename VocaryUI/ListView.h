@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -172,7 +173,8 @@ private:
     const ImageList* smallIcons_ = nullptr;
     bool checkboxes_ = false;
     int columns_ = 0;
-    std::unordered_map<std::u16string, ListItem*> byKey_;
+    // Keyed by views of the rows' own keys: a row leaves the index before its key changes or it goes.
+    std::unordered_map<std::u16string_view, ListItem*> byKey_;
     ListItem* editing_ = nullptr;
     bool committing_ = false;
     // The column the rows are kept sorted by (-1: none) and its order, which outlast the columns.
