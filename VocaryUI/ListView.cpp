@@ -33,8 +33,12 @@ ListItem::~ListItem()
 bool ListItem::operator<(const QTreeWidgetItem& other) const
 {
     const QTreeWidget* list = treeWidget();
-    const int column = list ? list->sortColumn() : 0;
-    return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+    return textLess(*this, other, list ? list->sortColumn() : 0);
+}
+
+bool textLess(const QTreeWidgetItem& a, const QTreeWidgetItem& b, int column)
+{
+    return a.text(column).compare(b.text(column), Qt::CaseInsensitive) < 0;
 }
 
 ListView::ListView(QWidget* parent) : QTreeWidget(parent)
@@ -191,6 +195,7 @@ ListItem* ListView::AddRow(const std::u16string& key, const std::u16string& text
     }
     addTopLevelItem(row);
     index(row);
+    keepSorted(row);
     return row;
 }
 
@@ -227,7 +232,7 @@ std::vector<ListItem*> ListView::addRows(std::vector<std::unique_ptr<ListItem>> 
     }
     QList<QTreeWidgetItem*> items(made.begin(), made.end());
     {
-        // Qt inserts rows one by one into a sorted list: the new rows are sorted once, after they are in.
+        // The new rows are sorted once, after they are in.
         SortingPause sorting(*this);
         addTopLevelItems(items);
     }
@@ -382,10 +387,7 @@ void ListView::SortBy(int column, Qt::SortOrder order)
 
 ListView::SortingPause::SortingPause(ListView& list) : list_(list)
 {
-    // Qt's own sorting is switched off meanwhile: left on, it would sort at each row inserted and move
-    // each row whose sorted text changes, also rows that a loop over the rows is still to visit.
-    if (list_.sortingPauses_++ == 0 && list_.isSortingEnabled())
-        list_.setSortingEnabled(false);
+    ++list_.sortingPauses_;
 }
 
 ListView::SortingPause::~SortingPause()
@@ -398,11 +400,27 @@ void ListView::resumeSorting()
 {
     if (sortColumn_ < 0)
         return;
-    // The header forgets the sorted column when that column is removed: it is told again. With sorting on,
-    // a changed indicator sorts the rows; an unchanged one finds them sorted.
-    header()->setSortIndicator(sortColumn_, sortOrder_);
-    if (!isSortingEnabled())
-        setSortingEnabled(true);  // sorts by the indicator
+    // The header forgets the sorted column when that column is removed: sorting tells it again.
+    header()->setSortIndicatorShown(true);
+    sortItems(sortColumn_, sortOrder_);
+}
+
+void ListView::keepSorted(ListItem* row)
+{
+    // Qt's own sorting mode would copy and search the whole list at each change of a sorted text; a row
+    // that still stands between its neighbours (as a typed key mostly leaves it) needs no sort at all.
+    if (sortColumn_ < 0 || sortingPauses_ > 0)
+        return;
+    const int at = indexFromItem(row).row();
+    if (at < 0)
+        return;
+    const auto before = [this](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        return sortOrder_ == Qt::AscendingOrder ? textLess(*a, *b, sortColumn_) : textLess(*b, *a, sortColumn_);
+    };
+    const QTreeWidgetItem* previous = topLevelItem(at - 1);
+    const QTreeWidgetItem* next = topLevelItem(at + 1);
+    if ((previous && before(row, previous)) || (next && before(next, row)))
+        sortItems(sortColumn_, sortOrder_);
 }
 
 void ListView::StartLabelEdit(ListItem* row)
@@ -459,6 +477,8 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* event)
 void ListView::onItemChanged(QTreeWidgetItem* item, int column)
 {
     auto* row = static_cast<ListItem*>(item);
+    if (column == sortColumn_)
+        keepSorted(row);
     if (committing_ && column == 0 && row == editing_) {
         // What the handler writes back into the row is no edit of the user's.
         committing_ = false;

@@ -23,6 +23,9 @@ namespace VocaryUI {
 
 class ListView;
 
+// The order of sorted rows: the texts of a column, without regard to letter case.
+bool textLess(const QTreeWidgetItem& a, const QTreeWidgetItem& b, int column);
+
 class ListItem : public QTreeWidgetItem {
 public:
     ~ListItem() override;
@@ -124,7 +127,7 @@ public:
     // columns are rebuilt.
     void SortBy(int column, Qt::SortOrder order);
     // Holds the sorting while it lives, so that many rows or a column changed at once are sorted once
-    // at its end rather than as each of them changes.
+    // at its end rather than as each of them changes (and a loop over the rows is not moved under).
     class SortingPause {
     public:
         explicit SortingPause(ListView& list);
@@ -167,6 +170,8 @@ private:
     void index(ListItem* row);
     void forget(const ListItem* row);
     void resumeSorting();
+    // Puts a row whose sorted text changed, or that came in, in its place.
+    void keepSorted(ListItem* row);
     std::vector<std::unique_ptr<ListItem>> newRows(size_t count, const std::u16string& smallIcon) const;
     std::vector<ListItem*> addRows(std::vector<std::unique_ptr<ListItem>> rows);
 
