@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,18 +36,19 @@ std::vector<std::string> environment()
 template <class Prepare>
 void timeStarts(benchmark::State& state, const std::vector<std::string>& argv, Prepare prepare)
 {
-    windowwatch::WindowWatch watch;
-    if (!watch.connected()) {
+    // One connection for the whole run: the display keeps a client between starts.
+    static windowwatch::WindowWatch watch;
+    if (!watch.connected())
         state.SkipWithError(watch.error().c_str());
-        return;
-    }
     for (auto _ : state) {
         prepare();
         const windowwatch::Start start = watch.start(argv, environment(), kTimeoutSeconds);
         windowwatch::stop(start.pid);
         if (!start.shown) {
-            state.SkipWithError((argv[0] + ": " + start.failure).c_str());
-            return;
+            const std::string why = argv[0] + ": " + start.failure;
+            std::fprintf(stderr, "%s\n", why.c_str());
+            state.SkipWithError(why.c_str());
+            break;
         }
         state.SetIterationTime(start.seconds);
     }
@@ -96,8 +98,8 @@ void BM_EmptyMainWindowStart(benchmark::State& state)
     timeStarts(state, {EMPTY_MAIN_WINDOW_PATH}, [] {});
 }
 
-BENCHMARK(BM_StudioStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
-BENCHMARK(BM_EmptyMainWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+BENCHMARK(BM_StudioStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
+BENCHMARK(BM_EmptyMainWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
 
 const bool registered = [] {
     bench::addRatio("studio-start", "BM_StudioStart", "BM_EmptyMainWindowStart");
