@@ -7,6 +7,8 @@
 // top-level window mapped on the display and painted. The studio runs from a folder of the benchmark's own
 // that holds a copy of the staged program beside the staged dictionaries and help; the class registry is the
 // benchmark run's own and empty, so no spy server is started and the figure is the studio's own start.
+// The starts alternate, the studio's and the peer's, so that a change in the load of a busy machine bears on
+// both alike; each benchmark then reports its own program's times.
 #include "Ratios.h"
 
 #include "tools/MakeDatabase.h"
@@ -25,34 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kTimeoutSeconds = 60;
-
-// Both programs on the X display, whatever platform the benchmark run was given.
-std::vector<std::string> environment()
-{
-    return windowwatch::environmentWith({"QT_QPA_PLATFORM=xcb"});
-}
-
-// Starts argv once per iteration after prepare() (untimed) and times each start to its first window.
-template <class Prepare>
-void timeStarts(benchmark::State& state, const std::vector<std::string>& argv, Prepare prepare)
-{
-    // One connection for the whole run: the display keeps a client between starts.
-    static windowwatch::WindowWatch watch;
-    if (!watch.connected())
-        state.SkipWithError(watch.error().c_str());
-    for (auto _ : state) {
-        prepare();
-        const windowwatch::Start start = watch.start(argv, environment(), kTimeoutSeconds);
-        windowwatch::stop(start.pid);
-        if (!start.shown) {
-            const std::string why = argv[0] + ": " + start.failure;
-            std::fprintf(stderr, "%s\n", why.c_str());
-            state.SkipWithError(why.c_str());
-            break;
-        }
-        state.SetIterationTime(start.seconds);
-    }
-}
+constexpr int kIterations = 5;
+constexpr int kRepetitions = 5;
 
 // A studio folder of the benchmark's own, laid anew before each start as on the first start after
 // `make studio`: the program, its dictionaries and help, an empty database and a configuration that switches
@@ -87,19 +63,77 @@ private:
     fs::path folder_;
 };
 
+// The times of every start, in seconds, in the order they were made; failure says why they stopped short.
+struct Starts {
+    std::vector<double> studio, peer;
+    std::string failure;
+};
+
+// Starts program once (after the studio's folder is laid, for the studio) and ends it; its time or the failure.
+bool timeStart(windowwatch::WindowWatch& watch, const std::string& program, std::vector<double>& times,
+               std::string& failure)
+{
+    // Both programs on the X display, whatever platform the benchmark run was given.
+    const windowwatch::Start start = watch.start({program}, windowwatch::environmentWith({"QT_QPA_PLATFORM=xcb"}),
+                                                 kTimeoutSeconds);
+    windowwatch::stop(start.pid);
+    if (!start.shown) {
+        failure = program + ": " + start.failure;
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return false;
+    }
+    times.push_back(start.seconds);
+    return true;
+}
+
+const Starts& starts()
+{
+    static const Starts made = [] {
+        Starts result;
+        windowwatch::WindowWatch watch;
+        if (!watch.connected()) {
+            result.failure = watch.error();
+            return result;
+        }
+        const StudioFolder folder;
+        for (int i = 0; i < kIterations * kRepetitions; ++i) {
+            folder.layFirstStart();
+            if (!timeStart(watch, folder.program().string(), result.studio, result.failure) ||
+                !timeStart(watch, EMPTY_MAIN_WINDOW_PATH, result.peer, result.failure))
+                break;
+        }
+        return result;
+    }();
+    return made;
+}
+
+// Reports the next kIterations times of the list, one repetition's worth.
+void report(benchmark::State& state, const std::vector<double>& times, size_t& next)
+{
+    if (times.size() < next + kIterations) {
+        state.SkipWithError(starts().failure.c_str());
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(times[next++]);
+}
+
 void BM_StudioStart(benchmark::State& state)
 {
-    const StudioFolder folder;
-    timeStarts(state, {folder.program().string()}, [&] { folder.layFirstStart(); });
+    static size_t next = 0;
+    report(state, starts().studio, next);
 }
 
 void BM_EmptyMainWindowStart(benchmark::State& state)
 {
-    timeStarts(state, {EMPTY_MAIN_WINDOW_PATH}, [] {});
+    static size_t next = 0;
+    report(state, starts().peer, next);
 }
 
-BENCHMARK(BM_StudioStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
-BENCHMARK(BM_EmptyMainWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
+BENCHMARK(BM_StudioStart)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kIterations)->Repetitions(kRepetitions);
+BENCHMARK(BM_EmptyMainWindowStart)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kIterations)->Repetitions(kRepetitions);
 
 const bool registered = [] {
     bench::addRatio("studio-start", "BM_StudioStart", "BM_EmptyMainWindowStart");
