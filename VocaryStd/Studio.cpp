@@ -225,7 +225,12 @@ bool SaveConfig()
 
 void ShowHelp()
 {
-    qtp::prompts().OpenHelp(StudioFile(kHelpFile));
+    const std::u16string file = StudioFile(kHelpFile);
+    if (qtp::prompts().OpenHelp(file))
+        return;
+    // A desktop without a browser opens nothing: the user is told where the page is, to open it by hand.
+    MsgBoxT(TranslateStudioText(u"No program was found to show the help. The help is in this file:") + u"\n" + file,
+            qtp::mb::Information, u"Vocary Studio", nullptr);
 }
 
 } // namespace VocaryStd

@@ -15,10 +15,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -446,12 +448,33 @@ TEST_F(MainFrmTest, ClosingWithUnsavedChangesAndDiscardingThemClosesWithoutSavin
     EXPECT_EQ(storedTable(volume), "<null>");
 }
 
-TEST_F(MainFrmTest, ContentOpensTheHelpFile)
+// F1 and the "Content" tool open the help file; where the desktop has no viewer for it, a message names the
+// file instead of nothing happening.
+TEST_F(MainFrmTest, HelpOpensTheHelpFileOrNamesItWhenNothingCanShowIt)
 {
-    main->RunTool(QStringLiteral("Content"));
-    ASSERT_FALSE(script.records.empty());
-    EXPECT_EQ(script.records.back().kind, qtp::ScriptedPrompt::Kind::Help);
-    EXPECT_EQ(script.records.back().text, com::fromUtf8(file("/VocaryStd.html")));
+    const std::u16string help = com::fromUtf8(file("/VocaryStd.html"));
+    const std::function<void()> asks[] = {
+        [&] { main->RunTool(QStringLiteral("Content")); },
+        [&] { QTest::keyClick(main.get(), Qt::Key_F1); },
+    };
+    for (bool viewer : {true, false}) {
+        for (const auto& ask : asks) {
+            SCOPED_TRACE(viewer ? "with a viewer" : "without a viewer");
+            script.records.clear();
+            script.helpViewer = viewer;
+            ask();
+            ASSERT_FALSE(script.records.empty());
+            EXPECT_EQ(script.records.front().kind, qtp::ScriptedPrompt::Kind::Help);
+            EXPECT_EQ(script.records.front().text, help);
+            const std::vector<std::u16string> shown = studiotest::messages(script);
+            if (viewer) {
+                EXPECT_TRUE(shown.empty());
+                continue;
+            }
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].find(help), std::u16string::npos);
+        }
+    }
 }
 
 } // namespace
