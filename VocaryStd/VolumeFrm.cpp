@@ -132,9 +132,16 @@ bool VolumeFrm::Save()
         Volume->get_VocaryOwner()->get_Languages()->Assign(edited);
     // The database's own words (a missing row, a locked file) say nothing to a translator: the message
     // names the volume and what of it was not stored, the database's reason below.
-    if (!Volume->Update()) {
-        ReportFailure(this, u"The volume \"%1\" could not be saved.", Volume->get_Name(), Volume->failure(),
-                      translator());
+    bool stored = false;
+    std::u16string reason;
+    try {
+        stored = Volume->Update();
+        reason = Volume->failure();
+    } catch (const std::exception& e) {
+        reason = com::descriptionOf(e);  // a row gone behind the studio's back
+    }
+    if (!stored) {
+        ReportFailure(this, u"The volume \"%1\" could not be saved.", Volume->get_Name(), reason, translator());
         // The edits stay in the dialog for another try; the volume takes back what it held.
         Volume->put_Name(name);
         Volume->put_Description(description);
