@@ -47,19 +47,19 @@ struct BandDef {
 // A plain command tool.
 inline ToolDef tool(const char* name, const char* caption)
 {
-    return {QString::fromLatin1(name), QString::fromLatin1(caption)};
+    return {QString::fromLatin1(name), QString::fromLatin1(caption), ToolKind::Button, false, QString(), false};
 }
 
 // The check tool "Attachable" of a pane's pop-up bands.
 inline ToolDef attachableTool()
 {
-    return {QStringLiteral("Attachable"), QStringLiteral("Attachable"), ToolKind::Button, true};
+    return {QStringLiteral("Attachable"), QStringLiteral("Attachable"), ToolKind::Button, true, QString(), false};
 }
 
 // A separator tool.
 inline ToolDef separator()
 {
-    return {QStringLiteral("Separator"), QString(), ToolKind::Separator};
+    return {QStringLiteral("Separator"), QString(), ToolKind::Separator, false, QString(), false};
 }
 
 } // namespace VocaryStd
