@@ -191,6 +191,12 @@ bool Volume::Insert()
 
 void Volume::InsertWhole()
 {
+    StoreWhole();
+    ThreadState::current().systemVolumes()->AddVolume(com::Ref<Volume>(this));
+}
+
+void Volume::StoreWhole()
+{
     const std::u16string guid = get_GUID();
     std::u16string why;
     if (!IsGUIDWellFormed()) {
@@ -213,10 +219,8 @@ void Volume::InsertWhole()
         throw VolumeNotStored(db::err::ProviderFailure,
                               u"The volume \"" + name_ + u"\" " + guid + u" could not be stored: " + why,
                               u"Volume.Insert");
-    com::Ref<Volume> self(this);
     valid_ = true;
     dataChanged_ = false;
-    ThreadState::current().systemVolumes()->AddVolume(self);
 }
 
 bool Volume::Delete()

@@ -74,9 +74,12 @@ public:
     void RaiseChanged(const std::u16string& method);
     void RaiseLanguageChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
     void RaiseResetStringTable();
-    // Adds the row with the volume's languages and its string table in one transaction, then joins the
-    // system volumes: the database gets the whole volume or nothing of it. A failure raises an error that
-    // names the volume and says why.
+    // Adds the row with the volume's languages and its string table in one transaction (a savepoint of the
+    // caller's transaction when one is under way): the database gets the whole volume or nothing of it. A
+    // failure raises an error that names the volume and says why. The volume joins no collection: the
+    // caller joins it to the system volumes once its own transaction is committed.
+    void StoreWhole();
+    // StoreWhole, then joins the system volumes.
     void InsertWhole();
     // Marks languages and strings as changed since they were saved: a restore holds them in memory, and the
     // next Save (the studio's save command) writes the languages along with the strings.

@@ -285,6 +285,69 @@ TEST(Backup, RestoreOfANewVolumeThatCannotBeStoredWholeLeavesNoRowAndSaysWhy)
     });
 }
 
+// Restoring several volumes, one of which cannot be stored: the error names that volume, the volumes before
+// it in the file are stored whole and join the system volumes, and neither it nor any volume after it leaves
+// a row, a member of the system volumes or an event behind.
+TEST(Backup, RestoreOfSeveralVolumesStopsWholeAtTheOneThatCannotBeStored)
+{
+    Workspace source;
+    const std::u16string file = makeBackup(source);  // Second, then First
+    struct Case {
+        const char16_t* failing;
+        const char16_t* failingName;
+        std::vector<std::string> joined;  // name of each volume that joined, in order
+    };
+    const Case cases[] = {
+        {kFirst.c_str(), u"First", {"Second"}},
+        {kSecond.c_str(), u"Second", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.failingName));
+        Workspace target;
+        // The disk fills while the failing volume's strings are written.
+        target.exec(("CREATE TRIGGER diskFull BEFORE UPDATE OF TranslationTable ON Volume WHEN NEW.GUID = '" +
+                     narrow(c.failing) + "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;")
+                        .c_str());
+        onFreshThread([&] {
+            Ref<VocarySrvHelper> helper = openService(target);
+            std::vector<std::string> heard;
+            com::ScopedConnection inserted = helper->get_SystemVolumes()->Changed.connect(
+                [&](const Ref<Volume>& vol, std::u16string method) {
+                    heard.push_back(narrow(method) + " " + narrow(vol->get_Name()));
+                });
+            com::ScopedConnection resets = helper->get_SystemVolumes()->ResetStringTable.connect(
+                [&](const Ref<Volume>& vol) { heard.push_back("RESET " + narrow(vol->get_Name())); });
+            std::u16string reason;
+            try {
+                helper->Restore(file, choiceOf({kFirst, kSecond}));
+                ADD_FAILURE() << "the restore did not say that a volume could not be stored";
+            } catch (const VolumeNotStored& e) {
+                reason = e.description();
+            }
+            EXPECT_NE(reason.find(c.failingName), std::u16string::npos) << narrow(reason);
+            EXPECT_NE(reason.find(c.failing), std::u16string::npos) << narrow(reason);
+
+            std::vector<std::string> joined, expectedHeard;
+            for (const Ref<Volume>& vol : helper->get_SystemVolumes()->snapshot())
+                joined.push_back(narrow(vol->get_Name()));
+            for (const std::string& name : c.joined)
+                expectedHeard.insert(expectedHeard.end(), {"INSERT " + name, "RESET " + name});
+            EXPECT_EQ(joined, c.joined);
+            EXPECT_EQ(heard, expectedHeard);
+        });
+        // What the database kept, as a later start reads it.
+        onFreshThread([&] {
+            Ref<VocarySrvHelper> helper = openService(target);
+            EXPECT_EQ(helper->get_SystemVolumes()->get_Count(), int32_t(c.joined.size()));
+            EXPECT_EQ(storedContentOf(c.failing), "<no row>");
+            if (!c.joined.empty())
+                EXPECT_EQ(storedContentOf(kSecond), "Second / Second described / L9 L7 | Yes=Ja");
+            else
+                EXPECT_EQ(storedContentOf(kFirst), "<no row>");
+        });
+    }
+}
+
 TEST(Backup, RestoreIntoADatabaseThatHasTheVolumeMarksItChanged)
 {
     Workspace workspace;
