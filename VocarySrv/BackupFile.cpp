@@ -57,7 +57,9 @@ public:
         vol->put_GUID(guid);
         vol->put_Name(attributeText(element, u"Name").value_or(u""));
         vol->put_Description(attributeText(element, u"Description").value_or(u""));
-        takeContents(*vol, element);
+        // The strings go to the row as the file holds them, without objects made for them now: the volume
+        // reads them on first use, as every volume of the database does.
+        vol->get_VocaryOwner()->TransformFromNode(element);
         if (!transaction_) {
             try {
                 transaction_.emplace(ThreadState::current().connection());
@@ -65,7 +67,7 @@ public:
                 // The volume's own attempt to store itself fails alike and says why, naming the volume.
             }
         }
-        vol->StoreWhole();
+        vol->StoreWhole(element);
         restored_.push_back({vol, true});
     }
 

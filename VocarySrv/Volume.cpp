@@ -197,17 +197,33 @@ void Volume::InsertWhole()
 
 void Volume::StoreWhole()
 {
+    storeWhole([this] { return stringTableDocument(); });
+}
+
+void Volume::StoreWhole(const xml::Element& element)
+{
+    storeWhole([&element] {
+        xml::Document document = newServiceDocument(u"<TranslationTable/>");
+        xml::Element root = document.get_documentElement();
+        for (const xml::Element& string : element.selectNodes(kStringElement))
+            root.appendCopy(string);
+        return document.get_xml();
+    });
+}
+
+void Volume::storeWhole(const std::function<std::u16string()>& strings)
+{
     const std::u16string guid = get_GUID();
     std::u16string why;
     if (!IsGUIDWellFormed()) {
         why = u"its GUID is not well formed";
     } else {
         try {
-            const std::u16string strings = stringTableDocument();
+            const std::u16string table = strings();
             Transaction transaction(ThreadState::current().connection());
             ProjectDatabase database = ProjectDatabase::forThread();
             if (database.volumeInsert(guid_, name_, description_, languagesDocument()).commit(&why) &&
-                database.stringTableSave(guid_, strings).commit(&why))
+                database.stringTableSave(guid_, table).commit(&why))
                 transaction.commit();
         } catch (const com::Error& e) {
             why = e.description();

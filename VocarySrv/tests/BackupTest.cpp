@@ -108,13 +108,19 @@ Ref<Volume> storedVolume(const std::u16string& guid, const std::u16string& name,
     return vol;
 }
 
-// A volume's languages and strings as one line: "L9 L7 | Open=Öffnen Close=Schließen".
-std::string contentOf(const Ref<Volume>& vol)
+// A volume's languages as one line: "L9 L7".
+std::string languagesOf(const Ref<Volume>& vol)
 {
     std::string text;
     for (const auto& language : vol->get_VocaryOwner()->get_Languages()->snapshot())
-        text += "L" + std::to_string(language->get_LangID()) + " ";
-    text += "|";
+        text += (text.empty() ? "L" : " L") + std::to_string(language->get_LangID());
+    return text;
+}
+
+// A volume's languages and strings as one line: "L9 L7 | Open=Öffnen Close=Schließen".
+std::string contentOf(const Ref<Volume>& vol)
+{
+    std::string text = languagesOf(vol) + " |";
     for (const Ref<TranslateString>& s : vol->get_TranslationTable()->snapshot())
         text += " " + narrow(s->get_NativeString()) + "=" +
                 narrow(s->get_VocaryText()->get_Text(com::Variant(kGerman)));
@@ -225,7 +231,7 @@ TEST(Backup, RestoreOfAChosenVolumeIntoAnEmptyDatabaseStoresIt)
         std::vector<std::string> inserted;
         com::ScopedConnection c = helper->get_SystemVolumes()->Changed.connect(
             [&](const Ref<Volume>& vol, std::u16string method) {
-                inserted.push_back(narrow(method) + " " + narrow(vol->get_Name()) + " " + contentOf(vol));
+                inserted.push_back(narrow(method) + " " + narrow(vol->get_Name()) + " " + languagesOf(vol));
             });
         int resets = 0;
         com::ScopedConnection r =
@@ -239,10 +245,11 @@ TEST(Backup, RestoreOfAChosenVolumeIntoAnEmptyDatabaseStoresIt)
         EXPECT_TRUE(vol->get_Valid());
         EXPECT_EQ(vol->get_Name(), u"First");
         EXPECT_EQ(vol->get_Description(), u"First described");
-        EXPECT_EQ(contentOf(vol), "L9 L7 | Open=Öffnen Close=Schließen");
+        // Stored whole, its strings are read from the row on first use, as after a load.
         EXPECT_FALSE(vol->get_DataChanged());
+        EXPECT_EQ(contentOf(vol), "L9 L7 | Open=Öffnen Close=Schließen");
         // The volume joins whole, and open views are told to rebuild its strings.
-        EXPECT_EQ(inserted, (std::vector<std::string>{"INSERT First L9 L7 | Open=Öffnen Close=Schließen"}));
+        EXPECT_EQ(inserted, (std::vector<std::string>{"INSERT First L9 L7"}));
         EXPECT_EQ(resets, 1);
     });
     // The row, its languages and its strings are in the database.
