@@ -133,6 +133,7 @@ struct Server::State {
     void acceptAll();
     bool refuseWithReserve();
     size_t connectionsOf(pid_t pid) const;
+    size_t incompleteInput() const;
     // Handles up to limits::kFramesPerTurn frames of `c`; true when more wait.
     bool serve(ServerConnection& c);
     void handleFrame(ServerConnection& c, std::string_view payload);
@@ -311,11 +312,25 @@ size_t Server::State::connectionsOf(pid_t pid) const
     return n;
 }
 
+size_t Server::State::incompleteInput() const
+{
+    size_t total = 0;
+    for (const auto& c : connections)
+        if (c->isOpen() && !c->broken())
+            total += c->incompleteInput;
+    return total;
+}
+
 bool Server::State::serve(ServerConnection& c)
 {
     // Input is read only once what was read before has been handled: a client that sends faster than it
     // is served waits in its socket, not in the server's memory.
     const bool ended = !c.input().hasFrame() && !c.readAvailable();
+    c.incompleteInput = c.input().incompleteBytes();
+    if (incompleteInput() > limits::kIncompleteFrameBytes) {
+        c.markBroken();
+        return false;
+    }
     std::string_view payload;
     try {
         for (size_t n = 0; n < limits::kFramesPerTurn && c.isOpen() && !c.broken() && c.input().next(payload); ++n)
