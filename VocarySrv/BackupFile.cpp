@@ -35,8 +35,8 @@ void takeContents(Volume& vol, const xml::Element& element)
     vol.TransformFromNode(element);
 }
 
-// One restore under way. New volumes are stored under one transaction, each whole or not at all (a savepoint
-// of its own), so that a large restore writes the database once rather than once per volume. They join the
+// One restore under way. New volumes are stored under one transaction, each whole or not at all, so that a
+// large restore writes the database once rather than once per volume. They join the
 // system volumes, and open views hear of every restored volume, once that transaction is committed, so that
 // nothing in memory claims a row that the database did not keep.
 class RestoreRun {

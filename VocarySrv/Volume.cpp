@@ -5,7 +5,6 @@
 #include "VocarySrv/ProjectDatabase.h"
 #include "VocarySrv/ServiceDocument.h"
 #include "VocarySrv/ThreadState.h"
-#include "VocarySrv/Transaction.h"
 #include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/UniqueID.h"
 #include "VocarySrv/Volumes.h"
@@ -219,12 +218,10 @@ void Volume::storeWhole(const std::function<std::u16string()>& strings)
         why = u"its GUID is not well formed";
     } else {
         try {
-            const std::u16string table = strings();
-            Transaction transaction(ThreadState::current().connection());
-            ProjectDatabase database = ProjectDatabase::forThread();
-            if (database.volumeInsert(guid_, name_, description_, languagesDocument()).commit(&why) &&
-                database.stringTableSave(guid_, table).commit(&why))
-                transaction.commit();
+            // One statement: the row is written whole or not at all.
+            ProjectDatabase::forThread()
+                .volumeInsert(guid_, name_, description_, languagesDocument(), strings())
+                .commit(&why);
         } catch (const com::Error& e) {
             why = e.description();
         } catch (const std::exception& e) {

@@ -75,10 +75,10 @@ public:
     void RaiseChanged(const std::u16string& method);
     void RaiseLanguageChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
     void RaiseResetStringTable();
-    // Adds the row with the volume's languages and its string table in one transaction (a savepoint of the
-    // caller's transaction when one is under way): the database gets the whole volume or nothing of it. A
-    // failure raises an error that names the volume and says why. The volume joins no collection: the
-    // caller joins it to the system volumes once its own transaction is committed.
+    // Adds the row with the volume's languages and its string table in one statement: the database gets the
+    // whole volume or nothing of it. A failure raises an error that names the volume and says why. The volume
+    // joins no collection: the caller joins it to the system volumes once its own transaction, if it has
+    // one, is committed.
     void StoreWhole();
     // StoreWhole, then joins the system volumes.
     void InsertWhole();

@@ -265,8 +265,8 @@ TEST(Backup, RestoreOfANewVolumeThatCannotBeStoredWholeLeavesNoRowAndSaysWhy)
     Workspace source;
     std::u16string file = makeBackup(source);
     Workspace target;
-    // The disk fills after the row is written and before its strings are.
-    target.exec("CREATE TRIGGER diskFull BEFORE UPDATE OF TranslationTable ON Volume "
+    // The disk fills as the volume's row is written.
+    target.exec("CREATE TRIGGER diskFull BEFORE INSERT ON Volume "
                 "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
     onFreshThread([&] {
         Ref<VocarySrvHelper> helper = openService(target);
@@ -311,8 +311,8 @@ TEST(Backup, RestoreOfSeveralVolumesStopsWholeAtTheOneThatCannotBeStored)
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.failingName));
         Workspace target;
-        // The disk fills while the failing volume's strings are written.
-        target.exec(("CREATE TRIGGER diskFull BEFORE UPDATE OF TranslationTable ON Volume WHEN NEW.GUID = '" +
+        // The disk fills as the failing volume's row is written.
+        target.exec(("CREATE TRIGGER diskFull BEFORE INSERT ON Volume WHEN NEW.GUID = '" +
                      narrow(c.failing) + "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;")
                         .c_str());
         onFreshThread([&] {
