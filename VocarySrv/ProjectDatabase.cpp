@@ -51,8 +51,8 @@ bool isHighSurrogate(char16_t c)
 constexpr char16_t kVolumeList[] = u"SELECT GUID, _rowid_ FROM Volume ORDER BY _rowid_";
 constexpr char16_t kVolumeQuery[] =
     u"SELECT GUID, Volume, Description, Languages FROM Volume WHERE GUID = ? COLLATE NOCASE";
-constexpr char16_t kVolumeWhole[] = u"SELECT GUID, Volume, Description, Languages, TranslationTable FROM Volume "
-                                   u"WHERE GUID = ? COLLATE NOCASE";
+constexpr char16_t kVolumeInsert[] =
+    u"INSERT INTO Volume (GUID, Volume, Description, Languages, TranslationTable) VALUES (?, ?, ?, ?, ?)";
 constexpr char16_t kVolumeDelete[] = u"DELETE FROM Volume WHERE GUID = ? COLLATE NOCASE";
 constexpr char16_t kStringTable[] = u"SELECT TranslationTable FROM Volume WHERE GUID = ? COLLATE NOCASE";
 constexpr char16_t kStringTableAndLanguages[] =
@@ -162,19 +162,11 @@ PendingRow ProjectDatabase::volumeInsert(std::u16string_view guid, std::u16strin
     return PendingRow(rs);
 }
 
-PendingRow ProjectDatabase::volumeInsert(std::u16string_view guid, std::u16string_view name,
-                                         std::u16string_view description, std::u16string_view languages,
-                                         std::u16string_view document)
+void ProjectDatabase::volumeInsert(std::u16string_view guid, std::u16string_view name,
+                                   std::u16string_view description, std::u16string_view languages,
+                                   std::u16string_view document)
 {
-    com::Ref<db::Recordset> rs = openNewRow(kVolumeWhole, guid);
-    if (!rs)
-        return {};
-    rs->SetField(u"GUID", text(guid));
-    rs->SetField(u"Volume", cut(name));
-    rs->SetField(u"Description", cut(description));
-    rs->SetField(u"Languages", text(languages));
-    rs->SetField(u"TranslationTable", text(document));
-    return PendingRow(rs);
+    execute(kVolumeInsert, {text(guid), cut(name), cut(description), text(languages), text(document)});
 }
 
 PendingRow ProjectDatabase::volumeUpdate(std::u16string_view guid, std::u16string_view name,

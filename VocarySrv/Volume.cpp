@@ -219,9 +219,7 @@ void Volume::storeWhole(const std::function<std::u16string()>& strings)
     } else {
         try {
             // One statement: the row is written whole or not at all.
-            ProjectDatabase::forThread()
-                .volumeInsert(guid_, name_, description_, languagesDocument(), strings())
-                .commit(&why);
+            ProjectDatabase::forThread().volumeInsert(guid_, name_, description_, languagesDocument(), strings());
         } catch (const com::Error& e) {
             why = e.description();
         } catch (const std::exception& e) {
