@@ -36,9 +36,9 @@ void takeContents(Volume& vol, const xml::Element& element)
 }
 
 // One restore under way. New volumes are stored under one transaction, each whole or not at all, so that a
-// large restore writes the database once rather than once per volume. They join the
-// system volumes, and open views hear of every restored volume, once that transaction is committed, so that
-// nothing in memory claims a row that the database did not keep.
+// large restore writes the database once rather than once per volume. They join the system volumes, and open
+// views hear of every restored volume, once that transaction is committed, so that nothing in memory claims
+// a row that the database did not keep.
 class RestoreRun {
 public:
     // Restores one chosen volume from its element. A volume the database lacks is stored whole or not at

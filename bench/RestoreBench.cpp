@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,27 +29,6 @@ constexpr int kVolumes = 2000;
 constexpr int kStringsPerVolume = 50;
 
 using Row = std::array<std::string, 5>;  // GUID, name, description, languages, string table
-
-struct Corpus {
-    std::filesystem::path folder;
-    std::filesystem::path backup;
-    std::vector<Row> rows;  // the rows a restore stores
-    int databases = 0;
-
-    ~Corpus()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    // A new, empty project database in the corpus folder.
-    std::filesystem::path newDatabase()
-    {
-        std::filesystem::path path = folder / ("VocaryDat" + std::to_string(++databases) + ".db");
-        tools::makeDatabase(path);
-        return path;
-    }
-};
 
 void fail(const char* what)
 {
@@ -105,34 +83,48 @@ std::vector<Row> readRows(const std::filesystem::path& database)
     return rows;
 }
 
+// The backup file of the generated volumes, made once, and the rows that restoring it stores.
+struct Corpus {
+    bench::TemporaryFolder folder{"restore"};
+    std::filesystem::path backup = folder.path() / "Volumes.xml";
+    std::vector<Row> rows;
+    int databases = 0;
+
+    Corpus()
+    {
+        std::thread writer([&] {
+            connect(newDatabase());
+            auto selected = com::make<VocarySrv::Volumes>();
+            for (int v = 0; v < kVolumes; ++v) {
+                com::Ref<VocarySrv::Volume> volume = bench::makeSampleVolume(v, kStringsPerVolume);
+                volume->get_GUID();
+                selected->AddVolume(volume);
+            }
+            VocarySrv::VocaryBackupInfo info{u"Bench", u"Generated volumes", 46000.5};
+            if (!VocarySrv::BackupFile::write(selected, com::fromUtf8(backup.string()), info))
+                fail("writing the backup failed");
+        });
+        writer.join();
+        const std::filesystem::path restored = newDatabase();
+        restoreOnce(backup, restored);
+        rows = readRows(restored);
+        if (rows.size() != size_t(kVolumes))
+            fail("the restore stored another number of volumes");
+    }
+
+    // A new, empty project database in the corpus folder.
+    std::filesystem::path newDatabase()
+    {
+        std::filesystem::path path = folder.path() / ("VocaryDat" + std::to_string(++databases) + ".db");
+        tools::makeDatabase(path);
+        return path;
+    }
+};
+
 Corpus& corpus()
 {
-    static std::unique_ptr<Corpus> made;
-    if (made)
-        return *made;
-    made = std::make_unique<Corpus>();
-    Corpus& c = *made;
-    c.folder = bench::makeTemporaryFolder("restore");
-    c.backup = c.folder / "Volumes.xml";
-    std::thread writer([&] {
-        connect(c.newDatabase());
-        auto selected = com::make<VocarySrv::Volumes>();
-        for (int v = 0; v < kVolumes; ++v) {
-            com::Ref<VocarySrv::Volume> volume = bench::makeSampleVolume(v, kStringsPerVolume);
-            volume->get_GUID();
-            selected->AddVolume(volume);
-        }
-        VocarySrv::VocaryBackupInfo info{u"Bench", u"Generated volumes", 46000.5};
-        if (!VocarySrv::BackupFile::write(selected, com::fromUtf8(c.backup.string()), info))
-            fail("writing the backup failed");
-    });
-    writer.join();
-    const std::filesystem::path restored = c.newDatabase();
-    restoreOnce(c.backup, restored);
-    c.rows = readRows(restored);
-    if (c.rows.size() != size_t(kVolumes))
-        fail("the restore stored another number of volumes");
-    return c;
+    static Corpus made;
+    return made;
 }
 
 void restore(benchmark::State& st)

@@ -10,38 +10,33 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <memory>
 
 namespace {
 
 constexpr int kStrings = 40000;
 
+// The database with the stored volume, which stays among the system volumes; the benchmarks load copies of
+// their own.
 struct Corpus {
-    std::filesystem::path folder;
+    bench::TemporaryFolder folder{"volume-release"};
     std::u16string guid;
 
-    ~Corpus()
+    Corpus()
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        tools::makeDatabase(folder.path() / "VocaryDat.db");
+        auto helper = com::make<VocarySrv::VocarySrvHelper>();
+        helper->put_ConnectionString(u"Data Source=" + com::fromUtf8((folder.path() / "VocaryDat.db").string()) +
+                                     u";");
+        com::Ref<VocarySrv::Volume> volume = bench::makeSampleVolume(0, kStrings);
+        volume->InsertWhole();
+        guid = volume->get_GUID();
     }
 };
 
 Corpus& corpus()
 {
-    static std::unique_ptr<Corpus> made;
-    if (made)
-        return *made;
-    made = std::make_unique<Corpus>();
-    made->folder = bench::makeTemporaryFolder("volume-release");
-    tools::makeDatabase(made->folder / "VocaryDat.db");
-    auto helper = com::make<VocarySrv::VocarySrvHelper>();
-    helper->put_ConnectionString(u"Data Source=" + com::fromUtf8((made->folder / "VocaryDat.db").string()) + u";");
-    com::Ref<VocarySrv::Volume> volume = bench::makeSampleVolume(0, kStrings);
-    volume->InsertWhole();
-    made->guid = volume->get_GUID();
-    // The stored volume stays among the system volumes; the benchmarks load copies of their own.
-    return *made;
+    static Corpus made;
+    return made;
 }
 
 com::Ref<VocarySrv::Volume> loadVolume(const std::u16string& guid)
