@@ -58,12 +58,12 @@ public:
         if (!attached_)
             return;
         attached_ = false;
+        std::weak_ptr<detail::SlotList> list = std::move(list_);
         std::shared_ptr<detail::SlotBase> s = std::exchange(slot_, {}).lock();
-        std::shared_ptr<detail::SlotList> l = std::exchange(list_, {}).lock();
         if (!s || !s->connected)
             return;
         s->connected = false;
-        if (l)
+        if (std::shared_ptr<detail::SlotList> l = list.lock())
             l->leave();
     }
     explicit operator bool() const { return attached_; }
