@@ -11,6 +11,7 @@
 #include "platform/com/Error.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace bench {
@@ -36,20 +37,22 @@ inline std::u16string sampleTranslation(int32_t langID, int v, int s)
     return com::fromUtf8(text);
 }
 
-// Volume number v with its languages and `strings` translated strings, not stored anywhere.
-inline com::Ref<VocarySrv::Volume> makeSampleVolume(int v, int strings)
+// Volume number v ("Part v") with the languages and `strings` strings translated into each, not stored
+// anywhere.
+inline com::Ref<VocarySrv::Volume> makeSampleVolume(int v, int strings,
+                                                   std::span<const int32_t> langIDs = kSampleLanguages)
 {
     auto volume = com::make<VocarySrv::Volume>();
     volume->put_Name(u"Part " + com::fromUtf8(std::to_string(v)));
     com::Ref<KelbVocary::Languages> languages = volume->get_VocaryOwner()->get_Languages();
-    for (int32_t id : kSampleLanguages)
+    for (int32_t id : langIDs)
         languages->Add(KelbVocary::SystemLanguages()->ItemByID(id));
     com::Ref<VocarySrv::TranslationTable> table = volume->get_TranslationTable();
     for (int s = 0; s < strings; ++s) {
         auto string = com::make<VocarySrv::TranslateString>();
         string->put_NativeString(sampleNativeString(v, s));
         table->Add(string);
-        for (int32_t id : kSampleLanguages)
+        for (int32_t id : langIDs)
             string->get_VocaryText()->put_Text(com::Variant(id), sampleTranslation(id, v, s));
     }
     return volume;
