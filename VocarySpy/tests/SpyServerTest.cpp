@@ -282,8 +282,13 @@ TEST_F(SpyServer, AFewPeerProcessesCannotFillTheRegistry)
         ASSERT_EQ(::pipe(go), 0);
         pid_t pid = ::fork();
         if (pid == 0) {
+            // Only the test holds the other ends, so that every child ends when the test does.
             ::close(made[0]);
             ::close(go[1]);
+            for (const Greedy& other : greedy) {
+                ::close(other.made);
+                ::close(other.go);
+            }
             std::atomic<int> count{0}, refused{0}, done{0};
             std::atomic<bool> end{false};
             std::vector<std::thread> threads;
@@ -323,7 +328,8 @@ TEST_F(SpyServer, AFewPeerProcessesCannotFillTheRegistry)
         EXPECT_EQ(report[0], int(VocarySpy::limits::kMaxProcessesPerPeerProcess));
         EXPECT_EQ(report[1], kConnections);
     }
-    EXPECT_EQ(com::getProperty(*registry, u"Count").toI4(), kGreedy * int(VocarySpy::limits::kMaxProcessesPerPeerProcess));
+    EXPECT_EQ(com::getProperty(*registry, u"Count").toI4(),
+              kGreedy * int(VocarySpy::limits::kMaxProcessesPerPeerProcess));
 
     EXPECT_EQ(errorOf([&] { registerHost(u"While they live"); }), 0);
 
