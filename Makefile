@@ -1,8 +1,9 @@
 # Set-up and test entry points. `make test` is what CI runs.
 PACKAGES := cmake g++ make pkg-config libicu-dev libpugixml-dev libsqlite3-dev qt6-base-dev \
             libgtest-dev libgmock-dev libbenchmark-dev gettext xvfb xauth fonts-dejavu-core \
-            fonts-wqy-microhei
+            fonts-wqy-microhei libxcb1-dev
 # fonts-wqy-microhei: the Chinese texts of the demonstration dictionaries, in tools/screenshots' pictures.
+# libxcb1-dev: watch-window, which sees a program's first window on the display (tools/check-programs, bench).
 # Only `make fuzz` needs these (clang and its libFuzzer runtime); `make test` replays the fuzz inputs in the
 # ordinary build. `make fuzz` installs them when they are missing.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
@@ -10,7 +11,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps install-packages configure build test bench demo studio fuzz clean
+.PHONY: deps install-packages configure configure-run build test bench demo studio fuzz clean
 
 deps:
 	@$(MAKE) --no-print-directory install-packages WANTED="$(PACKAGES)"
@@ -38,28 +39,35 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	bash bench/run build-bench
 
+# The programs people run: an optimized build without sanitizers, in build-run (`make test` builds its
+# sanitizer build in build/).
+configure-run: deps
+	cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DVOCARY_TESTS=OFF
+
 # Builds and stages the demonstration programs, registers the staged libraries and the spy server in the
-# user's class registry (tools/register-stage) and starts VocaryFormsDemo on the user's desktop.
-demo: configure
-	cmake --build build -j $(JOBS) --target demos VocarySpy
-	bash tools/register-stage build
+# user's class registry (tools/register-stage) and starts VocaryFormsDemo on the user's desktop. The target
+# `demos` holds all that the staging and the registration use.
+demo: configure-run
+	cmake --build build-run -j $(JOBS) --target demos
+	bash tools/register-stage build-run
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  echo "make demo opens a window: run it on a desktop (tools/screenshots takes pictures without one)"; \
 	  exit 1; \
 	fi
-	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_leaks=0} build/stage/demos/bin/VocaryFormsDemo
+	build-run/stage/demos/bin/VocaryFormsDemo
 
 # Builds and stages the studio, registers the staged libraries and the spy server, makes the studio's empty
-# project database on the first start, and starts it on the user's desktop.
-studio: configure
-	cmake --build build -j $(JOBS) --target VocaryStd VocarySpy
-	bash tools/register-stage build
-	@[ -f build/stage/studio/Data/VocaryDat.db ] || build/bin/make-database build/stage/studio/Data/VocaryDat.db
+# project database on the first start, and starts it on the user's desktop. The target `studio` holds all
+# that the staging, the registration and the database use.
+studio: configure-run
+	cmake --build build-run -j $(JOBS) --target studio
+	bash tools/register-stage build-run
+	@[ -f build-run/stage/studio/Data/VocaryDat.db ] || build-run/bin/make-database build-run/stage/studio/Data/VocaryDat.db
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  echo "make studio opens a window: run it on a desktop (tools/screenshots takes pictures without one)"; \
 	  exit 1; \
 	fi
-	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_leaks=0} build/stage/studio/VocaryStd
+	build-run/stage/studio/VocaryStd
 
 # Builds every fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs each
 # for FUZZ_SECONDS from the seeds the system's writers make and the kept corpus. Inputs that fail are left
@@ -72,4 +80,4 @@ fuzz: deps
 	bash fuzz/run build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-bench build-fuzz
+	rm -rf build build-run build-bench build-fuzz

@@ -111,7 +111,7 @@ void checkArgumentCount(const com::Args& args, size_t count)
 } // namespace
 
 bool BackupFile::write(const com::Ref<Volumes>& selected, std::u16string_view fileName, const VocaryBackupInfo& info,
-                       std::u16string* why)
+                       std::u16string* why, const StepReport& report)
 {
     if (!selected)
         KelbVocary::raiseObjectNotSet(u"VocarySrvHelper.Backup");
@@ -120,7 +120,12 @@ bool BackupFile::write(const com::Ref<Volumes>& selected, std::u16string_view fi
     setAttribute(root, u"Name", info.Name);
     setAttribute(root, u"Description", info.Description);
     setAttribute(root, u"Time", BackupTime::format(info.Time));
-    for (const com::Ref<Volume>& vol : selected->snapshot()) {
+    const std::vector<com::Ref<Volume>> volumes = selected->snapshot();
+    const size_t steps = volumes.size() + 1;
+    for (size_t step = 0; step < volumes.size(); ++step) {
+        const com::Ref<Volume>& vol = volumes[step];
+        if (!reportStep(report, step, steps, vol->get_Name()))
+            return false;
         xml::Element element = document.createElement(kVolume);
         setAttribute(element, u"GUID", vol->get_GUID());
         vol->get_VocaryOwner()->TransformNode(element);
@@ -129,6 +134,8 @@ bool BackupFile::write(const com::Ref<Volumes>& selected, std::u16string_view fi
         setAttribute(element, u"Description", vol->get_Description());
         root.appendChild(element);
     }
+    if (!reportStep(report, volumes.size(), steps, fileName))
+        return false;
     return document.save(fileName, why);
 }
 
@@ -160,7 +167,8 @@ bool BackupFile::readInfo(std::u16string_view fileName, VocaryBackupInfo& info, 
     }
 }
 
-bool BackupFile::restore(std::u16string_view fileName, const com::Ref<Volumes>& chosen, std::u16string* why)
+bool BackupFile::restore(std::u16string_view fileName, const com::Ref<Volumes>& chosen, std::u16string* why,
+                         const StepReport& report)
 {
     const auto failed = [&](std::u16string reason) {
         if (why)
@@ -173,12 +181,19 @@ bool BackupFile::restore(std::u16string_view fileName, const com::Ref<Volumes>& 
         xml::Document document;
         if (!document.load(fileName))
             return failed(u"the file cannot be read as a backup file");
+        // The chosen elements first, so that each step knows how many there are.
+        std::vector<std::pair<xml::Element, std::u16string>> steps;
+        for (const xml::Element& element : document.get_documentElement().selectNodes(kVolume)) {
+            std::u16string guid = attributeText(element, u"GUID").value_or(u"");
+            if (!guid.empty() && chosen->get_Item(com::Variant(guid)))
+                steps.emplace_back(element, std::move(guid));
+        }
         RestoreRun run;
         try {
-            for (const xml::Element& element : document.get_documentElement().selectNodes(kVolume)) {
-                std::u16string guid = attributeText(element, u"GUID").value_or(u"");
-                if (guid.empty() || !chosen->get_Item(com::Variant(guid)))
-                    continue;
+            for (size_t step = 0; step < steps.size(); ++step) {
+                const auto& [element, guid] = steps[step];
+                if (!reportStep(report, step, steps.size(), attributeText(element, u"Name").value_or(guid)))
+                    break;
                 run.restoreVolume(element, guid);
             }
         } catch (...) {

@@ -238,6 +238,18 @@ void addEntry(dictfile::DictionaryWriter& writer, const Key& key, const KelbVoca
     add(KelbVocary::VocaryText::TextOfMember(*member));
 }
 
+// An entry that no form of the file can hold refuses the whole publish, naming the volume, the string, the
+// language and why: a file that held it otherwise would give its readers other entries than those published.
+[[noreturn]] void refuseEntry(const PublishedVolume& volume, const std::u16string& key, int32_t langID,
+                              const dictfile::UnwritableEntry& unwritable)
+{
+    com::raise(com::err::InvalidArgument,
+               u"The string \"" + key + u"\" of the volume \"" + volume.name +
+                   u"\" cannot be written to a dictionary file (language " + decimal(langID) +
+                   u"): " + com::fromUtf8(unwritable.what()) + u".",
+               u"Package.Publish");
+}
+
 // The bytes of one section as the writer hands them over, piece by piece: pieces are kept as they come,
 // never joined, and go to the file together.
 using Section = std::vector<std::string>;
@@ -279,13 +291,18 @@ std::vector<Section> volumeSections(const PublishedVolume& volume, const std::ve
             if (more)
                 next.walk(StringBlock::kLinks, finders);
             const std::u16string& key = block.string(i).nativeString();
-            if (keysAlone) {
-                const std::string_view keyBytes = writers.front()->encodeKey(key, keyRoom);
-                for (size_t f = 0; f < langIDs.size(); ++f)
-                    addEntry(*writers[f], keyBytes, block.member(i, f));
-            } else {
-                for (size_t f = 0; f < langIDs.size(); ++f)
-                    addEntry(*writers[f], key, block.member(i, f));
+            size_t f = 0;
+            try {
+                if (keysAlone) {
+                    const std::string_view keyBytes = writers.front()->encodeKey(key, keyRoom);
+                    for (; f < langIDs.size(); ++f)
+                        addEntry(*writers[f], keyBytes, block.member(i, f));
+                } else {
+                    for (; f < langIDs.size(); ++f)
+                        addEntry(*writers[f], key, block.member(i, f));
+                }
+            } catch (const dictfile::UnwritableEntry& unwritable) {
+                refuseEntry(volume, key, langIDs[f], unwritable);
             }
         }
         if (more)
@@ -772,7 +789,8 @@ std::optional<std::u16string> dictionaryPathOf(std::u16string_view fileTemplate,
     return path;
 }
 
-size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& targets, std::string* why)
+size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& targets, std::string* why,
+                         const StepReport& report)
 {
     std::vector<std::unique_ptr<LanguageFile>> files;
     for (const DictionaryTarget& target : targets) {
@@ -788,8 +806,13 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
         return 0;
 
     std::vector<PublishedVolume> volumes;
-    for (const com::Ref<Volume>& volume : project.get_Volumes()->snapshot())
+    const std::vector<com::Ref<Volume>> projectVolumes = project.get_Volumes()->snapshot();
+    const size_t steps = projectVolumes.size() + files.size();
+    for (const com::Ref<Volume>& volume : projectVolumes) {
+        if (!reportStep(report, volumes.size(), steps, volume->get_Name()))
+            return 0;
         volumes.push_back({volume->get_Name(), volume->get_GUID(), volume->get_TranslationTable()});
+    }
 
     std::vector<int32_t> langIDs;
     for (const auto& file : files)
@@ -809,6 +832,8 @@ size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& 
     // are let go before the maker goes, which is before this returns.
     size_t written = 0;
     for (const auto& file : files) {
+        if (!reportStep(report, volumes.size() + written, steps, targets[written].path))
+            break;
         OldFile old(file->path());
         const bool committed = file->commit();
         sections.letGo(old.release());

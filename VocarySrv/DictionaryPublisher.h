@@ -2,6 +2,8 @@
 // the files themselves, with every volume of the project.
 #pragma once
 
+#include "VocarySrv/StepReport.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,8 +35,15 @@ struct DictionaryTarget {
 // Targets are taken in order and each file replaces what stood at its path only once complete. The first
 // target whose file cannot be made or written stops the work: the files before it are written, it and
 // those after it are not, and the result is the number written. Reading a string table may read it from
-// the project database first; an error there reaches the caller with no file written. When why is given, a
+// the project database first; an error there reaches the caller with no file written. So does a string
+// that no entry of the file can hold (see dictfile::DictionaryWriter): the error names the volume and the
+// string, and no file is written. When why is given, a
 // target that failed leaves there its file and the system's reason ("/a/Demo7.txt: Permission denied").
-size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& targets, std::string* why = nullptr);
+//
+// The steps reported are the volumes, by name, as their string tables are read, then the files, by path,
+// as each replaces what stood at its path. Stopped at a volume, nothing is written; stopped at a file, the
+// files before it are written and it and those after it are untouched; why is left as it was.
+size_t writeDictionaries(Project& project, const std::vector<DictionaryTarget>& targets, std::string* why = nullptr,
+                         const StepReport& report = {});
 
 } // namespace VocarySrv

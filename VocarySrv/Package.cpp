@@ -10,6 +10,7 @@
 #include "VocarySrv/ServiceDocument.h"
 #include "VocarySrv/UniqueID.h"
 #include "common/KelbID/KelbID.h"
+#include "platform/com/Error.h"
 #include "platform/xml/Document.h"
 
 #include <exception>
@@ -111,7 +112,7 @@ bool Package::Query()
     std::optional<PackageRow> row = ProjectDatabase::forThread().packageQuery(guid_);
     if (!row)
         return false;
-    std::u16string name = row->name.toString();
+    std::u16string name = ProjectDatabase::nameText(row->name, u"package", guid_, u"Package");
     std::u16string stored = FieldText(row->xml);
     if (!stored.empty()) {
         xml::Document document;
@@ -189,7 +190,7 @@ bool Package::Delete()
 
 // ---- publishing ---------------------------------------------------------------------------------------
 
-bool Package::Publish()
+bool Package::Publish(const StepReport& report)
 {
     com::Ref<Package> self(this);
     publishFailure_.clear();
@@ -218,10 +219,20 @@ bool Package::Publish()
             return false;
         }
         std::string why;
-        const size_t written = writeDictionaries(*project, targets, &why);
-        if (written < targets.size())
+        bool stopped = false;
+        const StepReport watched = [&](size_t step, size_t steps, std::u16string_view name) {
+            stopped = !reportStep(report, step, steps, name);
+            return !stopped;
+        };
+        const size_t written = writeDictionaries(*project, targets, &why, watched);
+        if (stopped)
+            publishFailure_ = u"Publishing was stopped.";
+        else if (written < targets.size())
             publishFailure_ = languageNames[written] + u": " + com::fromUtf8(why);
         return written == targets.size() && named;
+    } catch (const com::Error& e) {
+        publishFailure_ = e.description();
+        return false;
     } catch (const std::exception& e) {
         publishFailure_ = com::fromUtf8(e.what());
         return false;
@@ -262,7 +273,7 @@ const com::MemberTable* Package::members() const
                                               .put("GUID", &Package::put_GUID)
                                               .put("Name", &Package::put_Name)
                                               .get("Name", &Package::get_Name)
-                                              .method("Publish", &Package::Publish)
+                                              .method("Publish", static_cast<bool (Package::*)()>(&Package::Publish))
                                               .method("Generate", &Package::Generate)
                                               .get("Valid", &Package::get_Valid)
                                               .build();

@@ -6,6 +6,7 @@
 
 #include "KelbVocary/VocaryOwner.h"
 #include "VocarySrv/ServiceObject.h"
+#include "VocarySrv/StepReport.h"
 #include "interfaces/VocarySrv.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Event.h"
@@ -58,8 +59,10 @@ public:
     bool Delete();
 
     // Writes the dictionary file of every language of the package, in the order of its language set; false
-    // at the first language that fails, or when the template holds no placeholder.
-    bool Publish();
+    // at the first language that fails, or when the template holds no placeholder. Each step is reported
+    // first, and the report may stop the work there (see writeDictionaries); false then too.
+    bool Publish() { return Publish(StepReport()); }
+    bool Publish(const StepReport& report);
     // Why the last Publish failed (the language, its file and the system's reason, or the template without
     // placeholder); empty after a success.
     const std::u16string& publishFailure() const { return publishFailure_; }

@@ -147,7 +147,7 @@ void Project::sysVolumes_Changed(const com::Ref<Volume>& pk, const std::u16strin
 
 // ---- the rows -----------------------------------------------------------------------------------------
 
-bool Project::Query()
+bool Project::read(std::vector<SkippedRow>* skipped)
 {
     ProjectDatabase database = ProjectDatabase::forThread();
     std::optional<ProjectRow> row = database.projectQuery(guid_);
@@ -157,24 +157,35 @@ bool Project::Query()
         return false;
     }
     valid_ = true;
-    name_ = row->name.toString();
+    name_ = ProjectDatabase::nameText(row->name, u"project", guid_, u"Project");
     description_ = FieldText(row->description);
 
     // An error while reading leaves the loading flag raised, so that a half-read project stays silent.
-    std::vector<com::Variant> members = database.memberList(guid_);
+    std::vector<ListedRow> members = database.memberList(guid_);
     loading_ = true;
-    for (const com::Variant& volumeGUID : members)
-        volumes_->Insert(systemVolumes_->get_Item(volumeGUID));
+    for (const ListedRow& member : members) {
+        if (member.unreadable && skipped) {
+            skipped->push_back({skippedRowName(u"projectVolume", member), member.unreadable->description()});
+            continue;
+        }
+        volumes_->Insert(systemVolumes_->get_Item(member.get()));
+    }
     loading_ = false;
 
     setPackages(com::make<Packages>());
-    std::vector<com::Variant> packageGUIDs = database.projectPackages(guid_);
+    std::vector<ListedRow> packageRows = database.projectPackages(guid_);
     loading_ = true;
-    for (const com::Variant& packageGUID : packageGUIDs) {
-        com::Ref<Package> pak = com::make<Package>();
-        pak->put_GUID(packageGUID.toString());
-        pak->putref_Packages(packages_);
-        pak->Query();
+    for (const ListedRow& packageRow : packageRows) {
+        try {
+            com::Ref<Package> pak = com::make<Package>();
+            pak->put_GUID(packageRow.get().toString());
+            pak->putref_Packages(packages_);
+            pak->Query();
+        } catch (const std::exception& e) {
+            if (!skipped)
+                throw;
+            skipped->push_back({skippedRowName(u"package", packageRow), reasonOf(e)});
+        }
     }
     loading_ = false;
     return true;
@@ -183,12 +194,13 @@ bool Project::Query()
 bool Project::Insert()
 {
     if (!IsGUIDWellFormed()) {
+        failure_ = u"its GUID is not well formed";
         valid_ = false;
         return false;
     }
     PendingRow row = ProjectDatabase::forThread().projectInsert(guid_, name_, description_);
     // A row of this GUID exists already, or the row cannot be written: nothing changes.
-    if (!row.commit())
+    if (!row.commit(&failure_))
         return false;
     com::Ref<Project> self(this);
     valid_ = true;
@@ -230,10 +242,15 @@ void Project::synchroniseMembers()
     std::vector<std::u16string> pending;
     for (const com::Ref<Volume>& vol : volumes_->snapshot())
         pending.push_back(vol->get_GUID());
-    for (const com::Variant& stored : database.memberList(guid_)) {
-        const std::u16string volumeGUID = FieldText(stored);
+    for (const ListedRow& stored : database.memberList(guid_)) {
+        // A row that cannot be read, or that names a volume whose own row could not be read, is left as it
+        // stands: the volume is not gone, only out of reach.
+        if (stored.unreadable)
+            continue;
+        const std::u16string volumeGUID = FieldText(stored.guid);
         if (!volumes_->find(volumeGUID)) {
-            database.memberDelete(guid_, volumeGUID);
+            if (!systemVolumes_->wasSkipped(volumeGUID))
+                database.memberDelete(guid_, volumeGUID);
             continue;
         }
         std::erase_if(pending, [&](const std::u16string& g) { return KelbID::SameGUIDText(g, volumeGUID); });
@@ -244,27 +261,64 @@ void Project::synchroniseMembers()
 
 bool Project::Update()
 {
-    if (!IsGUIDWellFormed())
+    if (!IsGUIDWellFormed()) {
+        failure_ = u"its GUID is not well formed";
         return false;
+    }
     std::u16string document;
     try {
         document = packagesDocument();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        failure_ = com::descriptionOf(e);
         return false;
     }
     PendingRow row = ProjectDatabase::forThread().projectUpdate(guid_, name_, description_, document);
-    if (row.refused())
+    if (row.refused()) {
+        failure_ = u"the row could not be set";
         return false;
+    }
     try {
         Transaction transaction(ThreadState::current().connection());
-        if (!row.commit())
+        if (!row.commit(&failure_))
             return false;
         synchroniseMembers();
         transaction.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        failure_ = com::descriptionOf(e);
         return false;
     }
     return true;
+}
+
+bool Project::UpdateWith(const std::u16string& name, const std::u16string& description,
+                         const com::Ref<Volumes>& volumes)
+{
+    com::Ref<Project> self(this);
+    const std::u16string oldName = name_;
+    const std::u16string oldDescription = description_;
+    const com::Ref<Volumes> oldVolumes = volumes_->Clone();
+    const auto restore = [&] {
+        put_Name(oldName);
+        put_Description(oldDescription);
+        volumes_->Assign(oldVolumes);
+    };
+    try {
+        // Dropping a member deletes its membership row at once: inside the transaction, a failed update
+        // takes those deletions back with it.
+        Transaction transaction(ThreadState::current().connection());
+        put_Name(name);
+        put_Description(description);
+        volumes_->Assign(volumes);
+        if (Update()) {
+            transaction.commit();
+            return true;
+        }
+        restore();
+    } catch (const std::exception& e) {
+        failure_ = com::descriptionOf(e);
+        restore();
+    }
+    return false;
 }
 
 // ---- late binding -------------------------------------------------------------------------------------

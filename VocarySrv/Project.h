@@ -11,6 +11,7 @@
 #include "platform/com/Event.h"
 
 #include <string>
+#include <vector>
 
 namespace VocarySrv {
 
@@ -41,7 +42,10 @@ public:
 
     // Reads the row, then the member volumes (those the system volumes hold) and the packages, silently.
     // False, and not valid, without a row. Errors reach the caller.
-    bool Query();
+    bool Query() { return read(nullptr); }
+    // Query as the system projects load: a membership row or a package that cannot be read is left out and
+    // noted in skipped, and the project loads without it. Errors of the project's own row reach the caller.
+    bool QuerySkipping(std::vector<SkippedRow>& skipped) { return read(&skipped); }
     // Adds the row and joins the system projects. False when the GUID is not well formed, when a row of
     // this GUID exists already (nothing is written) or when the row cannot be written.
     bool Insert();
@@ -52,6 +56,13 @@ public:
     // in one transaction: false, with nothing written, when any of it fails. A missing row gives false;
     // an error while opening the row reaches the caller.
     bool Update();
+    // Sets name, description and the member volumes (those of volumes) and stores them with Update, as one
+    // step: when they cannot be stored, the project in memory and its rows in the database stay as they
+    // were (the membership rows of dropped volumes included), and the result is false.
+    bool UpdateWith(const std::u16string& name, const std::u16string& description,
+                    const com::Ref<Volumes>& volumes);
+    // Why the last Insert, Update or UpdateWith that gave false failed.
+    const std::u16string& failure() const { return failure_; }
 
     // Inside the library.
     void SetProjects(const com::Ref<Projects>& collection);
@@ -68,6 +79,7 @@ public:
     const com::MemberTable* members() const override;
 
 private:
+    bool read(std::vector<SkippedRow>* skipped);
     bool IsGUIDWellFormed();
     std::u16string packagesDocument() const;
     void setPackages(com::Ref<Packages> packages);
@@ -77,6 +89,7 @@ private:
     void sysVolumes_Changed(const com::Ref<Volume>& pk, const std::u16string& method);
 
     std::u16string uniqueID_;
+    std::u16string failure_;
     com::WeakRef<Projects> collection_;
     std::u16string guid_;
     std::u16string name_;

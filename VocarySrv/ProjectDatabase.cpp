@@ -66,7 +66,7 @@ constexpr char16_t kProjectPackages[] =
     u"SELECT GUID, _rowid_ FROM package WHERE projectGUID = ? COLLATE NOCASE ORDER BY _rowid_";
 constexpr char16_t kProjectDelete[] = u"DELETE FROM project WHERE GUID = ? COLLATE NOCASE";
 constexpr char16_t kMemberList[] =
-    u"SELECT project, Volume FROM projectVolume WHERE project = ? COLLATE NOCASE ORDER BY _rowid_";
+    u"SELECT Volume, _rowid_ FROM projectVolume WHERE project = ? COLLATE NOCASE ORDER BY _rowid_";
 constexpr char16_t kMemberDelete[] =
     u"DELETE FROM projectVolume WHERE project = ? COLLATE NOCASE AND Volume = ? COLLATE NOCASE";
 constexpr char16_t kMemberInsert[] = u"INSERT INTO projectVolume (project, Volume) VALUES (?, ?)";
@@ -76,6 +76,20 @@ constexpr char16_t kPackageQuery[] =
 constexpr char16_t kPackageDelete[] = u"DELETE FROM package WHERE GUID = ? COLLATE NOCASE";
 
 } // namespace
+
+std::u16string skippedRowName(std::u16string_view table, const ListedRow& row)
+{
+    if (row.unreadable || !row.guid.isString())
+        return std::u16string(table) + u" row number " + row.number;
+    return std::u16string(table) + u" \"" + row.guid.str() + u"\"";
+}
+
+std::u16string reasonOf(const std::exception& e)
+{
+    if (const auto* error = dynamic_cast<const com::Error*>(&e))
+        return error->description();
+    return com::fromUtf8(e.what());
+}
 
 ProjectDatabase ProjectDatabase::forThread()
 {
@@ -92,18 +106,35 @@ std::u16string ProjectDatabase::cutToLength(std::u16string_view s)
     return std::u16string(s.substr(0, length));
 }
 
+std::u16string ProjectDatabase::nameText(const com::Variant& value, std::u16string_view table, std::u16string_view row,
+                                         std::u16string_view column)
+{
+    if (value.deref().isNull())
+        com::raise(com::err::InvalidUseOfNull,
+                   u"Invalid use of Null: table \"" + std::u16string(table) + u"\", row " + std::u16string(row) +
+                       u", column \"" + std::u16string(column) + u"\" holds no name",
+                   u"VocarySrv");
+    return value.toString();
+}
+
 // ---- helpers ---------------------------------------------------------------------------------------------
 
-std::vector<com::Variant> ProjectDatabase::guidList(std::u16string_view statement, const Params& params,
-                                                    std::u16string_view table)
+std::vector<ListedRow> ProjectDatabase::guidList(std::u16string_view statement, const Params& params,
+                                                 std::u16string_view table, std::u16string_view column)
 {
     com::Ref<db::Recordset> rs = connection_->Execute(statement, params);
-    std::vector<com::Variant> values;
+    std::vector<ListedRow> rows;
     for (; !rs->get_EOF(); rs->MoveNext()) {
+        ListedRow& row = rows.emplace_back();
+        row.number = rs->Field(1).toString();
         // A row whose GUID cannot be read is named by its number.
-        values.push_back(textField(rs->Field(0), table, u"number " + rs->Field(1).toString(), u"GUID"));
+        try {
+            row.guid = textField(rs->Field(0), table, u"number " + row.number, column);
+        } catch (const com::Error& e) {
+            row.unreadable = e;
+        }
     }
-    return values;
+    return rows;
 }
 
 int32_t ProjectDatabase::execute(std::u16string_view statement, const Params& params)
@@ -134,9 +165,9 @@ com::Ref<db::Recordset> ProjectDatabase::openNewRow(std::u16string_view select, 
 
 // ---- table Volume -------------------------------------------------------------------------------------
 
-std::vector<com::Variant> ProjectDatabase::volumeList()
+std::vector<ListedRow> ProjectDatabase::volumeList()
 {
-    return guidList(kVolumeList, {}, u"Volume");
+    return guidList(kVolumeList, {}, u"Volume", u"GUID");
 }
 
 std::optional<VolumeRow> ProjectDatabase::volumeQuery(std::u16string_view guid)
@@ -204,9 +235,9 @@ PendingRow ProjectDatabase::stringTableSave(std::u16string_view guid, std::u16st
 
 // ---- tables project and projectVolume -------------------------------------------------------------------
 
-std::vector<com::Variant> ProjectDatabase::projectList()
+std::vector<ListedRow> ProjectDatabase::projectList()
 {
-    return guidList(kProjectList, {}, u"project");
+    return guidList(kProjectList, {}, u"project", u"GUID");
 }
 
 std::optional<ProjectRow> ProjectDatabase::projectQuery(std::u16string_view guid)
@@ -218,9 +249,9 @@ std::optional<ProjectRow> ProjectDatabase::projectQuery(std::u16string_view guid
     return ProjectRow{textField(*rs, u"project", row, u"Project"), textField(*rs, u"project", row, u"Description")};
 }
 
-std::vector<com::Variant> ProjectDatabase::projectPackages(std::u16string_view guid)
+std::vector<ListedRow> ProjectDatabase::projectPackages(std::u16string_view guid)
 {
-    return guidList(kProjectPackages, {text(guid)}, u"package");
+    return guidList(kProjectPackages, {text(guid)}, u"package", u"GUID");
 }
 
 PendingRow ProjectDatabase::projectInsert(std::u16string_view guid, std::u16string_view name,
@@ -255,13 +286,9 @@ int32_t ProjectDatabase::projectDelete(std::u16string_view guid)
     return execute(kProjectDelete, {text(guid)});
 }
 
-std::vector<com::Variant> ProjectDatabase::memberList(std::u16string_view projectGuid)
+std::vector<ListedRow> ProjectDatabase::memberList(std::u16string_view projectGuid)
 {
-    com::Ref<db::Recordset> rs = connection_->Execute(kMemberList, {text(projectGuid)});
-    std::vector<com::Variant> volumes;
-    for (; !rs->get_EOF(); rs->MoveNext())
-        volumes.push_back(textField(*rs, u"projectVolume", u"of project " + std::u16string(projectGuid), u"Volume"));
-    return volumes;
+    return guidList(kMemberList, {text(projectGuid)}, u"projectVolume", u"Volume");
 }
 
 void ProjectDatabase::memberDelete(std::u16string_view projectGuid, std::u16string_view volumeGuid)

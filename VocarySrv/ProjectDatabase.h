@@ -11,6 +11,7 @@
 #pragma once
 
 #include "VocarySrv/PendingRow.h"
+#include "platform/com/Error.h"
 #include "platform/com/Object.h"
 #include "platform/com/Variant.h"
 #include "platform/db/Connection.h"
@@ -41,6 +42,34 @@ struct PackageRow {
     com::Variant xml;          // a PackageDocument, or Null
 };
 
+// One row of a list: its GUID (or, for membership rows, its volume's GUID) as read, or why that cannot be
+// read as text, so that one damaged row keeps no other from being read.
+struct ListedRow {
+    com::Variant guid;
+    std::u16string number;  // the row's number in its table, as text
+    std::optional<com::Error> unreadable;
+
+    // The GUID; raises the row's error where it cannot be read.
+    const com::Variant& get() const
+    {
+        if (unreadable)
+            throw *unreadable;
+        return guid;
+    }
+};
+
+// A row that loading left out, and why. Such a row stays in the database as it is: nothing rewrites or
+// deletes it, and the memberships that name it stay too.
+struct SkippedRow {
+    std::u16string row;  // the table and the row's GUID, or its number where the GUID cannot be read
+    std::u16string reason;
+};
+
+// How a skipped row is named: its table and its GUID, or its number where the GUID cannot be read.
+std::u16string skippedRowName(std::u16string_view table, const ListedRow& row);
+// What an error says: a service error's description, or the text of any other.
+std::u16string reasonOf(const std::exception& e);
+
 class ProjectDatabase {
 public:
     static constexpr size_t kTextLength = 50;
@@ -52,11 +81,15 @@ public:
     // The first 50 characters of a name or description. A character outside the basic plane is kept whole
     // or left out whole, so the stored text is always valid.
     static std::u16string cutToLength(std::u16string_view text);
+    // The text of a name column read by a query; Null raises invalid use of Null naming the table, the row
+    // and the column.
+    static std::u16string nameText(const com::Variant& value, std::u16string_view table, std::u16string_view row,
+                                   std::u16string_view column);
 
     // ---- table Volume ---------------------------------------------------------------------------------
 
     // The GUID of every volume row, in the order the rows were made.
-    std::vector<com::Variant> volumeList();
+    std::vector<ListedRow> volumeList();
     // Name, description and languages of the row; nothing when there is no such row.
     std::optional<VolumeRow> volumeQuery(std::u16string_view guid);
     // A new row with GUID, name, description and languages. Refused (nothing written) when a row with that
@@ -83,10 +116,10 @@ public:
     // ---- tables project and projectVolume -----------------------------------------------------------
 
     // The GUID of every project row, in the order the rows were made.
-    std::vector<com::Variant> projectList();
+    std::vector<ListedRow> projectList();
     std::optional<ProjectRow> projectQuery(std::u16string_view guid);
     // The GUID of every package row whose project is `guid`.
-    std::vector<com::Variant> projectPackages(std::u16string_view guid);
+    std::vector<ListedRow> projectPackages(std::u16string_view guid);
     // A new row with name, GUID and description; refused when a row with that GUID exists already.
     PendingRow projectInsert(std::u16string_view guid, std::u16string_view name, std::u16string_view description);
     // Name, description and packages document of the row. An error while opening the row reaches the
@@ -95,7 +128,7 @@ public:
                              std::u16string_view packages);
     int32_t projectDelete(std::u16string_view guid);
     // The volume GUID of every membership row of the project, in the order the rows were made.
-    std::vector<com::Variant> memberList(std::u16string_view projectGuid);
+    std::vector<ListedRow> memberList(std::u16string_view projectGuid);
     // Deletes the membership rows of that project and volume; how many were deleted is not reported.
     void memberDelete(std::u16string_view projectGuid, std::u16string_view volumeGuid);
     void memberInsert(std::u16string_view projectGuid, std::u16string_view volumeGuid);
@@ -114,10 +147,10 @@ public:
     int32_t packageDelete(std::u16string_view guid);
 
 private:
-    // The GUIDs of the rows `statement` selects with their row numbers; a GUID that is no text raises an
-    // error naming the table and the row.
-    std::vector<com::Variant> guidList(std::u16string_view statement, const std::vector<com::Variant>& params,
-                                       std::u16string_view table);
+    // The GUIDs of the rows `statement` selects (column `column`, the row number last); a GUID that is no
+    // text gives its row an error naming the table, the row and the column.
+    std::vector<ListedRow> guidList(std::u16string_view statement, const std::vector<com::Variant>& params,
+                                    std::u16string_view table, std::u16string_view column);
     int32_t execute(std::u16string_view statement, const std::vector<com::Variant>& params);
     // The row of `guid` in an updatable recordset over `select`; raises as the data layer does.
     com::Ref<db::Recordset> openRow(std::u16string_view select, std::u16string_view guid);

@@ -107,11 +107,16 @@ void Projects::Load()
         return;
     loaded_ = true;
     com::Ref<Projects> self(this);
-    for (const com::Variant& guid : ProjectDatabase::forThread().projectList()) {
-        com::Ref<Project> prj = com::make<Project>();
-        prj->put_GUID(guid.toString());
-        prj->Query();
-        AddProject(prj);
+    for (const ListedRow& row : ProjectDatabase::forThread().projectList()) {
+        // One row that cannot be read keeps no other from loading.
+        try {
+            com::Ref<Project> prj = com::make<Project>();
+            prj->put_GUID(row.get().toString());
+            prj->QuerySkipping(skipped_);
+            AddProject(prj);
+        } catch (const std::exception& e) {
+            skipped_.push_back({skippedRowName(u"project", row), reasonOf(e)});
+        }
     }
 }
 

@@ -41,8 +41,11 @@ public:
     com::Ref<Project> get_Item(const com::Variant& vI) const;
     // Removes every member as the owning collection does.
     void Clear();
-    // Reads every project of the database (with its volumes and packages), the first time only.
+    // Reads every project of the database (with its volumes and packages), the first time only. A project,
+    // membership or package row that cannot be read is left out and noted in skippedRows; the others load.
+    // Errors of the database itself reach the caller.
     void Load();
+    const std::vector<SkippedRow>& skippedRows() const { return skipped_; }
 
     // Inside the library.
     bool AddProject(const com::Ref<Project>& prj);
@@ -71,6 +74,7 @@ private:
     std::u16string uniqueID_;
     KeyedMembers<Project> members_;
     bool loaded_ = false;
+    std::vector<SkippedRow> skipped_;
 };
 
 } // namespace VocarySrv

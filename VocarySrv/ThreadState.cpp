@@ -8,6 +8,7 @@
 #include "VocarySrv/Volumes.h"
 
 #include <memory>
+#include <utility>
 
 namespace VocarySrv {
 
@@ -48,11 +49,28 @@ std::unique_ptr<ThreadState> ThreadState::make()
     return std::unique_ptr<ThreadState>(new ThreadState());
 }
 
-ThreadState& ThreadState::current()
+namespace {
+std::unique_ptr<ThreadState>& threadSlot(std::unique_ptr<ThreadState> (*make)())
 {
     thread_local std::unique_ptr<ThreadState> state = make();
+    return state;
+}
+} // namespace
+
+ThreadState& ThreadState::current()
+{
+    std::unique_ptr<ThreadState>& state = threadSlot(&ThreadState::make);
     tProgress.made = true;
     return *state;
+}
+
+void ThreadState::reset()
+{
+    std::unique_ptr<ThreadState>& state = threadSlot(&ThreadState::make);
+    // The fresh state is in place before the old one goes: objects that end with it find a state to ask.
+    std::unique_ptr<ThreadState> old = std::exchange(state, make());
+    tProgress.made = true;
+    old.reset();
 }
 
 bool ThreadState::prepare()

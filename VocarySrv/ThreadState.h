@@ -32,6 +32,11 @@ public:
     // first, so that the state is there before the thread's first object. True once the state is made: from
     // then on it stays made for the thread's life, and the call does nothing.
     static bool prepare();
+    // Ends the calling thread's state and starts a fresh one: a closed connection, empty system collections
+    // and folders, as at the thread's start. Objects made before keep what they hold, but no longer belong
+    // to the system collections. A program that runs one studio after another in the same thread (a test
+    // program) starts each on its own.
+    static void reset();
 
     const com::Ref<db::Connection>& connection() const { return connection_; }
     const com::Ref<Volumes>& systemVolumes() const { return systemVolumes_; }

@@ -30,6 +30,15 @@ void VocarySrvHelper::put_ConnectionString(const std::u16string& connectionStrin
     state.systemProjects()->Load();
 }
 
+std::vector<SkippedRow> VocarySrvHelper::SkippedRows() const
+{
+    ThreadState& state = ThreadState::current();
+    std::vector<SkippedRow> rows = state.systemVolumes()->skippedRows();
+    const std::vector<SkippedRow>& projects = state.systemProjects()->skippedRows();
+    rows.insert(rows.end(), projects.begin(), projects.end());
+    return rows;
+}
+
 com::Ref<Volumes> VocarySrvHelper::get_SystemVolumes() const
 {
     return ThreadState::current().systemVolumes();
@@ -88,14 +97,16 @@ bool VocarySrvHelper::GetBackupInfo(const std::u16string& fileName, VocaryBackup
 }
 
 bool VocarySrvHelper::Backup(const com::Ref<Volumes>& selectedVolumes, const std::u16string& fileName,
-                             const VocaryBackupInfo& backupInfo, std::u16string* why) const
+                             const VocaryBackupInfo& backupInfo, std::u16string* why,
+                             const StepReport& report) const
 {
-    return BackupFile::write(selectedVolumes, fileName, backupInfo, why);
+    return BackupFile::write(selectedVolumes, fileName, backupInfo, why, report);
 }
 
-bool VocarySrvHelper::Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks, std::u16string* why) const
+bool VocarySrvHelper::Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks, std::u16string* why,
+                              const StepReport& report) const
 {
-    return BackupFile::restore(fileName, pks, why);
+    return BackupFile::restore(fileName, pks, why, report);
 }
 
 const com::MemberTable* VocarySrvHelper::members() const

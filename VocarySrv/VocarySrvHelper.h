@@ -7,12 +7,14 @@
 #include "VocarySrv/Projects.h"
 #include "VocarySrv/ServiceObject.h"
 #include "VocarySrv/SetFolder.h"
+#include "VocarySrv/StepReport.h"
 #include "VocarySrv/VocaryBackupInfo.h"
 #include "VocarySrv/Volumes.h"
 #include "interfaces/VocarySrv.h"
 #include "platform/com/Dispatch.h"
 
 #include <string>
+#include <vector>
 
 namespace VocarySrv {
 
@@ -22,7 +24,11 @@ public:
     // file) and loads the system volumes, then the system projects. The provider's error reaches the caller and nothing is loaded; a
     // password in the text is passed on and never appears in an error. Setting it again raises, because the
     // connection is open already.
+    // A row that cannot be read as a volume, project, membership or package is left out of them and the
+    // others load (see SkippedRows).
     void put_ConnectionString(const std::u16string& connectionString);
+    // The rows that loading the system volumes and projects left out, and why: volumes first.
+    std::vector<SkippedRow> SkippedRows() const;
     // The thread's system volumes themselves, never a copy.
     com::Ref<Volumes> get_SystemVolumes() const;
     // The thread's system projects and system packages themselves.
@@ -41,11 +47,14 @@ public:
     void put_VolumesProfile(const std::u16string& file);
     void put_ProjectsProfile(const std::u16string& file);
     // Backup and restore of volumes (the file and its rules are BackupFile's). When Backup or Restore gives
-    // false, *why (when given) names the file and the reason.
+    // false, *why (when given) names the file and the reason. Each step is reported first, and the report
+    // may stop the work there (see BackupFile).
     bool GetBackupInfo(const std::u16string& fileName, VocaryBackupInfo& info, com::Ref<Volumes>& volumes) const;
     bool Backup(const com::Ref<Volumes>& selectedVolumes, const std::u16string& fileName,
-                const VocaryBackupInfo& backupInfo, std::u16string* why = nullptr) const;
-    bool Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks, std::u16string* why = nullptr) const;
+                const VocaryBackupInfo& backupInfo, std::u16string* why = nullptr,
+                const StepReport& report = {}) const;
+    bool Restore(const std::u16string& fileName, const com::Ref<Volumes>& pks, std::u16string* why = nullptr,
+                 const StepReport& report = {}) const;
 
     const com::MemberTable* members() const override;
 };

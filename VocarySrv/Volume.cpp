@@ -164,7 +164,7 @@ bool Volume::Query()
     valid_ = row.has_value();
     if (!row)
         return false;
-    name_ = row->name.toString();
+    name_ = ProjectDatabase::nameText(row->name, u"Volume", guid_, u"Volume");
     description_ = FieldText(row->description);
     xml::Document document;
     if (xml::Element root = parseStoredDocument(document, FieldText(row->languages)))
@@ -175,12 +175,13 @@ bool Volume::Query()
 bool Volume::Insert()
 {
     if (!IsGUIDWellFormed()) {
+        failure_ = u"its GUID is not well formed";
         valid_ = false;
         return false;
     }
     PendingRow row =
         ProjectDatabase::forThread().volumeInsert(guid_, name_, description_, languagesDocument());
-    if (!row.commit())
+    if (!row.commit(&failure_))
         return false;
     com::Ref<Volume> self(this);
     valid_ = true;
@@ -252,9 +253,12 @@ bool Volume::Delete()
 
 bool Volume::Update()
 {
-    if (!IsGUIDWellFormed())
+    if (!IsGUIDWellFormed()) {
+        failure_ = u"its GUID is not well formed";
         return false;
-    if (!ProjectDatabase::forThread().volumeUpdate(guid_, name_, description_, languagesDocument()).commit())
+    }
+    PendingRow row = ProjectDatabase::forThread().volumeUpdate(guid_, name_, description_, languagesDocument());
+    if (!row.commit(&failure_))
         return false;
     languagesUnsaved_ = false;
     return true;
@@ -303,8 +307,12 @@ void Volume::Save()
     std::optional<std::u16string> languages;
     if (languagesUnsaved_)
         languages = languagesDocument();
-    if (!ProjectDatabase::forThread().stringTableSave(guid, stringTableDocument(), languages).commit())
-        return;
+    std::u16string why;
+    // A string table that did not reach the database must not pass for saved: the changes stay pending.
+    if (!ProjectDatabase::forThread().stringTableSave(guid, stringTableDocument(), languages).commit(&why))
+        throw VolumeNotStored(db::err::ProviderFailure,
+                              u"The volume \"" + name_ + u"\" " + guid + u" could not be saved: " + why,
+                              u"Volume.Save");
     dataChanged_ = false;
     languagesUnsaved_ = false;
 }

@@ -62,8 +62,11 @@ public:
     bool Delete();
     // Rewrites name, description and languages. A missing row raises.
     bool Update();
+    // Why the last Insert or Update that gave false failed.
+    const std::u16string& failure() const { return failure_; }
     // Writes the string table, and the languages too when a restore brought them. A missing row raises; a
-    // failed write leaves DataChanged set.
+    // write the database refuses raises VolumeNotStored (naming the volume and the reason) and leaves
+    // DataChanged set.
     void Save();
     // Writes one "TranslateString" element per string into node.
     void TransformNode(const xml::Element& node);
@@ -126,6 +129,7 @@ private:
     bool dataChanged_ = false;
     // Restored languages that no Update or Save has written yet.
     bool languagesUnsaved_ = false;
+    std::u16string failure_;
     com::Ref<KelbVocary::VocaryOwner> languages_;
     com::Ref<TranslationTable> table_;
     com::ScopedConnection onLanguageChanged_;

@@ -4,7 +4,9 @@
 #include "VocarySrv/Project.h"
 #include "VocarySrv/ProjectDatabase.h"
 #include "VocarySrv/UniqueID.h"
+#include "common/KelbID/KelbID.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace VocarySrv {
@@ -119,12 +121,25 @@ void Volumes::Load()
         return;
     loaded_ = true;
     com::Ref<Volumes> self(this);
-    for (const com::Variant& guid : ProjectDatabase::forThread().volumeList()) {
-        com::Ref<Volume> vol = com::make<Volume>();
-        vol->put_GUID(guid.toString());
-        vol->Query();
-        AddVolume(vol);
+    for (const ListedRow& row : ProjectDatabase::forThread().volumeList()) {
+        // One row that cannot be read keeps no other from loading.
+        try {
+            com::Ref<Volume> vol = com::make<Volume>();
+            vol->put_GUID(row.get().toString());
+            vol->Query();
+            AddVolume(vol);
+        } catch (const std::exception& e) {
+            skipped_.push_back({skippedRowName(u"Volume", row), reasonOf(e)});
+            if (!row.unreadable && row.guid.isString())
+                skippedGUIDs_.push_back(row.guid.str());
+        }
     }
+}
+
+bool Volumes::wasSkipped(std::u16string_view guid) const
+{
+    return std::any_of(skippedGUIDs_.begin(), skippedGUIDs_.end(),
+                       [guid](const std::u16string& skipped) { return KelbID::SameGUIDText(skipped, guid); });
 }
 
 // ---- late binding -------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "VocarySrv/KeyedMembers.h"
+#include "VocarySrv/ProjectDatabase.h"
 #include "VocarySrv/ServiceObject.h"
 #include "VocarySrv/Volume.h"
 #include "interfaces/VocarySrv.h"
@@ -44,8 +45,13 @@ public:
     com::Ref<Volume> get_Item(const com::Variant& vI) const;
     // Removes every member as the owning collection does.
     void Clear();
-    // Reads every volume of the database, the first time only.
+    // Reads every volume of the database, the first time only. A row that cannot be read as a volume (a
+    // GUID that is none, a Null name, binary data where text belongs) is left out and noted in
+    // skippedRows; the others load. Errors of the database itself reach the caller.
     void Load();
+    const std::vector<SkippedRow>& skippedRows() const { return skipped_; }
+    // Whether Load left out a row of this GUID (compared as the database compares GUIDs).
+    bool wasSkipped(std::u16string_view guid) const;
 
     // Inside the library.
     // Set once, by the project that makes the collection; a back link that does not keep it alive.
@@ -73,6 +79,8 @@ private:
     KeyedMembers<Volume> members_;
     bool loaded_ = false;
     com::WeakRef<Project> project_;
+    std::vector<SkippedRow> skipped_;
+    std::vector<std::u16string> skippedGUIDs_;  // of the rows left out whose GUID column reads as text
 };
 
 } // namespace VocarySrv

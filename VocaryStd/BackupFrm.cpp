@@ -4,6 +4,7 @@
 #include "VocaryStd/DialogButtons.h"
 #include "VocaryStd/FormText.h"
 #include "VocaryStd/ControlCalls.h"
+#include "VocaryStd/WorkProgress.h"
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/VocarySrvHelper.h"
 #include "VocarySrv/Volumes.h"
@@ -70,13 +71,19 @@ void BackupFrm::btnOK_Click()
     const VocarySrv::VocaryBackupInfo record{info.get_Backup(), info.get_Description(), oleDateNow()};
     std::u16string why;
     bool written = false;
+    // The file is written only at the end, so the backup may stop at any step and leave no file.
+    WorkProgress progress(this, u"Backup", u"Backing up:", size_t(volumes->get_Count()) + 1,
+                          WorkProgress::Stopping::Offered);
     try {
-        written = com::make<VocarySrv::VocarySrvHelper>()->Backup(volumes, info.get_Path(), record, &why);
+        written = com::make<VocarySrv::VocarySrvHelper>()->Backup(volumes, info.get_Path(), record, &why,
+                                                                  progress.report());
     } catch (const com::Error& e) {
         why = e.description();
     } catch (const std::exception& e) {
         why = com::fromUtf8(e.what());
     }
+    if (progress.stopped())
+        return;  // the dialog stays open, nothing written
     if (!written) {
         // The dialog stays open, so that the user can choose another file.
         MsgBoxT(xTranslator1.Text(u"Backup failed!") + u"\n" + why, qtp::mb::Exclamation,

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -109,6 +110,9 @@ void Band::makeWidgets(QWidget* host)
         break;
     }
     }
+    for (QWidget* shown : {static_cast<QWidget*>(dock_), static_cast<QWidget*>(toolBar_)})
+        if (shown)
+            shown->installEventFilter(this);
     for (auto& child : children_) {
         child->makeWidgets(host);
         tabs_->addTab(child->page_, child->caption_);
@@ -204,6 +208,21 @@ void Band::applyVisibility()
         dock_->setVisible(visible_);
     if (toolBar_)
         toolBar_->setVisible(visible_);
+}
+
+bool Band::eventFilter(QObject* watched, QEvent* event)
+{
+    // Floating or docking a dock hides and shows it again at once: the band looks once things have settled.
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        QTimer::singleShot(0, this, [this] { followWidget(); });
+    return QObject::eventFilter(watched, event);
+}
+
+void Band::followWidget()
+{
+    const QWidget* shown = dock_ ? static_cast<QWidget*>(dock_) : toolBar_;
+    if (shown && shown->isHidden() == visible_)
+        setVisible(!shown->isHidden());
 }
 
 Tool* Band::tool(const QString& name) const

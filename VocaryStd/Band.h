@@ -57,9 +57,15 @@ public:
     QDockWidget* dock() const { return dock_; }
     QTabWidget* tabs() const { return tabs_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     friend class Bar;
     void makeWidgets(QWidget* host);
+    // Takes over the visibility that Qt gave the band's dock or toolbar behind the bar's back (its own
+    // context menu of toolbars and docks, a restored layout), so that the bar's events report it.
+    void followWidget();
     void makeTools(const BandDef& def);
     void placeTool(Tool& tool);
     void fillWindowList();

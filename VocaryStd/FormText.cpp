@@ -57,6 +57,37 @@ void reportError(QWidget* form, const std::exception& error)
     }
 }
 
+void ReportFailure(QWidget* form, const std::u16string& text, const std::u16string& name, const std::u16string& reason,
+                   com::Object* translator)
+{
+    try {
+        std::u16string message = lookedUp(text, translator);
+        for (size_t at = message.find(u"%1"); at != std::u16string::npos; at = message.find(u"%1", at + name.size()))
+            message.replace(at, 2, name);
+        if (!reason.empty())
+            message += u"\n\n" + reason;
+        qtp::prompts().MsgBox(message, qtp::mb::OKOnly | qtp::mb::Critical,
+                              form ? form->windowTitle().toStdU16String() : std::u16string());
+    } catch (...) {
+        // Nothing is left to report to.
+    }
+}
+
+void ReportFailure(QWidget* form, const std::u16string& text, const std::u16string& name, const std::exception& error,
+                   com::Object* translator)
+{
+    ReportFailure(form, text, name, com::descriptionOf(error), translator);
+}
+
+void reportNotStored(const std::u16string& heading, const std::u16string& name, const std::u16string& reason,
+                     com::Object* translator)
+{
+    std::u16string text = VocaryXWrapper::TranslateText(heading, translator) + u" " + name;
+    if (!reason.empty())
+        text += u"\n" + reason;
+    MsgBoxT(text, qtp::mb::OKOnly | qtp::mb::Exclamation, u"Vocary Studio", translator);
+}
+
 std::u16string TranslateStudioText(const std::u16string& text)
 {
     MainFrm* main = mainForm();

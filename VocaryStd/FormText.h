@@ -37,6 +37,20 @@ void guarded(QWidget* form, Handler&& handler) noexcept
     }
 }
 
+// Tells the user what could not be done, in a message box titled with the form's caption: text is the
+// English message, itself the translation key, in which "%1" stands for the name of what failed (filled in
+// after the translation, so that each language puts the name where its sentence wants it); the reason
+// follows on a line of its own for whoever looks further.
+void ReportFailure(QWidget* form, const std::u16string& text, const std::u16string& name, const std::u16string& reason,
+                   com::Object* translator);
+void ReportFailure(QWidget* form, const std::u16string& text, const std::u16string& name, const std::exception& error,
+                   com::Object* translator);
+
+// Tells the user that an object could not be stored: heading (a translation key), the object's name, and
+// the reason when one is known.
+void reportNotStored(const std::u16string& heading, const std::u16string& name, const std::u16string& reason,
+                     com::Object* translator);
+
 // A text looked up through the main window's translator (the text itself while there is none).
 std::u16string TranslateStudioText(const std::u16string& text);
 

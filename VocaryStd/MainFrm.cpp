@@ -20,6 +20,7 @@
 #include "VocaryStd/VocaryXActiveBar.h"
 #include "VocaryStd/VolumeStringFrm.h"
 #include "VocaryStd/VolumesFrm.h"
+#include "VocaryStd/WorkProgress.h"
 #include "VocarySrv/Project.h"
 #include "VocarySrv/TranslateString.h"
 #include "VocarySrv/TranslationTable.h"
@@ -33,6 +34,8 @@
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/win/WindowSystem.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -41,6 +44,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
+#include <QStyle>
 
 namespace VocaryStd {
 
@@ -340,18 +344,24 @@ void MainFrm::ToggleAttach(const QString& name, QWidget* frm)
     AB->RecalcLayout();
 }
 
+void MainFrm::checkViewTools(const QString& pane, bool checked)
+{
+    // The menu's and the toolbar's tools alike: a click on either shows or hides by its check state.
+    for (const char* band : {"View", "ViewTool"})
+        if (Tool* tool = AB->band(QString::fromLatin1(band))->tool(pane))
+            tool->setChecked(checked);
+}
+
 void MainFrm::AB_BandOpen(Band* band)
 {
     if (isPaneName(band->name()))
-        if (Tool* tool = AB->band(QStringLiteral("View"))->tool(band->name()))
-            tool->setChecked(true);
+        checkViewTools(band->name(), true);
 }
 
 void MainFrm::AB_BandClose(Band* band)
 {
     if (isPaneName(band->name())) {
-        if (Tool* tool = AB->band(QStringLiteral("View"))->tool(band->name()))
-            tool->setChecked(false);
+        checkViewTools(band->name(), false);
         return;
     }
     if (band->name() != QLatin1String("WorkSpace"))
@@ -401,9 +411,7 @@ void MainFrm::AB_ToolClick(Tool* tool)
         } else if (name == QLatin1String("Cascade")) {
             mdi_->cascadeSubWindows();
         } else if (name == QLatin1String("ArrangeIcons")) {
-            for (QMdiSubWindow* window : mdi_->subWindowList())
-                if (window->isMinimized())
-                    window->showMinimized();
+            ArrangeIcons();
         } else if (name == QLatin1String("Save")) {
             SaveAll();
         } else if (name == QLatin1String("CopyID")) {
@@ -426,36 +434,88 @@ void MainFrm::AB_ToolClick(Tool* tool)
     }
 }
 
-void MainFrm::SaveAll()
+// Saves every changed volume, then both folder profiles. A volume that cannot be saved keeps its changes
+// pending and the others are still saved; every failure of the command is reported in one message. Each
+// volume is saved whole or not at all, so the user may stop the save between two: the volumes not reached
+// keep their changes pending, and the profiles are not written. True when everything was saved.
+bool MainFrm::SaveAll()
 {
-    auto helper = com::make<VocarySrv::VocarySrvHelper>();
-    com::Ref<VocarySrv::Volumes> volumes = helper->get_SystemVolumes();
-    for (int32_t i = 1; i <= volumes->get_Count(); ++i) {
-        com::Ref<VocarySrv::Volume> volume = volumes->get_Item(com::Variant(i));
-        if (!volume || !volume->get_DataChanged())
-            continue;
+    const std::vector<com::Ref<VocarySrv::Volume>> unsaved = UnsavedVolumes();
+    WorkProgress progress(this, u"Save", u"Saving:", unsaved.size() + 2, WorkProgress::Stopping::Offered);
+    std::u16string failures;
+    const bool finished = SaveChangedVolumes(unsaved, progress, failures) && SaveFolderProfiles(progress, failures);
+    if (failures.empty())
+        return finished;
+    MsgBoxT(TranslateStudioText(u"Not everything could be saved; what failed stays unsaved:") + failures,
+            qtp::mb::Critical, u"Save", translator());
+    return false;
+}
+
+bool MainFrm::SaveChangedVolumes(const std::vector<com::Ref<VocarySrv::Volume>>& unsaved, WorkProgress& progress,
+                                 std::u16string& failures)
+{
+    for (const com::Ref<VocarySrv::Volume>& volume : unsaved) {
+        if (!progress.step(volume->get_Name()))
+            return false;
         try {
             volume->Save();
-        } catch (const com::Error& e) {
-            // The command stops at this volume: later volumes and the profiles wait for the next save.
-            MsgBoxT(TranslateStudioText(u"The volume could not be saved:") + u" " + volume->get_Name() + u"\n" +
-                        e.description(),
-                    qtp::mb::Critical, u"Save", translator());
-            return;
+        } catch (const VocarySrv::VolumeNotStored& e) {
+            failures += u"\n\n" + e.description();  // names the volume and the reason
+        } catch (const std::exception& e) {
+            failures += u"\n\n" + TranslateStudioText(u"The volume could not be saved:") + u" " +
+                        volume->get_Name() + u"\n" + com::descriptionOf(e);
         }
     }
+    return true;
+}
+
+bool MainFrm::SaveFolderProfiles(WorkProgress& progress, std::u16string& failures)
+{
+    auto helper = com::make<VocarySrv::VocarySrvHelper>();
     const std::pair<com::Ref<VocarySrv::SetFolder>, const char16_t*> profiles[] = {
         {helper->get_SystemVolumesFolder(), kVolumesProfile}, {helper->get_SystemProjectsFolder(), kProjectsProfile}};
     for (const auto& [folder, profile] : profiles) {
+        if (!progress.step(StudioFile(profile)))
+            return false;
         try {
             folder->Save(StudioFile(profile));
         } catch (const com::Error& e) {
-            MsgBoxT(TranslateStudioText(u"The folder profile could not be saved:") + u" " + StudioFile(profile) + u"\n" +
-                        e.description(),
-                    qtp::mb::Critical, u"Save", translator());
-            return;
+            failures += u"\n\n" + TranslateStudioText(u"The folder profile could not be saved:") + u" " +
+                        StudioFile(profile) + u"\n" + e.description();
         }
     }
+    return true;
+}
+
+std::vector<com::Ref<VocarySrv::Volume>> MainFrm::UnsavedVolumes()
+{
+    std::vector<com::Ref<VocarySrv::Volume>> unsaved;
+    com::Ref<VocarySrv::Volumes> volumes = com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumes();
+    for (int32_t i = 1; i <= volumes->get_Count(); ++i) {
+        com::Ref<VocarySrv::Volume> volume = volumes->get_Item(com::Variant(i));
+        if (volume && volume->get_DataChanged())
+            unsaved.push_back(volume);
+    }
+    return unsaved;
+}
+
+// Asks before closing while changes are not saved: save them (and close only when that worked), discard
+// them, or stay. True when the window may close.
+bool MainFrm::QueryUnload()
+{
+    const std::vector<com::Ref<VocarySrv::Volume>> unsaved = UnsavedVolumes();
+    if (unsaved.empty())
+        return true;
+    std::u16string names;
+    for (const com::Ref<VocarySrv::Volume>& volume : unsaved)
+        names += u"\n" + volume->get_Name();
+    const std::u16string question =
+        TranslateStudioText(u"These volumes have changes that are not saved. Save them before closing?");
+    const int answer =
+        MsgBoxT(question + u"\n" + names, qtp::mb::YesNoCancel | qtp::mb::Question, u"Vocary Studio", translator());
+    if (answer == qtp::mb::Yes)
+        return SaveAll();
+    return answer == qtp::mb::No;
 }
 
 void MainFrm::CopyID()
@@ -487,8 +547,54 @@ VolumeStringFrm* MainFrm::ShowStringFrm(const com::Ref<VocarySrv::Volume>& vol)
     form->putref_Volume(vol);
     QMdiSubWindow* window = mdi_->addSubWindow(form);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setGeometry(placeOfNewWindow(window));
     window->show();
     return form;
+}
+
+QRect MainFrm::placeOfNewWindow(QMdiSubWindow* window) const
+{
+    // Alone, a window takes the whole free area; beside others it is cascaded one title bar below and to
+    // the right of the last one, as large as the area leaves it, and starts again at the top when that
+    // would leave less than the window wants (or than three quarters of a small area).
+    const QRect area = mdi_->viewport()->rect();
+    if (area.isEmpty())  // the main window is not laid out yet
+        return {QPoint(0, 0), window->sizeHint()};
+    QMdiSubWindow* last = nullptr;
+    for (QMdiSubWindow* other : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (other != window && other->isVisible() && !other->isMinimized())
+            last = other;
+    if (!last || last->isMaximized())
+        return area;
+    const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    const QSize least = window->sizeHint().boundedTo(area.size() * 3 / 4);
+    QPoint at = last->geometry().topLeft() + QPoint(step, step);
+    if (area.width() - at.x() < least.width() || area.height() - at.y() < least.height())
+        at = QPoint(0, 0);
+    return {at, QSize(area.width() - at.x(), area.height() - at.y())};
+}
+
+void MainFrm::ArrangeIcons()
+{
+    // The minimised windows in a row along the bottom of the area, left to right, the next row above it
+    // when one is full: wherever the user dragged them, they line up again.
+    const QRect area = mdi_->viewport()->rect();
+    int x = 0;
+    int bottom = area.bottom() + 1;
+    int rowHeight = 0;
+    for (QMdiSubWindow* window : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        window->move(x, bottom - size.height());
+        x += size.width();
+        rowHeight = std::max(rowHeight, size.height());
+    }
 }
 
 void MainFrm::TileWindows(Qt::Orientation stacking)
@@ -524,7 +630,10 @@ bool MainFrm::event(QEvent* event)
 
 void MainFrm::closeEvent(QCloseEvent* event)
 {
-    // Closing never asks: what was not saved with "Save" is lost.
+    if (!unloaded_ && !QueryUnload()) {
+        event->ignore();
+        return;
+    }
     UnloadAll();
     event->accept();
 }

@@ -1,7 +1,7 @@
 // The studio's main window: an MDI frame carrying the menu bar, the toolbars and the dockable panes in one
 // bar, bound to the studio's own dictionary and language switcher. It hosts the seven panes, moves them
 // between their own bands and the tabbed band "WorkSpace", turns tool clicks into commands, opens the
-// volumes' string windows and closes without asking.
+// volumes' string windows and asks before closing while changes are not saved.
 #pragma once
 
 #include "VocaryStd/Bar.h"
@@ -16,6 +16,7 @@
 #include <vector>
 
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace VocaryStd {
 
@@ -27,6 +28,7 @@ class StringFrm;
 class ToolsFrm;
 class VolumeStringFrm;
 class VolumesFrm;
+class WorkProgress;
 
 class MainFrm : public QMainWindow {
     Q_OBJECT
@@ -84,12 +86,21 @@ private:
     void AB_ToolClick(Tool* tool);
     void AB_BandOpen(Band* band);
     void AB_BandClose(Band* band);
+    void checkViewTools(const QString& pane, bool checked);
     void ShowBand(const QString& name, bool show);
     void ToggleAttach(const QString& name, QWidget* frm);
     void showFirstVisibleTab();
     // One above the other (Qt::Vertical) or side by side (Qt::Horizontal).
     void TileWindows(Qt::Orientation stacking);
-    void SaveAll();
+    void ArrangeIcons();
+    // Where a new string window opens.
+    QRect placeOfNewWindow(QMdiSubWindow* window) const;
+    bool SaveAll();
+    bool SaveChangedVolumes(const std::vector<com::Ref<VocarySrv::Volume>>& unsaved, WorkProgress& progress,
+                            std::u16string& failures);
+    bool SaveFolderProfiles(WorkProgress& progress, std::u16string& failures);
+    static std::vector<com::Ref<VocarySrv::Volume>> UnsavedVolumes();
+    bool QueryUnload();
     void CopyID();
     void UnloadAll();
     QWidget* paneNamed(const QString& name) const;

@@ -53,6 +53,7 @@ void showProject(const com::Ref<VocarySrv::Project>& project)
 
 MessageFrm::MessageFrm() : PaneFrm(QStringLiteral("MessageFrm")), List(new MessageList(this))
 {
+    setWindowTitle(QStringLiteral("Message"));
     connect(List, &MessageList::RMouse, this, [this] { popUpBand(QStringLiteral("Blank")); });
     connect(List, &MessageList::ItemClick, this, &MessageFrm::List_ItemClick);
     connect(List, &MessageList::DblClick, this, &MessageFrm::List_DblClick);
@@ -111,7 +112,8 @@ void MessageFrm::List_DblClick(const com::Variant& msg)
     if (!message.isArray() || message.array().size() < size_t(Field::Size))
         return;
     const com::Array& fields = message.array();
-    try {
+    // A message the pane cannot read, a host that has gone or a dialog that fails says why.
+    guarded(this, [&] {
         if (!fields[Field::Code].isNumeric())
             return;
         const auto code = SpyCode(fields[Field::Code].toI4());
@@ -133,9 +135,7 @@ void MessageFrm::List_DblClick(const com::Variant& msg)
         default:  // a process's message, or one without a sender
             break;
         }
-    } catch (const std::exception&) {
-        // A message the pane cannot read, or a host that has gone: nothing to act on.
-    }
+    });
 }
 
 void MessageFrm::projectAction(const std::u16string& guid)

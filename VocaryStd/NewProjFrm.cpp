@@ -2,6 +2,7 @@
 
 #include "VocaryStd/DialogButtons.h"
 #include "VocaryStd/FormText.h"
+#include "VocaryStd/StoreFromDialog.h"
 #include "VocaryUI/ProjectEdit.h"
 #include "platform/qt/Prompt.h"
 
@@ -67,13 +68,12 @@ bool NewProjFrm::SaveProject()
 
 bool NewProjFrm::Store()
 {
-    return oProject->get_Valid() ? oProject->Update() : oProject->Insert();
+    return storeFromDialog(
+        *oProject, [this] { return SaveProject(); }, u"The project could not be stored:", translator());
 }
 
 void NewProjFrm::btnApply_Click()
 {
-    if (!SaveProject())
-        return;
     const bool inserting = !oProject->get_Valid();
     if (!Store())
         return;
@@ -85,11 +85,8 @@ void NewProjFrm::btnApply_Click()
 
 void NewProjFrm::btnOK_Click()
 {
-    if (dirty_) {
-        if (!SaveProject())
-            return;
-        Store();
-    }
+    if (dirty_ && !Store())
+        return;
     hide();
 }
 

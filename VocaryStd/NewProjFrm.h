@@ -1,6 +1,7 @@
 // The new-project dialog: GUID, name and description of a project not yet stored. The first Apply or OK
 // after an edit inserts the project, every later one updates it; the opener learns the outcome from the
-// project's Valid. A GUID text that is not a GUID is named in a message and the dialog stays as it was.
+// project's Valid. A GUID text that is not a GUID, or a project that cannot be stored (its GUID is in use), is
+// named in a message and the dialog stays open.
 #pragma once
 
 #include "VocaryStd/StudioDialog.h"
@@ -37,7 +38,9 @@ protected:
 private:
     // Copies the fields into the project; false (after saying why) when the GUID text is refused.
     bool SaveProject();
-    // Inserts a new project or updates a stored one; true on success.
+    // Copies the fields, then inserts a new project or updates a stored one. When the database refuses, the
+    // user is told why and the project takes back what it held before, so that the dialog can be corrected
+    // and tried again; false then.
     bool Store();
     void btnOK_Click();
     void btnApply_Click();

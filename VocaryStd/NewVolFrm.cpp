@@ -2,6 +2,7 @@
 
 #include "VocaryStd/ControlCalls.h"
 #include "VocaryStd/FormText.h"
+#include "VocaryStd/StoreFromDialog.h"
 #include "VocaryUI/VolumeEdit.h"
 #include "interfaces/VocaryUI.h"
 #include "platform/qt/Prompt.h"
@@ -92,12 +93,12 @@ bool NewVolFrm::WriteFields()
 
 bool NewVolFrm::Store()
 {
-    return Volume->get_Valid() ? Volume->Update() : Volume->Insert();
+    return storeFromDialog(*Volume, [this] { return WriteFields(); }, u"The volume could not be stored:", translator());
 }
 
 void NewVolFrm::btnApply_Click()
 {
-    if (!Volume || !WriteFields())
+    if (!Volume)
         return;
     const bool wasStored = Volume->get_Valid();
     if (!Store())
@@ -109,11 +110,8 @@ void NewVolFrm::btnApply_Click()
 
 void NewVolFrm::btnOK_Click()
 {
-    if (changed_ && Volume) {
-        if (!WriteFields())
-            return;
-        Store();
-    }
+    if (changed_ && Volume && !Store())
+        return;
     hide();
 }
 

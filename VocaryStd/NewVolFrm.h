@@ -1,6 +1,7 @@
 // The new-volume dialog: GUID, name and description of a volume not yet stored. Its first successful Apply
 // inserts the volume into the database and locks the GUID; later Applies update it. The caller reads the
-// volume's Valid afterwards to learn whether it was stored.
+// volume's Valid afterwards to learn whether it was stored. A volume that cannot be stored (its GUID is in use)
+// is reported and the dialog stays open.
 #pragma once
 
 #include "VocaryStd/StudioDialog.h"
@@ -34,7 +35,9 @@ private:
     // Description, name, then GUID into the volume. False when the volume refused the GUID text, which the
     // user is then told about; the dialog stays as it was.
     bool WriteFields();
-    // Updates a stored volume, inserts a new one; the result of that call.
+    // Writes the fields, then updates a stored volume or inserts a new one. When the database refuses, the
+    // user is told why and the volume takes back what it held before, so that the dialog can be corrected
+    // and tried again; false then.
     bool Store();
     void btnApply_Click();
     void btnOK_Click();

@@ -92,6 +92,10 @@ bool PackageFrm::Save()
 {
     if (!Info)
         return false;
+    const std::u16string name = Package->get_Name();
+    const std::u16string file = Package->get_File();
+    const std::u16string description = Package->get_Description();
+    const com::Ref<KelbVocary::Languages> languages = Package->get_VocaryOwner()->get_Languages()->Clone();
     com::Args none;
     com::invoke(*Info, editorMember("Archive"), typelib::Method, none);
     if (languagesChanged_)
@@ -100,13 +104,23 @@ bool PackageFrm::Save()
     bool saved = true;
     if (Package->get_Valid()) {
         if (languagesChanged_ || edited)
-            Package->Update();
+            saved = Package->Update();
     } else {
         Package->Insert();
         saved = Package->get_Valid();
     }
+    if (!saved) {
+        // A new package without a name is simply not stored; anything else the database refused is said.
+        if (!Package->get_Name().empty())
+            reportNotStored(u"The package could not be stored:", Package->get_Name(), {}, translator());
+        Package->put_File(file);
+        Package->put_Name(name);
+        Package->put_Description(description);
+        Package->get_VocaryOwner()->get_Languages()->Assign(languages);
+        return false;
+    }
     languagesChanged_ = false;
-    return saved;
+    return true;
 }
 
 void PackageFrm::btnOK_Click()

@@ -1,8 +1,8 @@
 // The package dialog: name, dictionary path template and description of a package on the tab "Common" (in
 // the package editor, created when the dialog loads from its ProgID), its languages on the tab "Languages"
 // (on a copy of its language set). OK stores the package (Update for a stored one, Insert for a new one) and
-// closes; a new package that cannot be inserted (an empty name) keeps the dialog open. Cancel changes
-// nothing.
+// closes; a package that cannot be stored keeps the dialog open and stays as it was (a database failure is
+// reported; a new package without a name is simply not stored). Cancel changes nothing.
 #pragma once
 
 #include "VocaryStd/StudioDialog.h"

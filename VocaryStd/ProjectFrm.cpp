@@ -76,11 +76,11 @@ bool ProjectFrm::SaveProject()
 {
     if (!dirty_)
         return false;
-    Project->put_Name(Common->get_ProjectName());
-    Project->put_Description(Common->get_Description());
-    Project->get_Volumes()->Assign(VolumeList->get_Volumes());
-    if (!Project->Update())
+    if (!Project->UpdateWith(Common->get_ProjectName(), Common->get_Description(), VolumeList->get_Volumes())) {
+        reportNotStored(u"The project could not be stored:", Common->get_ProjectName(), Project->failure(),
+                        translator());
         return false;
+    }
     SetDirty(false);
     return true;
 }
@@ -93,8 +93,8 @@ void ProjectFrm::btnApply_Click()
 
 void ProjectFrm::btnOK_Click()
 {
-    if (dirty_)
-        SaveProject();
+    if (dirty_ && !SaveProject())
+        return;
     hide();
 }
 

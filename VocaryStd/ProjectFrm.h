@@ -1,7 +1,7 @@
 // The project properties dialog: name and description of a stored project on the tab "Common", the volumes
 // it holds on the tab "Volumes" (every volume of the studio in its folders, the project's ticked). Apply and
 // OK store the edits through the project's Update; the volume page works on copies until then, so Cancel
-// leaves the project as it was.
+// leaves the project as it was. An update that fails is reported and the dialog stays open.
 #pragma once
 
 #include "VocaryStd/StudioDialog.h"
@@ -29,7 +29,8 @@ public:
     void putref_Project(const com::Ref<VocarySrv::Project>& project) { Project = project; }
     com::Ref<VocarySrv::Project> get_Project() const { return Project; }
 
-    // Copies the pages into the project and updates it; false when nothing was edited or Update failed.
+    // Copies the pages into the project and updates it; false when nothing was edited or the update failed,
+    // which the user is told about while the project stays as it was in memory and in the database.
     bool SaveProject();
     bool dirty() const { return dirty_; }
 

@@ -162,7 +162,7 @@ void ProjectsFrm::runCommand(const QString& name)
         const com::Ref<com::Object> sel = View->get_SelectedItem();
         if (name == QLatin1String("Publish")) {
             if (auto package = com::cast<VocarySrv::Package>(sel))
-                PublishPackage(*package, translator());
+                PublishPackage(*package, translator(), this);
         } else if (name == QLatin1String("NewPublish")) {
             NewPublish(sel);
         } else if (name == QLatin1String("Edit")) {

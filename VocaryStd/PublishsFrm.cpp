@@ -1,6 +1,7 @@
 #include "VocaryStd/PublishsFrm.h"
 
 #include "VocaryStd/FormText.h"
+#include "VocaryStd/WorkProgress.h"
 #include "VocaryUI/PublishList.h"
 #include "common/VocaryXWrapper/VocaryXWrapper.h"
 #include "platform/qt/Prompt.h"
@@ -11,12 +12,16 @@
 
 namespace VocaryStd {
 
-void PublishPackage(VocarySrv::Package& package, com::Object* translator)
+void PublishPackage(VocarySrv::Package& package, com::Object* translator, QWidget* parent)
 {
-    if (package.Publish()) {
+    // Stopped at a volume nothing is written; stopped at a file, the files before it are whole.
+    WorkProgress progress(parent, u"Publish", u"Publishing:", 0, WorkProgress::Stopping::Offered);
+    if (package.Publish(progress.report())) {
         MsgBoxT(u"Publish OK!", qtp::mb::Information, u"Information", translator);
         return;
     }
+    if (progress.stopped())
+        return;
     const std::u16string prompt = VocaryXWrapper::TranslateText(u"Publish failed:", translator);
     MsgBoxT(prompt + u"\n" + package.publishFailure(), qtp::mb::Critical, u"Publish", translator);
 }
@@ -59,7 +64,7 @@ void PublishsFrm::Form_Load()
 void PublishsFrm::btnPublish_Click()
 {
     if (com::Ref<VocarySrv::Package> package = List->get_SelectedItem())
-        PublishPackage(*package, translator());
+        PublishPackage(*package, translator(), this);
 }
 
 } // namespace VocaryStd

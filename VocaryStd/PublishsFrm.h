@@ -15,9 +15,9 @@ class PublishList;
 
 namespace VocaryStd {
 
-// Publishes a package: "Publish OK!" on success; on failure a message that says why (the language, its
-// file and the system's reason).
-void PublishPackage(VocarySrv::Package& package, com::Object* translator);
+// Publishes a package, its progress shown over parent: "Publish OK!" on success; on failure a message that
+// says why (the language, its file and the system's reason); nothing when the user stopped it.
+void PublishPackage(VocarySrv::Package& package, com::Object* translator, QWidget* parent = nullptr);
 
 class PublishsFrm : public StudioDialog {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "VocaryStd/DialogButtons.h"
 #include "VocaryStd/FormText.h"
 #include "VocaryStd/ControlCalls.h"
+#include "VocaryStd/WorkProgress.h"
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
 #include "VocarySrv/VocarySrvHelper.h"
@@ -125,15 +126,19 @@ void RestoreFrm::btnOK_Click()
     }
     std::u16string why;
     bool restored = false;
+    // Each volume is restored whole, so the restore may stop between two: those before stay restored.
+    WorkProgress progress(this, u"Restore", u"Restoring:", 0, WorkProgress::Stopping::Offered);
     try {
         auto volumes = controlGet(*List, checkList, "Volumes").toObjectOf<VocarySrv::Volumes>();
-        restored = com::make<VocarySrv::VocarySrvHelper>()->Restore(path_, volumes, &why);
+        restored = com::make<VocarySrv::VocarySrvHelper>()->Restore(path_, volumes, &why, progress.report());
     } catch (const com::Error& e) {
         why = e.description();
     } catch (const std::exception& e) {
         why = com::fromUtf8(e.what());
     }
-    if (restored)
+    if (restored && progress.stopped())
+        MsgBoxT(u"Restore stopped.", qtp::mb::Information, u"Information", translator());
+    else if (restored)
         MsgBoxT(u"Restore OK!", qtp::mb::Information, u"Information", translator());
     else
         MsgBoxT(xTranslator1.Text(u"Restore failed!") + u"\n" + why, qtp::mb::Exclamation,

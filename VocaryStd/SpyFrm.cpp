@@ -1,6 +1,7 @@
 #include "VocaryStd/SpyFrm.h"
 
 #include "VocaryStd/CallRemoteCommand.h"
+#include "VocaryStd/FormText.h"
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/MessageFrm.h"
 #include "VocaryStd/PackageFrm.h"
@@ -30,9 +31,16 @@ namespace {
 using VocaryX::RemoteCommandCode;
 
 constexpr int kPollMilliseconds = 2000;
-// The longest the pane waits on the spy server for one answer: a server or host that has stopped
-// answering holds the studio up no longer than one poll.
+// The longest the pane waits on the spy server for one answer to what the user asked for, and for the
+// first binding as the studio starts: a server or host that has stopped answering holds the studio up no
+// longer than one poll.
 constexpr std::chrono::milliseconds kServerWait{2000};
+
+std::chrono::milliseconds& pollWait()
+{
+    static std::chrono::milliseconds wait = SpyFrm::kPollWait;
+    return wait;
+}
 
 std::vector<BandDef> spyBands()
 {
@@ -134,6 +142,8 @@ void showPublishing(const com::Ref<VocarySrv::Project>& project)
 
 void SpyFrm::setRegistrySource(RegistrySource source) { registrySource() = std::move(source); }
 
+void SpyFrm::setPollWait(std::chrono::milliseconds wait) { pollWait() = wait; }
+
 bool SpyFrm::ReachSpyServer()
 {
     try {
@@ -147,6 +157,7 @@ SpyFrm::SpyFrm()
     : PaneFrm(QStringLiteral("SpyFrm"), spyBands(), {tool("ClearInactiveObjects", "Clear Inactive Objects")}),
       View(new SpyView(this)), Timer(new QTimer(this))
 {
+    setWindowTitle(QStringLiteral("Spy"));
     connect(View, &SpyView::Click, this, &SpyFrm::View_Click);
     connect(View, &SpyView::RMouse, this, &SpyFrm::View_RMouse);
     connect(Timer, &QTimer::timeout, this, &SpyFrm::Timer_Timer);
@@ -157,8 +168,11 @@ SpyFrm::~SpyFrm() = default;
 
 void SpyFrm::Form_Load()
 {
-    if (!bind())
+    rpc::WaitLimit limit(kServerWait);
+    if (!bind()) {
         lost();
+        backOff_.failed();
+    }
     Timer->setInterval(kPollMilliseconds);
     Timer->start();
     finishLoad();
@@ -166,7 +180,6 @@ void SpyFrm::Form_Load()
 
 bool SpyFrm::bind()
 {
-    rpc::WaitLimit limit(kServerWait);
     try {
         com::Ref<com::Object> registry = currentRegistry();
         if (!registry)
@@ -192,19 +205,38 @@ void SpyFrm::lost()
 
 void SpyFrm::Timer_Timer()
 {
-    if (Busy)
+    if (Busy || backOff_.pausing())
         return;
     Busy = true;
-    rpc::WaitLimit limit(kServerWait);
+    rpc::WaitLimit limit(pollWait());
+    bool answered = false;
     try {
-        if (!bound_)
-            bind();
-        else
+        if (!bound_) {
+            answered = bind();
+        } else {
             com::callMethod(*View->get_AppProcesses(), u"Spy");
+            answered = true;
+        }
     } catch (const std::exception&) {
-        lost();
+    }
+    if (answered) {
+        backOff_.succeeded();
+    } else {
+        // The server has just failed to answer: what the loss sets off (the studio's own reports to the
+        // server as the tree changes) does not wait on it again.
+        rpc::WaitLimit none(std::chrono::milliseconds(0));
+        if (bound_)
+            lost();
+        backOff_.failed();
     }
     Busy = false;
+}
+
+// What the user asks for waits on the server as long as a poll may, unless the server has failed to answer
+// since: then it waits only a moment, as a poll does.
+std::chrono::milliseconds SpyFrm::userWait() const
+{
+    return backOff_.pause().count() > 0 ? pollWait() : kServerWait;
 }
 
 void SpyFrm::View_Click(const com::Ref<com::Object>& o)
@@ -212,7 +244,7 @@ void SpyFrm::View_Click(const com::Ref<com::Object>& o)
     MainFrm* main = mainForm();
     if (!main || !o)
         return;
-    rpc::WaitLimit limit(kServerWait);
+    rpc::WaitLimit limit(userWait());
     main->propertyFrm()->putref_PropValues(com::make<PropValues>());
     try {
         main->messageFrm()->putref_MsgCol(com::getProperty(*o, u"MsgCol").toObject());
@@ -245,7 +277,7 @@ void SpyFrm::View_Click(const com::Ref<com::Object>& o)
 
 void SpyFrm::View_RMouse(const com::Ref<com::Object>& o)
 {
-    rpc::WaitLimit limit(kServerWait);
+    rpc::WaitLimit limit(userWait());
     try {
         switch (spyKindOf(o)) {
         case SpyKind::None:
@@ -286,8 +318,10 @@ com::Ref<VocarySrv::Project> SpyFrm::selectedProject() const
 void SpyFrm::ToolClick(Tool* tool)
 {
     const QString name = tool->name();
-    rpc::WaitLimit limit(kServerWait);
-    try {
+    rpc::WaitLimit limit(userWait());
+    // A command that fails says why, as every pane's commands do: a server that has gone, a dialog that
+    // cannot be made.
+    guarded(this, [&] {
         if (name == QLatin1String("ClearInactiveObjects")) {
             if (com::Ref<com::Object> registry = currentRegistry())
                 com::callMethod(*registry, u"ClearInactiveObjects");
@@ -310,9 +344,7 @@ void SpyFrm::ToolClick(Tool* tool)
         } else {
             PaneFrm::ToolClick(tool);
         }
-    } catch (const std::exception&) {
-        // A server that has gone: the next poll says so.
-    }
+    });
 }
 
 void SpyFrm::ResizeHandling()

@@ -66,6 +66,32 @@ std::u16string databaseFailure(const com::Error& e)
     return e.description();
 }
 
+// A configuration file that cannot be read is moved aside before any save can replace it, and the user is
+// told which file it was and where it is kept.
+void reportDamagedConfig(const std::u16string& file)
+{
+    const std::u16string kept = XmlCfg::KeepDamagedFile(file);
+    std::u16string text = TranslateStudioText(u"The configuration file could not be read; the studio starts with "
+                                              u"the default settings:") +
+                          u"\n" + file;
+    if (!kept.empty())
+        text += u"\n\n" + TranslateStudioText(u"The damaged file is kept as:") + u"\n" + kept;
+    MsgBoxT(text, qtp::mb::Exclamation, u"Vocary Studio", nullptr);
+}
+
+// Rows of the database that could not be read were left out of the studio: one message names each and
+// says why, so that they can be mended; the studio works on with the others and never touches them.
+void reportSkippedRows(const std::vector<VocarySrv::SkippedRow>& rows)
+{
+    if (rows.empty())
+        return;
+    std::u16string text = TranslateStudioText(u"These rows of the project database could not be read. They are left "
+                                              u"out, and stay in the database as they are:");
+    for (const VocarySrv::SkippedRow& row : rows)
+        text += u"\n" + row.row + u": " + row.reason;
+    MsgBoxT(text, qtp::mb::Exclamation, u"Vocary Studio", nullptr);
+}
+
 } // namespace
 
 std::u16string StudioFolder()
@@ -116,7 +142,9 @@ std::u16string ConnectionString()
 
 StartUpResult StartUp()
 {
-    XmlCfg::LoadFile(StudioFile(kConfigFile));
+    const std::u16string config = StudioFile(kConfigFile);
+    if (!XmlCfg::LoadFile(config))
+        reportDamagedConfig(config);
 
     com::Ref<KelbVocary::Languages> locked = LanguageLockList();
     try {
@@ -125,8 +153,9 @@ StartUpResult StartUp()
         // No stored list: it stays empty.
     }
 
+    auto service = com::make<VocarySrv::VocarySrvHelper>();
     try {
-        com::make<VocarySrv::VocarySrvHelper>()->put_ConnectionString(ConnectionString());
+        service->put_ConnectionString(ConnectionString());
     } catch (const com::Error& e) {
         MsgBoxT(databaseFailure(e), qtp::mb::Critical, u"Vocary Studio", nullptr);
         return StartUpResult::Failed;
@@ -134,6 +163,7 @@ StartUpResult StartUp()
 
     if (!takeInstanceLock())
         return StartUpResult::SecondInstance;
+    reportSkippedRows(service->SkippedRows());
     return StartUpResult::Run;
 }
 
@@ -195,7 +225,12 @@ bool SaveConfig()
 
 void ShowHelp()
 {
-    qtp::prompts().OpenHelp(StudioFile(kHelpFile));
+    const std::u16string file = StudioFile(kHelpFile);
+    if (qtp::prompts().OpenHelp(file))
+        return;
+    // A desktop without a browser opens nothing: the user is told where the page is, to open it by hand.
+    MsgBoxT(TranslateStudioText(u"No program was found to show the help. The help is in this file:") + u"\n" + file,
+            qtp::mb::Information, u"Vocary Studio", nullptr);
 }
 
 } // namespace VocaryStd

@@ -66,7 +66,7 @@ void SetSelect(const com::Ref<com::Object>& obj);
 // message box (naming the file and the reason) and the studio goes on; false then.
 bool SaveConfig();
 
-// The help file opened by F1 and the "Content" tool.
+// The help file opened by F1 and the "Content" tool; without a viewer for it, a message names the file.
 void ShowHelp();
 
 } // namespace VocaryStd

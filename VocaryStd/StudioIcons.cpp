@@ -1,7 +1,12 @@
 #include "VocaryStd/StudioIcons.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace VocaryStd {
 
@@ -31,27 +36,62 @@ constexpr Picture kPictures[] = {
     {"Pass", "emblem-ok", "✓", 0x3a8f5c},                {"Error", "dialog-error", "✗", 0xb53a3a},
 };
 
-QIcon drawn(const QString& mark, QColor colour)
-{
-    QIcon icon;
-    for (int size : {16, 24, 32, 48}) {
+// The drawn fall-back: a mark on a rounded tile, drawn at the size it is first shown at (a start shows each
+// picture at one size, not at every size a picture may be asked for).
+class DrawnIconEngine : public QIconEngine {
+public:
+    DrawnIconEngine(const QString& mark, QColor colour) : mark_(mark), colour_(colour) {}
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * scale, mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        auto found = tiles_.find(side);
+        if (found == tiles_.end())
+            found = tiles_.insert(side, tile(side));
+        if (mode == QIcon::Normal || mode == QIcon::Active)
+            return *found;
+        // Disabled and selected pictures as the style derives them from the normal one.
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, *found, &option);
+    }
+
+private:
+    QPixmap tile(int size) const
+    {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(colour.darker(140));
-        painter.setBrush(colour);
+        painter.setPen(colour_.darker(140));
+        painter.setBrush(colour_);
         painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
         QFont font = painter.font();
         font.setBold(true);
-        font.setPixelSize(mark.size() > 1 ? size * 4 / 10 : size * 6 / 10);
+        font.setPixelSize(mark_.size() > 1 ? size * 4 / 10 : size * 6 / 10);
         painter.setFont(font);
         painter.setPen(Qt::white);
-        painter.drawText(pixmap.rect(), Qt::AlignCenter, mark);
+        painter.drawText(pixmap.rect(), Qt::AlignCenter, mark_);
         painter.end();
-        icon.addPixmap(pixmap);
+        return pixmap;
     }
-    return icon;
+
+    QString mark_;
+    QColor colour_;
+    QHash<int, QPixmap> tiles_;
+};
+
+QIcon drawn(const QString& mark, QColor colour)
+{
+    return QIcon(new DrawnIconEngine(mark, colour));
 }
 
 } // namespace

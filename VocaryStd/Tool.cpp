@@ -4,6 +4,7 @@
 #include "VocaryStd/Bar.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -83,6 +84,9 @@ void Tool::setForm(QWidget* form)
         form_->setParent(band_.bar().parking());
     }
     form_ = form;
+    // Qt's own menu of docks offers a pane's dock only while the pane is in it, never an empty one.
+    if (QDockWidget* dock = band_.dock())
+        dock->toggleViewAction()->setVisible(form != nullptr);
     if (!form)
         return;
     form->setParent(page_);

@@ -7,6 +7,7 @@
 #include "KelbVocary/VocaryOwner.h"
 #include "common/KelbWin/KelbWin.h"
 #include "interfaces/VocaryUI.h"
+#include "platform/com/Error.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -121,15 +122,41 @@ bool VolumeFrm::Save()
 {
     if (!changed_ || !Volume)
         return false;
+    const std::u16string name = Volume->get_Name();
+    const std::u16string description = Volume->get_Description();
+    const com::Ref<KelbVocary::Languages> languages = Volume->get_VocaryOwner()->get_Languages()->Clone();
     Volume->put_Name(controlGet(*Common, kVolumeEdit, "VolumeName").toString());
     Volume->put_Description(controlGet(*Common, kVolumeEdit, "Description").toString());
     auto edited = controlGet(*LangList, kLangCheckList, "Languages").toObjectOf<KelbVocary::Languages>();
     if (edited)
         Volume->get_VocaryOwner()->get_Languages()->Assign(edited);
-    if (!Volume->Update())
+    // The database's own words (a missing row, a locked file) say nothing to a translator: the message
+    // names the volume and what of it was not stored, the database's reason below.
+    bool stored = false;
+    std::u16string reason;
+    try {
+        stored = Volume->Update();
+        reason = Volume->failure();
+    } catch (const std::exception& e) {
+        reason = com::descriptionOf(e);  // a row gone behind the studio's back
+    }
+    if (!stored) {
+        ReportFailure(this, u"The volume \"%1\" could not be saved.", Volume->get_Name(), reason, translator());
+        // The edits stay in the dialog for another try; the volume takes back what it held.
+        Volume->put_Name(name);
+        Volume->put_Description(description);
+        Volume->get_VocaryOwner()->get_Languages()->Assign(languages);
         return false;
-    if (languagesChanged_)
-        Volume->Save();
+    }
+    if (languagesChanged_) {
+        try {
+            Volume->Save();
+        } catch (const std::exception& e) {
+            ReportFailure(this, u"The strings of the volume \"%1\" could not be saved.", Volume->get_Name(), e,
+                          translator());
+            return false;
+        }
+    }
     SetChanged(false);
     return true;
 }
@@ -146,10 +173,9 @@ void VolumeFrm::btnApply_Click()
 void VolumeFrm::btnOK_Click()
 {
     guarded(this, [this] {
-        if (changed_)
-            Save();
+        if (!changed_ || Save())
+            hide();
     });
-    hide();
 }
 
 void VolumeFrm::TabStrip_Click(int index)

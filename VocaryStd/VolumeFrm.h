@@ -1,6 +1,7 @@
 // The volume dialog: the name and description of a stored volume on the page "Common" and its languages on
 // the page "Languages"; the GUID shows locked. The languages are ticked in a copy of the volume's set, which
-// the volume takes over only when a change is saved (Apply, or OK after a change).
+// the volume takes over only when a change is saved (Apply, or OK after a change). A change that cannot be
+// stored is reported and the dialog stays open.
 #pragma once
 
 #include "VocaryStd/StudioDialog.h"
@@ -42,7 +43,7 @@ private:
     void ShowVolume();
     void SetChanged(bool changed);
     // Writes the edits into the volume and stores it; false when nothing was changed or the volume could
-    // not be updated.
+    // not be updated, which the user is told about while the volume keeps what it held.
     bool Save();
     void btnApply_Click();
     void btnOK_Click();

@@ -8,6 +8,7 @@
 #include "VocaryStd/StringFrm.h"
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/VocaryXActiveBar.h"
+#include "VocaryUI/ListView.h"
 #include "VocaryUI/TransTable.h"
 #include "VocarySrv/TranslationTable.h"
 #include "common/KelbWin/KelbWin.h"
@@ -15,9 +16,13 @@
 #include "platform/qt/Prompt.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <exception>
+#include <numeric>
+#include <vector>
 
 namespace VocaryStd {
 
@@ -117,6 +122,37 @@ void VolumeStringFrm::Form_Load()
     Editor->putref_SelectedItem(pending_);
     pending_.reset();
     TranslateStep();
+    FitColumns();
+}
+
+QSize VolumeStringFrm::sizeHint() const
+{
+    const KelbWin::Point size = KelbWin::TwipsToPixels({9600, 5400});
+    return {size.x, size.y};
+}
+
+void VolumeStringFrm::FitColumns()
+{
+    // Each column as wide as its header and its texts need, as far as the grid has room for all of them
+    // side by side: a translator reads the languages of a string next to each other. Where the room is too
+    // small, the columns that need little keep it and the others share the rest alike.
+    VocaryUI::ListView* list = Editor->List;
+    const int count = list->columnCount();
+    std::vector<int> wanted(size_t(count), 0);
+    for (int column = 0; column < count; ++column)
+        wanted[size_t(column)] = std::max(list->header()->sectionSizeHint(column),
+                                          static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column));
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return wanted[size_t(a)] < wanted[size_t(b)]; });
+    int room = list->viewport()->width();
+    for (int i = 0; i < count; ++i) {
+        const int column = order[size_t(i)];
+        const int share = std::max(room / (count - i), list->header()->sectionSizeHint(column));
+        const int width = std::min(wanted[size_t(column)], share);
+        list->SetColumnWidth(column, width);
+        room -= width;
+    }
 }
 
 void VolumeStringFrm::TranslateStep()

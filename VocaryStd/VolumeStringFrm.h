@@ -40,6 +40,9 @@ public:
     // The stored layout of the window's bar: its pop-up bands.
     static std::vector<BandDef> StoredLayout();
 
+    // A size that shows a good part of the grid: where the window is cascaded or opened beside others.
+    QSize sizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -57,6 +60,7 @@ private:
     void Editor_SelectString(const com::Ref<VocarySrv::TranslateString>& str);
     void Editor_SelectLanguage(const std::u16string& key);
     void ResizeHandling();
+    void FitColumns();
 
     com::Ref<VocarySrv::Volume> Volume;
     com::Ref<VocarySrv::TranslateString> pending_;

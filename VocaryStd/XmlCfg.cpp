@@ -4,6 +4,8 @@
 #include "platform/xml/Error.h"
 
 #include <exception>
+#include <filesystem>
+#include <string>
 
 namespace XmlCfg {
 
@@ -32,12 +34,29 @@ xml::Document& ConfigDocument()
     return document;
 }
 
-void LoadFile(const std::u16string& path)
+bool LoadFile(const std::u16string& path)
 {
     xml::Document& document = ConfigDocument();
     if (document.load(path) && document.get_documentElement())
-        return;
+        return true;
     document.loadXML(kEmptyConfiguration);
+    std::error_code ignored;
+    return !std::filesystem::is_regular_file(std::filesystem::path(com::toUtf8(path)), ignored);
+}
+
+std::u16string KeepDamagedFile(const std::u16string& path)
+{
+    const std::filesystem::path file(com::toUtf8(path));
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        std::filesystem::path kept = file;
+        kept += attempt == 1 ? std::string(".damaged") : ".damaged-" + std::to_string(attempt);
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(kept, error)))
+            continue;
+        std::filesystem::rename(file, kept, error);
+        return error ? std::u16string() : com::fromUtf8(kept.string());
+    }
+    return {};
 }
 
 void SaveFile(const std::u16string& path)

@@ -13,8 +13,13 @@ namespace XmlCfg {
 xml::Document& ConfigDocument();
 
 // Loads the file; a file that is missing, unreadable, not well-formed or without a root element leaves
-// the document "<Configure/>".
-void LoadFile(const std::u16string& path);
+// the document "<Configure/>". False when a file stands at path but could not be read: its settings are
+// lost to the studio until it is mended, so the caller keeps it away from the next save (KeepDamagedFile).
+bool LoadFile(const std::u16string& path);
+// Moves the file at path aside, beside it under a name not yet taken ("VocaryStd.cfg.damaged",
+// "VocaryStd.cfg.damaged-2", ...), so that no later save replaces it. The new path; "" when it could not be
+// moved.
+std::u16string KeepDamagedFile(const std::u16string& path);
 // Writes the whole document over the file (beside it first, then renamed over it). Raises a com::Error
 // that names the file when it cannot be written; the old file is then left as it was.
 void SaveFile(const std::u16string& path);

@@ -33,8 +33,12 @@ ListItem::~ListItem()
 bool ListItem::operator<(const QTreeWidgetItem& other) const
 {
     const QTreeWidget* list = treeWidget();
-    const int column = list ? list->sortColumn() : 0;
-    return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+    return textLess(*this, other, list ? list->sortColumn() : 0);
+}
+
+bool textLess(const QTreeWidgetItem& a, const QTreeWidgetItem& b, int column)
+{
+    return a.text(column).compare(b.text(column), Qt::CaseInsensitive) < 0;
 }
 
 ListView::ListView(QWidget* parent) : QTreeWidget(parent)
@@ -65,6 +69,7 @@ ListView::~ListView()
 
 void ListView::ClearColumns()
 {
+    SortingPause sorting(*this);
     // A tree widget keeps at least one column: the first added column takes its place.
     setColumnCount(1);
     headerItem()->setText(0, QString());
@@ -74,6 +79,7 @@ void ListView::ClearColumns()
 
 void ListView::AddColumn(const std::u16string& key, const std::u16string& text)
 {
+    SortingPause sorting(*this);
     const int column = columns_++;
     setColumnCount(columns_);
     headerItem()->setText(column, QString::fromStdU16String(text));
@@ -85,6 +91,7 @@ void ListView::InsertColumn(int position, const std::u16string& key, const std::
 {
     if (position < 0 || position > columns_)
         err::indexOutOfBounds();
+    SortingPause sorting(*this);
     const QIcon headerIcon = iconFor(icon);
     std::vector<int> widths;
     for (int c = 0; c < columns_; ++c)
@@ -115,6 +122,7 @@ void ListView::RemoveColumn(int position)
 {
     if (position < 0 || position >= columns_)
         err::indexOutOfBounds();
+    SortingPause sorting(*this);
     QTreeWidgetItem* header = headerItem();
     for (int c = position; c + 1 < columns_; ++c) {
         header->setText(c, header->text(c + 1));
@@ -187,53 +195,61 @@ ListItem* ListView::AddRow(const std::u16string& key, const std::u16string& text
     }
     addTopLevelItem(row);
     index(row);
+    keepSorted(row);
     return row;
 }
 
-std::vector<ListItem*> ListView::AddRows(std::vector<RowData> rows, const std::u16string& smallIcon)
+std::vector<std::unique_ptr<ListItem>> ListView::newRows(size_t count, const std::u16string& smallIcon) const
 {
-    QIcon icon = iconFor(smallIcon);
-    std::unordered_map<std::u16string_view, bool> fresh;
-    for (const RowData& data : rows)
-        if (!data.key.empty() && (byKey_.count(data.key) || !fresh.emplace(data.key, true).second))
-            err::keyNotUnique();
-    std::vector<ListItem*> made;
-    made.reserve(rows.size());
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(rows.size()));
-    for (RowData& data : rows) {
-        auto* row = new ListItem;
-        row->key_ = std::move(data.key);
+    const QIcon icon = iconFor(smallIcon);
+    std::vector<std::unique_ptr<ListItem>> rows;
+    rows.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        std::unique_ptr<ListItem> row(new ListItem);
         row->smallIcon_ = smallIcon;
-        row->Tag = std::move(data.tag);
-        row->setText(0, data.text);
         row->setIcon(0, icon);
-        for (qsizetype n = 0; n < data.subItems.size(); ++n)
-            row->setText(int(n + 1), data.subItems[n]);
         if (checkboxes_) {
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
             row->setCheckState(0, Qt::Unchecked);
         }
-        made.push_back(row);
-        items.append(row);
+        rows.push_back(std::move(row));
     }
-    addTopLevelItems(items);
-    for (ListItem* row : made)
-        index(row);
+    return rows;
+}
+
+std::vector<ListItem*> ListView::addRows(std::vector<std::unique_ptr<ListItem>> rows)
+{
+    std::vector<ListItem*> made;
+    made.reserve(rows.size());
+    byKey_.reserve(byKey_.size() + rows.size());
+    for (const std::unique_ptr<ListItem>& row : rows) {
+        if (!row->key_.empty() && !byKey_.emplace(row->key_, row.get()).second) {
+            for (const ListItem* done : made)
+                forget(done);
+            err::keyNotUnique();
+        }
+        made.push_back(row.get());
+    }
+    QList<QTreeWidgetItem*> items(made.begin(), made.end());
+    {
+        // The new rows are sorted once, after they are in.
+        SortingPause sorting(*this);
+        addTopLevelItems(items);
+    }
+    for (std::unique_ptr<ListItem>& row : rows)
+        row.release();
     return made;
 }
 
-void ListView::SetSubItems(ListItem* row, const QStringList& subItems)
+void ListView::SetSubItem(ListItem* row, int n, QStringView text)
 {
-    for (qsizetype n = 0; n < subItems.size(); ++n)
-        SetSubItem(row, int(n + 1), subItems[n]);
-}
-
-void ListView::SetSubItem(ListItem* row, int n, const QString& text)
-{
-    // A refreshed row mostly shows what it showed: only the texts that differ are written.
-    if (row->text(n) != text)
-        row->setText(n, text);
+    // The shown text is compared where the row holds it, without a copy of its own.
+    const QVariant shown = row->data(n, Qt::DisplayRole);
+    const auto* current = shown.metaType() == QMetaType::fromType<QString>()
+                              ? static_cast<const QString*>(shown.constData())
+                              : nullptr;
+    if (!current || *current != text)
+        row->setText(n, text.toString());
 }
 
 void ListView::FormatRow(ListItem* row, const std::u16string& key, const std::u16string& text,
@@ -250,7 +266,7 @@ void ListView::FormatRow(ListItem* row, const std::u16string& key, const std::u1
         row->key_ = key;
         index(row);
     }
-    SetSubItem(row, 0, QString::fromStdU16String(text));
+    SetSubItem(row, 0, QStringView(text));
 }
 
 ListItem* ListView::Row(int index) const
@@ -275,7 +291,7 @@ ListItem* ListView::Find(const std::u16string& key) const
 void ListView::index(ListItem* row)
 {
     if (!row->key_.empty())
-        byKey_[row->key_] = row;
+        byKey_.emplace(std::u16string_view(row->key_), row);  // keys are unique among the rows
 }
 
 void ListView::forget(const ListItem* row)
@@ -363,8 +379,48 @@ int ListView::SubItemHitTest(QPoint point) const
 
 void ListView::SortBy(int column, Qt::SortOrder order)
 {
+    sortColumn_ = column;
+    sortOrder_ = order;
+    if (sortingPauses_ == 0)
+        resumeSorting();
+}
+
+ListView::SortingPause::SortingPause(ListView& list) : list_(list)
+{
+    ++list_.sortingPauses_;
+}
+
+ListView::SortingPause::~SortingPause()
+{
+    if (--list_.sortingPauses_ == 0)
+        list_.resumeSorting();
+}
+
+void ListView::resumeSorting()
+{
+    if (sortColumn_ < 0)
+        return;
+    // The header forgets the sorted column when that column is removed: sorting tells it again.
     header()->setSortIndicatorShown(true);
-    sortItems(column, order);
+    sortItems(sortColumn_, sortOrder_);
+}
+
+void ListView::keepSorted(ListItem* row)
+{
+    // Qt's own sorting mode would copy and search the whole list at each change of a sorted text; a row
+    // that still stands between its neighbours (as a typed key mostly leaves it) needs no sort at all.
+    if (sortColumn_ < 0 || sortingPauses_ > 0)
+        return;
+    const int at = indexFromItem(row).row();
+    if (at < 0)
+        return;
+    const auto before = [this](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        return sortOrder_ == Qt::AscendingOrder ? textLess(*a, *b, sortColumn_) : textLess(*b, *a, sortColumn_);
+    };
+    const QTreeWidgetItem* previous = topLevelItem(at - 1);
+    const QTreeWidgetItem* next = topLevelItem(at + 1);
+    if ((previous && before(row, previous)) || (next && before(next, row)))
+        sortItems(sortColumn_, sortOrder_);
 }
 
 void ListView::StartLabelEdit(ListItem* row)
@@ -421,6 +477,8 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* event)
 void ListView::onItemChanged(QTreeWidgetItem* item, int column)
 {
     auto* row = static_cast<ListItem*>(item);
+    if (column == sortColumn_)
+        keepSorted(row);
     if (committing_ && column == 0 && row == editing_) {
         // What the handler writes back into the row is no edit of the user's.
         committing_ = false;

@@ -3,7 +3,8 @@
 // announced by ItemCheck; ticks set by code are silent. Keys are unique among the rows; an empty key is
 // allowed any number of times. Rows are found by key through an index, so lists of many rows stay quick.
 // Columns after the first hold the rows' sub-items; inserting or removing a column moves the sub-items
-// of the columns after it. Sorting compares the texts of one column without regard to letter case.
+// of the columns after it. Sorting compares the texts of one column without regard to letter case; once
+// sorted, the list stays sorted by that column: rows added or changed take their place.
 #pragma once
 
 #include "VocaryUI/ImageList.h"
@@ -12,13 +13,18 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace VocaryUI {
 
 class ListView;
+
+// The order of sorted rows: the texts of a column, without regard to letter case.
+bool textLess(const QTreeWidgetItem& a, const QTreeWidgetItem& b, int column);
 
 class ListItem : public QTreeWidgetItem {
 public:
@@ -81,19 +87,20 @@ public:
     // Sets the text, key and icon of a row (the form that a row gets after it was added empty).
     void FormatRow(ListItem* row, const std::u16string& key, const std::u16string& text,
                    const std::u16string& smallIcon);
-    // Appends many rows at once, each with its text and sub-items (texts of the columns after the first):
-    // quicker than adding them one by one. Keys as AddRow; on an error no row is added.
-    struct RowData {
-        std::u16string key;
-        QString text;
-        QStringList subItems;
-        com::Variant tag;
-    };
-    std::vector<ListItem*> AddRows(std::vector<RowData> rows, const std::u16string& smallIcon);
-    // Sets the sub-items of a row (column n + 1 gets subItems[n]); columns beyond them keep their texts.
-    // Only texts that differ are written.
-    void SetSubItems(ListItem* row, const QStringList& subItems);
-    void SetSubItem(ListItem* row, int n, const QString& text);
+    // Appends count rows at once, quicker than adding them one by one: fill(i, row) writes the i-th row's
+    // texts and tag straight into the row, before it is in the list, and returns the row's key. Keys as
+    // AddRow; on an error no row is added.
+    template <class Fill>
+    std::vector<ListItem*> AddRows(size_t count, const std::u16string& smallIcon, Fill&& fill)
+    {
+        std::vector<std::unique_ptr<ListItem>> rows = newRows(count, smallIcon);
+        for (size_t i = 0; i < count; ++i)
+            rows[i]->key_ = fill(i, *rows[i]);
+        return addRows(std::move(rows));
+    }
+    // Sets the text of sub-item n of a row (0 for the row's own text). A refreshed row mostly shows what
+    // it showed: the text is copied and written only when the row shows another.
+    void SetSubItem(ListItem* row, int n, QStringView text);
     int Count() const { return topLevelItemCount(); }
     ListItem* Row(int index) const;  // from 1; null out of range
     ListItem* Find(const std::u16string& key) const;
@@ -116,8 +123,21 @@ public:
     // outside the columns.
     int SubItemHitTest(QPoint point) const;
 
-    // Sorts the rows by the texts of a column.
+    // Sorts the rows by the texts of a column (from 0), and keeps them sorted so from now on, also when the
+    // columns are rebuilt.
     void SortBy(int column, Qt::SortOrder order);
+    // Holds the sorting while it lives, so that many rows or a column changed at once are sorted once
+    // at its end rather than as each of them changes (and a loop over the rows is not moved under).
+    class SortingPause {
+    public:
+        explicit SortingPause(ListView& list);
+        ~SortingPause();
+        SortingPause(const SortingPause&) = delete;
+        SortingPause& operator=(const SortingPause&) = delete;
+
+    private:
+        ListView& list_;
+    };
 
     // Label editing of the first column: opens the editor on the row; the user's edit is announced by
     // AfterLabelEdit, with the row still showing the edited text.
@@ -149,13 +169,23 @@ private:
     QIcon iconFor(const std::u16string& key) const;
     void index(ListItem* row);
     void forget(const ListItem* row);
+    void resumeSorting();
+    // Puts a row whose sorted text changed, or that came in, in its place.
+    void keepSorted(ListItem* row);
+    std::vector<std::unique_ptr<ListItem>> newRows(size_t count, const std::u16string& smallIcon) const;
+    std::vector<ListItem*> addRows(std::vector<std::unique_ptr<ListItem>> rows);
 
     const ImageList* smallIcons_ = nullptr;
     bool checkboxes_ = false;
     int columns_ = 0;
-    std::unordered_map<std::u16string, ListItem*> byKey_;
+    // Keyed by views of the rows' own keys: a row leaves the index before its key changes or it goes.
+    std::unordered_map<std::u16string_view, ListItem*> byKey_;
     ListItem* editing_ = nullptr;
     bool committing_ = false;
+    // The column the rows are kept sorted by (-1: none) and its order, which outlast the columns.
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    int sortingPauses_ = 0;
 };
 
 } // namespace VocaryUI

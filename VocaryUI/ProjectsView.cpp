@@ -37,6 +37,9 @@ ProjectsView::ProjectsView(QWidget* parent) : TranslatedControl(tlb::classNamed(
     Tree = new TreeView(this);
     Tree->setObjectName(QStringLiteral("Tree"));
     Tree->SetImageList(&Img16);
+    // The right button reports to the host, which pops up its own menus: the host's pane must not get a
+    // context menu of its own on top of them.
+    Tree->setContextMenuPolicy(Qt::PreventContextMenu);
 
     connect(Tree, &TreeView::NodeClick, this, [this](TreeNode* node) { guarded([&] { Tree_NodeClick(node); }); });
     connect(Tree, &TreeView::DblClick, this, [this] { guarded([&] { Tree_DblClick(); }); });
@@ -107,6 +110,8 @@ void ProjectsView::Load()
     {
         const ShownAtEnd shown(*Tree, root, true);
         root->Tag = com::Variant(oProjectsFolder);
+        // The root's label is the translation of "Projects", never a name the user types.
+        root->setFlags(root->flags() & ~Qt::ItemIsEditable);
         putref_Projects(com::make<VocarySrv::VocarySrvHelper>()->get_SystemProjects());
         for (const com::Ref<VocarySrv::Project>& prj : oProjects->snapshot())
             wrapProject(prj);

@@ -20,11 +20,6 @@ namespace {
 constexpr char16_t kStringKey[] = u"String";
 constexpr int32_t kNativeColumnTwips = 3000;
 
-QString qtText(const std::u16string& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
-}
-
 } // namespace
 
 TransTable::TransTable(QWidget* parent) : UserControl(tlb::classNamed("TransTable"), parent)
@@ -113,6 +108,8 @@ void TransTable::bindTable(const com::Ref<VocarySrv::TranslationTable>& table)
 
 void TransTable::Load()
 {
+    // The sorted column and order outlast the rebuild; the new rows are sorted once, at the end.
+    ListView::SortingPause sorting(*List);
     LoadLanguageIcons(Img16);
     if (!Img16.Contains(kStringKey))
         Img16.Add(kStringKey, StringPicture());
@@ -130,12 +127,8 @@ void TransTable::Load()
     List->ClearRows();
     if (!oVolume)
         return;
-    com::Ref<VocarySrv::TranslationTable> table = oVolume->get_TranslationTable();
-    std::vector<ListView::RowData> rows;
-    rows.reserve(size_t(table->count()));
-    for (const com::Ref<VocarySrv::TranslateString>& str : table->snapshot())
-        rows.push_back({str->get_UniqueID(), qtText(str->nativeString()), textsOf(str), com::Variant(str)});
-    List->AddRows(std::move(rows), kStringKey);
+    const std::vector<com::Ref<VocarySrv::TranslateString>> strings = oVolume->get_TranslationTable()->snapshot();
+    List->AddRows(strings.size(), kStringKey, [&](size_t i, ListItem& row) { return writeRow(row, strings[i]); });
 }
 
 void TransTable::Delete()
@@ -158,28 +151,41 @@ void TransTable::addColumn(int position, const com::Ref<KelbVocary::Language>& l
         List->SetColumnWidth(position, fit);
 }
 
-void TransTable::fillRow(ListItem* row, const com::Ref<VocarySrv::TranslateString>& str)
+template <class Visit>
+void TransTable::forEachText(const com::Ref<VocarySrv::TranslateString>& str, Visit&& visit)
 {
-    List->FormatRow(row, str->get_UniqueID(), str->nativeString(), kStringKey);
-    List->SetSubItems(row, textsOf(str));
-}
-
-QStringList TransTable::textsOf(const com::Ref<VocarySrv::TranslateString>& str)
-{
-    // The cell of a language is the sub-item at the language's position in the string's own set.
+    // The cell of a language is the sub-item at the language's position in the string's own set. A text
+    // is the language's data value; one that is a string is read where it is, without a copy.
     const com::Ref<KelbVocary::Languages> set = str->get_VocaryText()->get_Languages();
     const std::vector<com::Ref<KelbVocary::Language>>& languages = set->inOrder();
-    QStringList texts;
-    texts.resize(qsizetype(languages.size()));
     for (const com::Ref<KelbVocary::Language>& l : languages) {
-        const qsizetype at = l->get_Index();
-        if (at < 1 || at > texts.size())
+        const int at = l->get_Index();
+        if (at < 1 || at > int(languages.size()))
             continue;
-        // A text is the language's data value; one that is a string is shown without a copy of its own.
         const com::Variant& data = l->GetData().deref();
-        texts[at - 1] = data.isString() ? qtText(data.str()) : qtText(KelbVocary::VocaryText::TextOfMember(*l));
+        if (data.isString()) {
+            visit(at, QStringView(data.str()));
+        } else {
+            const std::u16string text = KelbVocary::VocaryText::TextOfMember(*l);
+            visit(at, QStringView(text));
+        }
     }
-    return texts;
+}
+
+void TransTable::fillRow(ListItem* row, const com::Ref<VocarySrv::TranslateString>& str)
+{
+    // A refreshed row mostly shows what it showed (a key typed changes one cell): only the cells that
+    // differ are written.
+    List->FormatRow(row, str->get_UniqueID(), str->nativeString(), kStringKey);
+    forEachText(str, [&](int column, QStringView text) { List->SetSubItem(row, column, text); });
+}
+
+std::u16string TransTable::writeRow(ListItem& row, const com::Ref<VocarySrv::TranslateString>& str)
+{
+    row.setText(0, QStringView(str->nativeString()).toString());
+    forEachText(str, [&](int column, QStringView text) { row.setText(column, text.toString()); });
+    row.Tag = com::Variant(str);
+    return str->get_UniqueID();
 }
 
 com::Ref<VocarySrv::TranslateString> TransTable::stringOf(const ListItem* row)
@@ -259,10 +265,8 @@ void TransTable::oTranslationTable_Changed(const com::Ref<VocarySrv::TranslateSt
                                            const std::u16string& method)
 {
     if (method == u"INSERT") {
-        ListItem* row = List->AddRow(str->get_UniqueID(), str->nativeString(), kStringKey);
-        row->Tag = com::Variant(str);
-        List->SetSubItems(row, textsOf(str));
-        List->Select(row);
+        // The row is made whole before it goes in, so that a sorted grid places it by all its texts.
+        List->Select(List->AddRows(1, kStringKey, [&](size_t, ListItem& row) { return writeRow(row, str); }).front());
     } else if (method == u"UPDATE") {
         ListItem* row = List->Item(str->get_UniqueID());
         fillRow(row, str);

@@ -72,7 +72,10 @@ private:
     void bindTable(const com::Ref<VocarySrv::TranslationTable>& table);
     void addColumn(int position, const com::Ref<KelbVocary::Language>& l);
     void fillRow(ListItem* row, const com::Ref<VocarySrv::TranslateString>& str);
-    static QStringList textsOf(const com::Ref<VocarySrv::TranslateString>& str);
+    // Writes the texts and tag of a row that is not in the list yet; returns the row's key.
+    static std::u16string writeRow(ListItem& row, const com::Ref<VocarySrv::TranslateString>& str);
+    template <class Visit>
+    static void forEachText(const com::Ref<VocarySrv::TranslateString>& str, Visit&& visit);
     static com::Ref<VocarySrv::TranslateString> stringOf(const ListItem* row);
 
     std::u16string caption_ = u"String";

@@ -149,15 +149,14 @@ void VocaryTextEdit::oString_Changed(const std::u16string& method)
     if (method == u"DELETE")
         putref_VocaryString(nullptr);
     else if (method == u"UPDATE")
-        setDescription(oString->get_NativeString());
+        setDescription(oString->nativeString());
 }
 
 void VocaryTextEdit::setDescription(const std::u16string& text)
 {
     // Every typed character announces the string's change: the label is written only when its text changes.
-    const QString value = QString::fromStdU16String(text);
-    if (lDescription->text() != value)
-        lDescription->setText(value);
+    if (lDescription->text() != QStringView(text))
+        lDescription->setText(QString::fromStdU16String(text));
 }
 
 void VocaryTextEdit::setBoxText(const std::u16string& text)

@@ -189,12 +189,21 @@ void VolumeCheckList::sysVolumes_Changed(const com::Ref<VocarySrv::Volume>& vol,
 {
     // Volumes outside the shown tree have no row.
     ListItem* row = List->Find(vol->get_GUID());
-    if (!row)
-        return;
-    if (method == u"UPDATE")
-        row->setText(0, QString::fromStdU16String(volumeRowText(*vol)));
-    else if (method == u"DELETE")
-        List->RemoveRow(row);
+    if (method == u"UPDATE") {
+        if (row)
+            row->setText(0, QString::fromStdU16String(volumeRowText(*vol)));
+    } else if (method == u"DELETE") {
+        // A deleted volume is no choice any more: it leaves the list, its folder (so that a tick on the
+        // folder cannot bring it back) and the caller's selection together.
+        if (row) {
+            auto item = row->Tag.toObjectOf<VocarySrv::SetItem>();
+            List->RemoveRow(row);
+            if (com::Ref<VocarySrv::SetFolder> holder = item ? item->get_Parent() : nullptr)
+                holder->Remove(vol->get_GUID());
+        }
+        if (selection_)
+            selection_->Delete(vol);
+    }
 }
 
 const com::MemberTable* VolumeCheckList::members() const

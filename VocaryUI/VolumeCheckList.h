@@ -1,8 +1,8 @@
 // VolumeCheckList: a folder tree of volumes flattened into an indented list with check boxes. A tick on a
 // volume row puts the volume into the caller's selection; a tick on a folder row ticks everything inside
 // it. The ticks live in the tree objects' Checked state, so two lists over one tree show the same ticks.
-// The list also follows the system volumes: a renamed volume's row shows its new name, a deleted volume's
-// row goes.
+// The list also follows the system volumes: a renamed volume's row shows its new name; a deleted volume
+// leaves its row, its folder and the selection.
 #pragma once
 
 #include "VocarySrv/SetFolder.h"

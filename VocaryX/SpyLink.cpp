@@ -14,7 +14,7 @@
 
 namespace VocaryX {
 
-SpyLink::SpyLink() : connector_(&SpyLink::connectToServer), clock_(&std::chrono::steady_clock::now) {}
+SpyLink::SpyLink() : connector_(&SpyLink::connectToServer) {}
 
 com::Ref<com::Object> SpyLink::connectToServer()
 {
@@ -26,30 +26,24 @@ com::Ref<com::Object> SpyLink::connectToServer()
 void SpyLink::setConnector(Connector connector)
 {
     connector_ = std::move(connector);
-    backOff_ = std::chrono::milliseconds(0);
+    backOff_.succeeded();
 }
 
 CommandGate& SpyLink::processGate() { return ProcessState::instance().spy().gate(); }
 
-void SpyLink::failed()
-{
-    backOff_ = backOff_.count() == 0 ? kFirstBackOff : std::min(2 * backOff_, kLongestBackOff);
-    nextTry_ = clock_() + backOff_;
-}
-
 bool SpyLink::attempt(const std::function<void()>& call)
 {
-    if (backingOff())
+    if (backOff_.pausing())
         return false;
     try {
         rpc::WaitLimit limit(answerLimit_);
         call();
-        backOff_ = std::chrono::milliseconds(0);
+        backOff_.succeeded();
         return true;
     } catch (const com::Error& e) {
         // A server that does not answer is left alone for a while; any other failure is the call's own.
         if (e.number() == rpc::err::Timeout)
-            failed();
+            backOff_.failed();
     } catch (...) {
     }
     return false;
@@ -62,7 +56,7 @@ bool SpyLink::attemptOnProcessLink(const std::function<void()>& call)
 
 void SpyLink::EnsureSpyConnection()
 {
-    if (process_ || !connector_ || backingOff())
+    if (process_ || !connector_ || backOff_.pausing())
         return;
     CommandGate::Hold hold(gate_);
     com::Ref<com::Object> process;
@@ -72,10 +66,10 @@ void SpyLink::EnsureSpyConnection()
     } catch (...) {
     }
     if (!process) {
-        failed();
+        backOff_.failed();
         return;
     }
-    backOff_ = std::chrono::milliseconds(0);
+    backOff_.succeeded();
     process_ = process;
     attempt([&] { com::putProperty(*process_, u"ProcessID", com::Variant(int32_t(::getpid()))); });
     attempt([&] { com::putProperty(*process_, u"Application", com::Variant(ProcessState::instance().application())); });

@@ -15,6 +15,7 @@
 #include "VocaryX/SpySink.h"
 #include "interfaces/VocaryX.h"
 #include "platform/com/Dispatch.h"
+#include "platform/rpc/BackOff.h"
 
 #include <chrono>
 #include <functional>
@@ -33,7 +34,7 @@ public:
 
     // Makes the process's AppProcess; raises or gives null when it cannot be had.
     using Connector = std::function<com::Ref<com::Object>()>;
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using Clock = rpc::BackOff::Clock;
 
     SpyLink();
 
@@ -52,7 +53,7 @@ public:
     // registry, which starts the server program when none runs; an empty one leaves the process
     // unconnected. Setting one allows a try at once.
     void setConnector(Connector connector);
-    void setClock(Clock clock) { clock_ = std::move(clock); }
+    void setClock(Clock clock) { backOff_.setClock(std::move(clock)); }
     // Tests on slow builds widen the limit on each call (kAnswerLimit unless set).
     void setAnswerLimit(std::chrono::milliseconds limit) { answerLimit_ = limit; }
     // Lets the spy object go (the library unloads): it is told it is no longer active.
@@ -64,7 +65,7 @@ public:
     // The same on the process's link.
     static bool attemptOnProcessLink(const std::function<void()>& call);
     // How long the link leaves the server alone after its last failure; zero while all is well.
-    std::chrono::milliseconds backOff() const { return backOff_; }
+    std::chrono::milliseconds backOff() const { return backOff_.pause(); }
 
     // Holds back the studio's actions while the host works (CommandGate.h).
     CommandGate& gate() { return gate_; }
@@ -97,14 +98,10 @@ public:
 private:
     static void send(const com::Ref<com::Object>& target, SpyCode code, com::Variant data);
     com::Ref<com::Object> create(std::u16string_view method);
-    bool backingOff() const { return backOff_.count() > 0 && clock_() < nextTry_; }
-    void failed();
 
     Connector connector_;
-    Clock clock_;
     std::chrono::milliseconds answerLimit_ = kAnswerLimit;
-    std::chrono::milliseconds backOff_{0};
-    std::chrono::steady_clock::time_point nextTry_{};
+    rpc::BackOff backOff_{kFirstBackOff, kLongestBackOff};
     com::Ref<com::Object> process_;
     SpySink sink_;
     CommandGate gate_;

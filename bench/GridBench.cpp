@@ -3,7 +3,9 @@
 //                 of 9 texts;
 //   grid-update   one character typed into VocaryTextEdit (entered at its text cursor, as the box does with a
 //                 key it has taken), which refreshes the string's row in a grid of the volume, against setting
-//                 that row's 9 texts directly.
+//                 that row's 9 texts directly;
+//   grid-update-sorted  the same typing in a grid sorted by the column typed into (as after a click on its
+//                 header), against the same floor.
 #include "OffscreenApplication.h"
 #include "Ratios.h"
 
@@ -147,11 +149,15 @@ void plainFill(benchmark::State& state)
     }
 }
 
-void gridUpdate(benchmark::State& state)
+// The typing of grid-update; with sortedColumn >= 0 the grid is sorted by that column first, as after a
+// click on its header.
+void typeIntoGrid(benchmark::State& state, int sortedColumn)
 {
     com::Ref<VocarySrv::Volume> vol = volume();
     com::Ref<VocaryUI::TransTable> grid = com::make<VocaryUI::TransTable>();
     grid->putref_Volume(vol);
+    if (sortedColumn >= 0)
+        grid->List->SortBy(sortedColumn, Qt::AscendingOrder);
     com::Ref<VocaryUI::VocaryTextEdit> editor = com::make<VocaryUI::VocaryTextEdit>();
     editor->putref_VocaryString(vol->get_TranslationTable()->get_Item(com::Variant(int32_t(kStrings / 2))));
     editor->putref_SelectedLanguage(KelbVocary::SystemLanguages()->ItemByID(kLanguages[3]));
@@ -165,6 +171,17 @@ void gridUpdate(benchmark::State& state)
             cursor.deletePreviousChar();
     }
     state.SetItemsProcessed(state.iterations() * kTyped);
+}
+
+void gridUpdate(benchmark::State& state)
+{
+    typeIntoGrid(state, -1);
+}
+
+// Sorted by the column typed into: each key changes the text the row is sorted by.
+void gridUpdateSorted(benchmark::State& state)
+{
+    typeIntoGrid(state, 4);
 }
 
 void plainUpdate(benchmark::State& state)
@@ -196,8 +213,10 @@ BENCHMARK(gridFill)->Name("grid-fill/ours")->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(plainFill)->Name("grid-fill/tree")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(gridUpdate)->Name("grid-update/ours")->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(plainUpdate)->Name("grid-update/row")->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(gridUpdateSorted)->Name("grid-update-sorted/ours")->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
 
 namespace {
 const bool kRatios = (bench::addRatio("grid-fill", "grid-fill/ours", "grid-fill/tree"),
-                      bench::addRatio("grid-update", "grid-update/ours", "grid-update/row"), true);
+                      bench::addRatio("grid-update", "grid-update/ours", "grid-update/row"),
+                      bench::addRatio("grid-update-sorted", "grid-update-sorted/ours", "grid-update/row"), true);
 }

@@ -78,7 +78,7 @@ void dictionaries()
 {
     dictfile::Content content{u"Demo", u"{4473FF5F-8212-4E95-9800-81B784D7356F}", 1031,
                               {{u"Forms", u"{71D91F9A-ED36-4691-8FE2-A6DE97005F33}",
-                                {{u"Open", u"\u00d6ffnen"}, {u"Close", u""}, {u"Two\r\nlines", u"Zwei\r\nZeilen"}}},
+                                {{u"Open", u"\u00d6ffnen"}, {u"Close", u""}, {u"Two lines", u"Zwei\r\nZeilen"}}},
                                {u"Menus", u"{11111111-2222-4333-8444-555555555555}", {{u"&File", u"&Datei"}}}}};
     seed("dictionary_file", "utf8", dictfile::dictionaryBytes(content, locale::kUtf8CodePage));
     seed("dictionary_file", "cp1252", dictfile::dictionaryBytes(content, 1252));

@@ -195,6 +195,71 @@ TEST(Backup, WritesHeaderAndVolumesInSelectionOrder)
     EXPECT_NE(text.find("Schließen"), std::string::npos);
 }
 
+struct Step {
+    size_t step, steps;
+    std::string name;
+    friend bool operator==(const Step&, const Step&) = default;
+};
+
+// A report that records each step and stops the work at the step numbered stopAt.
+StepReport stoppingAt(size_t stopAt, std::vector<Step>& steps)
+{
+    return [stopAt, &steps](size_t step, size_t count, std::u16string_view name) {
+        steps.push_back({step, count, narrow(std::u16string(name))});
+        return step != stopAt;
+    };
+}
+
+// Each volume and then the file are reported first; a backup stopped at any of them writes no file.
+TEST(Backup, EachStepIsReportedFirstAndAStoppedBackupWritesNothing)
+{
+    Workspace workspace;
+    const std::u16string file = workspace.file("stopped.vbk");
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(workspace);
+        Ref<Volumes> selected = com::make<Volumes>();
+        selected->Insert(storedVolume(kSecond, u"Second", {{u"Yes", u"Ja"}}));
+        selected->Insert(storedVolume(kFirst, u"First", {{u"Open", u"Öffnen"}}));
+        const std::vector<Step> all{{0, 3, "Second"}, {1, 3, "First"}, {2, 3, narrow(file)}};
+        for (size_t stopAt : {size_t(0), size_t(2)}) {
+            SCOPED_TRACE(stopAt);
+            std::vector<Step> steps;
+            std::u16string why = u"as it was";
+            EXPECT_FALSE(helper->Backup(selected, file, {u"Weekly", u"", kTime}, &why, stoppingAt(stopAt, steps)));
+            EXPECT_EQ(steps, std::vector<Step>(all.begin(), all.begin() + stopAt + 1));
+            EXPECT_EQ(why, u"as it was");
+            EXPECT_FALSE(std::ifstream(narrow(file)).good());
+        }
+        std::vector<Step> steps;
+        EXPECT_TRUE(helper->Backup(selected, file, {u"Weekly", u"", kTime}, nullptr, stoppingAt(3, steps)));
+        EXPECT_EQ(steps, all);
+    });
+}
+
+// Each chosen volume is reported first, by name; a restore stopped before one has restored those before it
+// whole and left it and those after it untouched.
+TEST(Backup, EachStepIsReportedFirstAndAStoppedRestoreLeavesTheRestUntouched)
+{
+    Workspace source;
+    const std::u16string file = makeBackup(source);  // Second, then First
+    Workspace target;
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(target);
+        Ref<Volume> first = storedVolume(kFirst, u"First", {{u"Open", u"Offen"}});
+        std::vector<Step> steps;
+        EXPECT_TRUE(helper->Restore(file, choiceOf({kFirst, kSecond}), nullptr, stoppingAt(1, steps)));
+        EXPECT_EQ(steps, (std::vector<Step>{{0, 2, "Second"}, {1, 2, "First"}}));
+        EXPECT_EQ(contentOf(helper->get_SystemVolumes()->get_Item(com::Variant(kSecond))), "L9 L7 | Yes=Ja");
+        EXPECT_EQ(contentOf(first), "L9 L7 | Open=Offen");
+        EXPECT_FALSE(first->get_DataChanged());
+    });
+    onFreshThread([&] {
+        openService(target);
+        EXPECT_EQ(storedContentOf(kSecond), "Second / Second described / L9 L7 | Yes=Ja");
+        EXPECT_EQ(storedContentOf(kFirst), "First / First described / L9 L7 | Open=Offen");
+    });
+}
+
 TEST(Backup, GetBackupInfoReadsTheHeaderAndTheVolumesInFileOrder)
 {
     Workspace workspace;

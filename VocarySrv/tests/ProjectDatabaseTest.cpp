@@ -13,6 +13,15 @@
 
 namespace {
 
+// The GUIDs of a list whose rows all read.
+std::vector<com::Variant> guidsOf(const std::vector<VocarySrv::ListedRow>& rows)
+{
+    std::vector<com::Variant> guids;
+    for (const VocarySrv::ListedRow& row : rows)
+        guids.push_back(row.get());
+    return guids;
+}
+
 using VocarySrv::ProjectDatabase;
 using com::testing::errorOf;
 
@@ -99,7 +108,7 @@ TEST_F(ProjectDatabaseTest, NamesAndDescriptionsAreStoredCutTo50Characters)
 TEST_F(ProjectDatabaseTest, VolumeRowFromInsertToDelete)
 {
     ASSERT_TRUE(statements().volumeInsert(kVolume, u"Forms", u"Main forms", u"<Languages/>").commit());
-    EXPECT_EQ(statements().volumeList(), std::vector<com::Variant>{com::Variant(kVolume)});
+    EXPECT_EQ(guidsOf(statements().volumeList()), std::vector<com::Variant>{com::Variant(kVolume)});
 
     // A new row has no string table until the first save.
     std::optional<com::Variant> table = statements().stringTableRead(kVolumeLower);
@@ -176,24 +185,24 @@ TEST_F(ProjectDatabaseTest, ProjectRowsMembersAndPackages)
 {
     ASSERT_TRUE(statements().projectInsert(kProject, u"Studio", u"The studio").commit());
     ASSERT_TRUE(statements().projectInsert(kOtherProject, u"Demo", u"").commit());
-    EXPECT_EQ(statements().projectList(),
+    EXPECT_EQ(guidsOf(statements().projectList()),
               (std::vector<com::Variant>{com::Variant(kProject), com::Variant(kOtherProject)}));
 
     statements().memberInsert(kProject, kVolume);
     statements().memberInsert(kProject, kOtherVolume);
     statements().memberInsert(kOtherProject, kVolume);
-    EXPECT_EQ(statements().memberList(kProject),
+    EXPECT_EQ(guidsOf(statements().memberList(kProject)),
               (std::vector<com::Variant>{com::Variant(kVolume), com::Variant(kOtherVolume)}));
     // GUIDs in other letter case name the same rows; only that project's membership goes.
     statements().memberDelete(u"{0d9b8e1a-4c0e-4a63-9f6c-3d3a4e8a1b11}", kVolumeLower);
-    EXPECT_EQ(statements().memberList(kProject), std::vector<com::Variant>{com::Variant(kOtherVolume)});
-    EXPECT_EQ(statements().memberList(kOtherProject), std::vector<com::Variant>{com::Variant(kVolume)});
+    EXPECT_EQ(guidsOf(statements().memberList(kProject)), std::vector<com::Variant>{com::Variant(kOtherVolume)});
+    EXPECT_EQ(guidsOf(statements().memberList(kOtherProject)), std::vector<com::Variant>{com::Variant(kVolume)});
 
     ASSERT_TRUE(statements().packageInsert(kPackage, u"Release", u"", kProject, u"<Package Path=\"a\"/>").commit());
     ASSERT_TRUE(statements()
                     .packageInsert(u"{0D9B8E1A-4C0E-4A63-9F6C-3D3A4E8A1B22}", u"Other", u"", kOtherProject, u"")
                     .commit());
-    EXPECT_EQ(statements().projectPackages(kProject), std::vector<com::Variant>{com::Variant(kPackage)});
+    EXPECT_EQ(guidsOf(statements().projectPackages(kProject)), std::vector<com::Variant>{com::Variant(kPackage)});
 
     // A new project row has no packages document until its first update.
     EXPECT_EQ(database_.scalar("SELECT xml FROM project WHERE Project = 'Studio'"), "<null>");
@@ -216,7 +225,7 @@ TEST_F(ProjectDatabaseTest, ProjectRowsMembersAndPackages)
 }
 
 // Binary data where text belongs (another program wrote it, or the file is damaged): the error says where,
-// so that the row can be found and mended.
+// so that the row can be found and mended. A list gives the error with its row and reads the rows around it.
 TEST_F(ProjectDatabaseTest, BinaryDataInATextColumnIsAnErrorThatNamesTableRowAndColumn)
 {
     struct Case {
@@ -233,17 +242,17 @@ TEST_F(ProjectDatabaseTest, BinaryDataInATextColumnIsAnErrorThatNamesTableRowAnd
         {"volumeStrings", "INSERT INTO Volume (GUID, TranslationTable) VALUES ('{V}', x'00')",
          [](ProjectDatabase db) { db.stringTableRead(u"{V}"); }, {u"{V}", u"\"TranslationTable\""}},
         {"volumeGUID", "INSERT INTO Volume (GUID, Volume) VALUES ('{V}', 'ok'), (x'7B00', 'v')",
-         [](ProjectDatabase db) { db.volumeList(); }, {u"\"Volume\"", u"number 2", u"\"GUID\""}},
+         [](ProjectDatabase db) { guidsOf(db.volumeList()); }, {u"\"Volume\"", u"number 2", u"\"GUID\""}},
         {"projectDescription", "INSERT INTO project (GUID, Project, Description) VALUES ('{P}', 'p', x'01')",
          [](ProjectDatabase db) { db.projectQuery(u"{P}"); }, {u"\"project\"", u"{P}", u"\"Description\""}},
-        {"projectGUID", "INSERT INTO project (GUID) VALUES (x'01')", [](ProjectDatabase db) { db.projectList(); },
+        {"projectGUID", "INSERT INTO project (GUID) VALUES (x'01')", [](ProjectDatabase db) { guidsOf(db.projectList()); },
          {u"\"project\"", u"number 1", u"\"GUID\""}},
         {"member", "INSERT INTO projectVolume (project, Volume) VALUES ('{P}', x'01')",
-         [](ProjectDatabase db) { db.memberList(u"{P}"); }, {u"\"projectVolume\"", u"{P}", u"\"Volume\""}},
+         [](ProjectDatabase db) { guidsOf(db.memberList(u"{P}")); }, {u"\"projectVolume\"", u"number 1", u"\"Volume\""}},
         {"packageXml", "INSERT INTO package (GUID, Package, xml) VALUES ('{K}', 'k', x'01')",
          [](ProjectDatabase db) { db.packageQuery(u"{K}"); }, {u"\"package\"", u"{K}", u"\"xml\""}},
         {"packageGUID", "INSERT INTO package (GUID, projectguid) VALUES (x'01', '{P}')",
-         [](ProjectDatabase db) { db.projectPackages(u"{P}"); }, {u"\"package\"", u"number 1", u"\"GUID\""}},
+         [](ProjectDatabase db) { guidsOf(db.projectPackages(u"{P}")); }, {u"\"package\"", u"number 1", u"\"GUID\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +271,15 @@ TEST_F(ProjectDatabaseTest, BinaryDataInATextColumnIsAnErrorThatNamesTableRowAnd
         for (const std::u16string& name : c.named)
             EXPECT_NE(description.find(name), std::u16string::npos) << com::toUtf8(description);
     }
+
+    database_.exec("DELETE FROM Volume");
+    database_.exec("INSERT INTO Volume (GUID) VALUES ('{A}'), (x'7B00'), ('{C}')");
+    const std::vector<VocarySrv::ListedRow> rows = statements().volumeList();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].get(), com::Variant(u"{A}"));
+    EXPECT_TRUE(rows[1].unreadable.has_value());
+    EXPECT_EQ(rows[1].number, u"2");
+    EXPECT_EQ(rows[2].get(), com::Variant(u"{C}"));
 }
 
 } // namespace

@@ -134,6 +134,36 @@ TEST_F(ProjectTest, UpdateWritesRowAndMembershipsInOneTransaction)
     });
 }
 
+TEST_F(ProjectTest, UpdateWithLeavesTheProjectAndItsRowsAsTheyWereWhenTheUpdateFails)
+{
+    run([&] {
+        com::Ref<Volume> a = makeVolume(u"A", {kEnglish});
+        com::Ref<Volume> b = makeVolume(u"B", {kEnglish});
+        com::Ref<Project> project = makeProject(u"Before", {a});
+        project->put_Description(u"Old");
+        ASSERT_TRUE(project->Update());
+
+        // A dialog's edit: new name and description, A dropped (its row goes at once), B ticked.
+        auto ticked = com::make<VocarySrv::Volumes>();
+        ticked->Insert(b);
+        workspace.exec("CREATE TRIGGER refuse BEFORE UPDATE ON project BEGIN SELECT RAISE(ABORT, 'locked'); END");
+        EXPECT_FALSE(project->UpdateWith(u"After", u"New", ticked));
+        EXPECT_NE(project->failure().find(u"locked"), std::u16string::npos);
+        EXPECT_EQ(project->get_Name(), u"Before");
+        EXPECT_EQ(project->get_Description(), u"Old");
+        ASSERT_EQ(project->get_Volumes()->get_Count(), 1);
+        EXPECT_EQ(project->get_Volumes()->get_Item(com::Variant(int32_t(1))), a);
+        EXPECT_EQ(workspace.scalar("SELECT Project FROM project"), "Before");
+        EXPECT_EQ(membershipRows(project), std::vector<std::string>{utf8(a->get_GUID())});
+
+        workspace.exec("DROP TRIGGER refuse");
+        EXPECT_TRUE(project->UpdateWith(u"After", u"New", ticked));
+        EXPECT_EQ(project->get_Name(), u"After");
+        EXPECT_EQ(workspace.scalar("SELECT Project FROM project"), "After");
+        EXPECT_EQ(membershipRows(project), std::vector<std::string>{utf8(b->get_GUID())});
+    });
+}
+
 TEST_F(ProjectTest, UpdateOfAMissingRowIsFalse)
 {
     run([&] {

@@ -77,7 +77,7 @@ protected:
                                                 {u"Open", {{kEnglish, u"Open"}, {kGerman, u"Öffnen"}, {kFrench, u"Ouvrir"}}},
                                                 {u"Two lines", {{kGerman, u"Zeile 1\r\nZeile 2"}}},
                                                 {u"Untranslated", {}},
-                                                {u"A=B", {{kGerman, u"x=y"}}},
+                                                {u"Ratio", {{kGerman, u"x=y"}}},
                                             });
         com::Ref<Volume> menus = makeVolume(u"Menus", {kEnglish}, {{u"File", {{kEnglish, u"File"}}}});
         com::Ref<Project> project = makeProject(u"Demo", {forms, menus});
@@ -99,7 +99,7 @@ protected:
         return rule() + "\r\n// Generated From Project: Demo\r\n// Project GUID: " + utf8(project->get_GUID()) +
                "\r\n// Language: 7\r\n" + rule() + "\r\n\r\n" +
                volumeBanner("Forms", volumes->get_Item(com::Variant(int32_t(1)))->get_GUID()) + "Open=" + oeffnen +
-               "\r\n" + "Two lines=<!--\r\nZeile 1\r\nZeile 2\r\n-->\r\n" + "Untranslated=\r\n" + "A=B=x=y\r\n" +
+               "\r\n" + "Two lines=<!--\r\nZeile 1\r\nZeile 2\r\n-->\r\n" + "Untranslated=\r\n" + "Ratio=x=y\r\n" +
                volumeBanner("Menus", volumes->get_Item(com::Variant(int32_t(2)))->get_GUID()) + "File=\r\n";
     }
 };
@@ -129,7 +129,7 @@ TEST_P(PublishCodePage, WritesTheGoldenFileOfEveryLanguage)
         // French: a language the second volume lacks, and strings without a French text, give empty values.
         const std::string french = readBytes(out("Demo12.txt"));
         EXPECT_NE(french.find("// Language: 12\r\n"), std::string::npos);
-        EXPECT_NE(french.find("\r\nOpen=Ouvrir\r\nTwo lines=\r\nUntranslated=\r\nA=B=\r\n"), std::string::npos);
+        EXPECT_NE(french.find("\r\nOpen=Ouvrir\r\nTwo lines=\r\nUntranslated=\r\nRatio=\r\n"), std::string::npos);
         EXPECT_NE(french.find("\r\nFile=\r\n"), std::string::npos);
     });
 }
@@ -311,6 +311,39 @@ TEST_F(PublishTest, StopsAtTheFirstLanguageThatFails)
         EXPECT_FALSE(pak->Publish());
         EXPECT_EQ(workspace.files("out"), std::set<std::string>{"7"});
         EXPECT_EQ(workspace.files("out/7"), std::set<std::string>{"App.lng"});
+    });
+}
+
+// Each volume read and each file put in place is reported first, naming it; a stop at a volume writes
+// nothing, a stop at a file leaves the files before it written and the rest as they were.
+TEST_F(PublishTest, EachStepIsReportedFirstAndAStopLeavesWhatWasNotDoneUntouched)
+{
+    struct Step {
+        size_t step, steps;
+        std::string name;
+        bool operator==(const Step&) const = default;
+    };
+    run([&] {
+        com::Ref<Project> project = makeDemoProject();
+        com::Ref<Package> pak = makePackage(project, u"Pack", u16(out("App[LangID].lng")), {kGerman, kFrench});
+        std::ofstream(out("App12.lng"), std::ios::binary) << "the old French dictionary";
+        for (size_t stopAt : {size_t(0), size_t(1), size_t(2), size_t(3)}) {
+            SCOPED_TRACE(stopAt);
+            std::vector<Step> steps;
+            const bool published = pak->Publish([&](size_t step, size_t count, std::u16string_view name) {
+                steps.push_back({step, count, utf8(std::u16string(name))});
+                return step < stopAt;
+            });
+            EXPECT_FALSE(published);
+            EXPECT_EQ(pak->publishFailure(), u"Publishing was stopped.");
+            const std::vector<Step> all{{0, 4, "Forms"}, {1, 4, "Menus"}, {2, 4, out("App7.lng")}, {3, 4, out("App12.lng")}};
+            EXPECT_EQ(steps, std::vector<Step>(all.begin(), all.begin() + std::min(stopAt + 1, all.size())));
+            EXPECT_EQ(stdfs::exists(out("App7.lng")), stopAt >= 3);
+            EXPECT_EQ(readBytes(out("App12.lng")), "the old French dictionary");
+            EXPECT_EQ(workspace.files("out").size(), stopAt >= 3 ? 2u : 1u);  // nothing half made beside them
+        }
+        ASSERT_TRUE(pak->Publish([](size_t, size_t, std::u16string_view) { return true; }));
+        EXPECT_NE(readBytes(out("App12.lng")), "the old French dictionary");
     });
 }
 
@@ -601,7 +634,7 @@ TEST_F(PublishTest, GenerateWritesAnyLanguageAndNeedsAProject)
         ASSERT_TRUE(pak->Generate(u16(out("Any.txt")), 1036));
         const std::string text = readBytes(out("Any.txt"));
         EXPECT_NE(text.find("// Language: 1036\r\n"), std::string::npos);
-        EXPECT_NE(text.find("\r\nOpen=\r\nTwo lines=\r\nUntranslated=\r\nA=B=\r\n"), std::string::npos);
+        EXPECT_NE(text.find("\r\nOpen=\r\nTwo lines=\r\nUntranslated=\r\nRatio=\r\n"), std::string::npos);
 
         auto loose = com::make<Package>();
         EXPECT_FALSE(loose->Generate(u16(out("Loose.txt")), kGerman));

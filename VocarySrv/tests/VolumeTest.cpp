@@ -158,20 +158,52 @@ TEST(Volume, DataChangedAcrossLoadEditAndSave)
     });
 }
 
-TEST(Volume, FailedSaveLeavesDataChanged)
+// The description of the error that a Save raises; "" when it raises none.
+std::u16string saveFailure(VocarySrv::Volume& vol)
+{
+    try {
+        vol.Save();
+    } catch (const VocarySrv::VolumeNotStored& e) {
+        return e.description();
+    }
+    return {};
+}
+
+TEST(Volume, AFailedSaveRaisesAnErrorNamingTheVolumeAndTheReasonAndLeavesDataChanged)
 {
     TestDatabase database;
     ASSERT_TRUE(database.ok());
     onFreshThread([&] {
         openService(database.connectionString());
         auto vol = com::make<VocarySrv::Volume>();
+        vol->put_Name(u"Dialogs");
         ASSERT_TRUE(vol->Insert());
         vol->get_TranslationTable()->Add(newString(u"Open"));
+
+        // The database refuses the write.
         database.exec("CREATE TRIGGER refuse BEFORE UPDATE OF TranslationTable ON Volume "
                       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        vol->Save();  // the write itself is trapped
+        std::u16string description = saveFailure(*vol);
+        EXPECT_NE(description.find(u"Dialogs"), std::u16string::npos) << com::toUtf8(description);
+        EXPECT_NE(description.find(u"refused"), std::u16string::npos) << com::toUtf8(description);
         EXPECT_TRUE(vol->get_DataChanged());
         EXPECT_EQ(database.scalar("SELECT TranslationTable FROM Volume"), "<null>");
+        database.exec("DROP TRIGGER refuse");
+
+        // Another program holds the write lock: the save waits as long as the connection is willing to,
+        // then gives up.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(database.file().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        description = saveFailure(*vol);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_NE(description.find(u"Dialogs"), std::u16string::npos) << com::toUtf8(description);
+        EXPECT_NE(description.find(u"locked"), std::u16string::npos) << com::toUtf8(description);
+        EXPECT_TRUE(vol->get_DataChanged());
+
+        EXPECT_EQ(saveFailure(*vol), u"");
+        EXPECT_FALSE(vol->get_DataChanged());
     });
 }
 
@@ -190,17 +222,19 @@ TEST(Volume, NullNameInARow)
         auto vol = com::make<VocarySrv::Volume>();
         vol->put_GUID(com::fromUtf8(broken));
         auto helper = com::make<VocarySrv::VocarySrvHelper>();
-        EXPECT_EQ(errorOf([&] { helper->put_ConnectionString(database.connectionString()); }),
-                  com::err::InvalidUseOfNull);
+        EXPECT_EQ(errorOf([&] { helper->put_ConnectionString(database.connectionString()); }), 0);
         EXPECT_EQ(errorOf([&] { vol->Query(); }), com::err::InvalidUseOfNull);
         EXPECT_TRUE(vol->get_Valid());
 
-        // The load stops there: the volumes before stay, and the list is not read again.
+        // The load leaves that row out and reads the others; the list is not read again.
         com::Ref<VocarySrv::Volumes> volumes = systemVolumes();
-        ASSERT_EQ(volumes->get_Count(), 1);
+        ASSERT_EQ(volumes->get_Count(), 2);
         EXPECT_EQ(volumes->get_Item(com::Variant(int32_t(1)))->get_Name(), u"first");
+        EXPECT_EQ(volumes->get_Item(com::Variant(int32_t(2)))->get_Name(), u"last");
+        ASSERT_EQ(helper->SkippedRows().size(), 1u);
+        EXPECT_EQ(helper->SkippedRows()[0].row, u"Volume \"" + com::fromUtf8(broken) + u"\"");
         volumes->Load();
-        EXPECT_EQ(volumes->get_Count(), 1);
+        EXPECT_EQ(volumes->get_Count(), 2);
     });
 }
 

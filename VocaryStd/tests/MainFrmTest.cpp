@@ -12,12 +12,15 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -41,6 +44,24 @@ protected:
     VocaryStd::Band* band(const char* name) const { return main->bar().band(QString::fromLatin1(name)); }
     VocaryStd::Band* tab(const char* name) const { return band("WorkSpace")->childBand(QString::fromLatin1(name)); }
     bool viewChecked(const char* name) const { return band("View")->tool(QString::fromLatin1(name))->checked(); }
+    bool toolbarChecked(const char* name) const
+    {
+        VocaryStd::Tool* tool = band("ViewTool")->tool(QString::fromLatin1(name));
+        EXPECT_EQ(tool->checked(), tool->action()->isChecked()) << name;  // what the button shows
+        return tool->checked();
+    }
+    // Whether the pane shows: in its own band or as a tab of a shown work space.
+    bool paneShown(const char* name) const
+    {
+        return band(name)->isVisible() || (tab(name)->isVisible() && band("WorkSpace")->isVisible());
+    }
+    // The entry of Qt's own context menu of the toolbars and docks that shows or hides a band's dock.
+    QAction* qtMenuEntry(const char* bandName) const
+    {
+        QMenu* menu = main->createPopupMenu();  // the main window's child
+        QAction* entry = band(bandName)->dock()->toggleViewAction();
+        return menu->actions().contains(entry) ? entry : nullptr;
+    }
     void click(const char* bandName, const char* tool) const
     {
         band(bandName)->tool(QString::fromLatin1(tool))->click();
@@ -61,6 +82,25 @@ protected:
         string->put_NativeString(u"Unsaved");
         ASSERT_TRUE(volume->get_TranslationTable()->Add(string));
         ASSERT_TRUE(volume->get_DataChanged());
+    }
+
+    // The stored string table of the volume, "<null>" while none was saved.
+    std::string storedTable(const com::Ref<VocarySrv::Volume>& volume) const
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT TranslationTable FROM Volume WHERE GUID = ?", -1, &statement, nullptr);
+        const std::string guid = com::toUtf8(volume->get_GUID());
+        sqlite3_bind_text(statement, 1, guid.c_str(), -1, SQLITE_TRANSIENT);
+        std::string value = "<no row>";
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(statement, 0);
+            value = text ? reinterpret_cast<const char*>(text) : "<null>";
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return value;
     }
 
     std::unique_ptr<MainFrm> main;
@@ -115,12 +155,81 @@ TEST_F(MainFrmTest, ViewToolsToggleBandsAndTheCloseButtonUnchecksThem)
     EXPECT_FALSE(viewChecked("Message"));
     EXPECT_FALSE(band("Message")->isVisible());
 
-    // Closing the work space hides its tabs one by one.
+    // Closing the work space hides its tabs one by one; the toolbar's tools follow as the menu's do.
     band("WorkSpace")->dock()->close();
-    for (const char* pane : {"Projects", "Volumes", "Spy", "Tools"})
+    for (const char* pane : {"Projects", "Volumes", "Spy", "Tools"}) {
         EXPECT_FALSE(viewChecked(pane)) << pane;
-    // The toolbar's tools are not kept in step: they keep their stored state.
-    EXPECT_TRUE(band("ViewTool")->tool(QStringLiteral("Projects"))->checked());
+        EXPECT_FALSE(toolbarChecked(pane)) << pane;
+    }
+    EXPECT_FALSE(toolbarChecked("Message"));
+}
+
+TEST_F(MainFrmTest, EachToolbarButtonShowsAHiddenPaneAndHidesAShownOne)
+{
+    for (const char* pane : {"Projects", "Volumes", "Spy", "Tools", "Property", "Message", "String"}) {
+        SCOPED_TRACE(pane);
+        ASSERT_TRUE(paneShown(pane));
+        EXPECT_TRUE(toolbarChecked(pane));
+        for (bool shown : {false, true, false, true}) {
+            click("ViewTool", pane);
+            EXPECT_EQ(paneShown(pane), shown);
+            EXPECT_EQ(toolbarChecked(pane), shown);
+            EXPECT_EQ(viewChecked(pane), shown);
+        }
+    }
+    // The menu and the toolbar work on the same state.
+    click("View", "Message");
+    EXPECT_FALSE(toolbarChecked("Message"));
+    click("ViewTool", "Message");
+    EXPECT_TRUE(paneShown("Message"));
+    EXPECT_TRUE(viewChecked("Message"));
+}
+
+TEST_F(MainFrmTest, ThePaneToolsFollowQtsOwnDockMenuAndARestoredLayout)
+{
+    // Hidden and shown again from Qt's own context menu of toolbars and docks.
+    QAction* message = qtMenuEntry("Message");
+    ASSERT_TRUE(message);
+    message->trigger();
+    settle();
+    EXPECT_FALSE(band("Message")->isVisible());
+    EXPECT_FALSE(viewChecked("Message"));
+    EXPECT_FALSE(toolbarChecked("Message"));
+    message = qtMenuEntry("Message");
+    message->trigger();
+    settle();
+    EXPECT_TRUE(band("Message")->isVisible());
+    EXPECT_TRUE(viewChecked("Message"));
+    EXPECT_TRUE(toolbarChecked("Message"));
+    click("ViewTool", "Message");  // the next click hides it
+    EXPECT_FALSE(band("Message")->isVisible());
+
+    // A layout saved with the property pane hidden and restored after it was shown again.
+    click("View", "Property");
+    const QByteArray saved = main->saveState();
+    click("View", "Property");
+    ASSERT_TRUE(band("Property")->isVisible());
+    ASSERT_TRUE(main->restoreState(saved));
+    settle();
+    EXPECT_FALSE(band("Property")->isVisible());
+    EXPECT_FALSE(viewChecked("Property"));
+    EXPECT_FALSE(toolbarChecked("Property"));
+    click("ViewTool", "Property");
+    EXPECT_TRUE(band("Property")->isVisible());
+    EXPECT_TRUE(band("Property")->dock()->isVisible());
+
+    // Qt's menu offers a pane's own dock only while the pane is in it, not while it is a tab.
+    EXPECT_FALSE(band("Volumes")->dock()->toggleViewAction()->isVisible());
+    main->Attach(main->volumesFrm());
+    EXPECT_TRUE(band("Volumes")->dock()->toggleViewAction()->isVisible());
+    main->Attach(main->volumesFrm());
+
+    // Floating a band and docking it again changes nothing of the sort.
+    band("WorkSpace")->dock()->setFloating(true);
+    band("WorkSpace")->dock()->setFloating(false);
+    settle();
+    for (const char* pane : {"Projects", "Volumes", "Spy", "Tools"})
+        EXPECT_TRUE(paneShown(pane) && viewChecked(pane) && toolbarChecked(pane)) << pane;
 }
 
 TEST_F(MainFrmTest, AttachMovesAPaneToItsOwnBandAndBack)
@@ -194,22 +303,68 @@ TEST_F(MainFrmTest, SaveWritesChangedVolumesAndBothProfiles)
     EXPECT_TRUE(studiotest::messages(script).empty());
 }
 
-TEST_F(MainFrmTest, ASaveThatFailsNamesTheVolumeAndStopsThere)
+TEST_F(MainFrmTest, ASaveThatFailsIsReportedOnceKeepsItsChangesAndTheRestIsStillSaved)
 {
-    auto lost = insertVolume(u"Lost volume");
-    changeStrings(lost);
-    // The volume's row goes behind the studio's back: its save cannot find it.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM Volume", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    // The row goes behind the studio's back; the database refuses the write (as when another program holds
+    // its write lock or the disk is full).
+    const std::pair<const char*, std::string> failures[] = {
+        {"row gone", "DELETE FROM Volume WHERE Volume = 'Failing volume'"},
+        {"write refused", "CREATE TRIGGER refuse BEFORE UPDATE OF TranslationTable ON Volume "
+                          "WHEN OLD.Volume = 'Failing volume' BEGIN SELECT RAISE(ABORT, 'disk is full'); END"},
+    };
+    for (const auto& [label, sql] : failures) {
+        SCOPED_TRACE(label);
+        script.records.clear();
+        std::filesystem::remove(file("/Volumes.cfg"));
+        auto failing = insertVolume(u"Failing volume");
+        auto saved = insertVolume(u"Saved volume");
+        changeStrings(failing);
+        changeStrings(saved);
+        execSql(sql);
 
-    main->RunTool(QStringLiteral("Save"));
-    const auto shown = studiotest::messages(script);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find(u"Lost volume"), std::u16string::npos);
+        main->RunTool(QStringLiteral("Save"));
+        const bool refused = std::string(label) == "write refused";
+        EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"Failing volume", refused ? u"disk is full" : u""}));
+        EXPECT_EQ(studiotest::messages(script)[0].find(u"Saved volume"), std::u16string::npos);
+        EXPECT_TRUE(failing->get_DataChanged());
+        EXPECT_FALSE(saved->get_DataChanged());
+        EXPECT_TRUE(std::filesystem::exists(file("/Volumes.cfg")));
+        EXPECT_TRUE(main->isVisible());
+
+        execSql("DROP TRIGGER IF EXISTS refuse");
+        failing->Delete();
+        saved->Delete();
+    }
+}
+
+// A save shows each volume it saves and then each profile; cancelled, the volumes before are saved and the
+// rest keep their changes pending, and no profile is written.
+TEST_F(MainFrmTest, ASaveShowsItsStepsAndStopsWhereTheUserCancels)
+{
+    std::vector<com::Ref<VocarySrv::Volume>> volumes;
+    for (const char16_t* name : {u"Alpha", u"Beta", u"Gamma"}) {
+        volumes.push_back(insertVolume(name));
+        changeStrings(volumes.back());
+    }
+    {
+        studiotest::ProgressSteps steps(2);
+        main->RunTool(QStringLiteral("Save"));
+        EXPECT_EQ(steps.shown, (std::vector<std::string>{"Save|Saving: Alpha", "Save|Saving: Beta"}));
+    }
+    EXPECT_FALSE(volumes[0]->get_DataChanged());
+    EXPECT_TRUE(volumes[1]->get_DataChanged());
+    EXPECT_TRUE(volumes[2]->get_DataChanged());
     EXPECT_FALSE(std::filesystem::exists(file("/Volumes.cfg")));
-    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(studiotest::messages(script).empty());
+
+    studiotest::ProgressSteps steps;
+    main->RunTool(QStringLiteral("Save"));
+    EXPECT_EQ(steps.shown, (std::vector<std::string>{"Save|Saving: Beta", "Save|Saving: Gamma",
+                                                     "Save|Saving: " + file("/Volumes.cfg"),
+                                                     "Save|Saving: " + file("/Projects.cfg")}));
+    for (const auto& volume : volumes)
+        EXPECT_FALSE(volume->get_DataChanged());
+    EXPECT_TRUE(std::filesystem::exists(file("/Projects.cfg")));
 }
 
 TEST_F(MainFrmTest, ASecondShowStringFrmBringsBackTheOpenWindow)
@@ -223,11 +378,13 @@ TEST_F(MainFrmTest, ASecondShowStringFrmBringsBackTheOpenWindow)
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
 }
 
-TEST_F(MainFrmTest, ExitClosesWithoutAQuestionAndUnloadsThePanes)
+TEST_F(MainFrmTest, ExitWithNothingUnsavedClosesWithoutAQuestionAndUnloadsThePanes)
 {
     auto volume = insertVolume(u"Forms");
     changeStrings(volume);
+    main->RunTool(QStringLiteral("Save"));
     main->ShowStringFrm(volume);
+    script.records.clear();
     main->RunTool(QStringLiteral("Exit"));
     EXPECT_FALSE(main->isVisible());
     EXPECT_TRUE(studiotest::messages(script).empty());
@@ -235,12 +392,89 @@ TEST_F(MainFrmTest, ExitClosesWithoutAQuestionAndUnloadsThePanes)
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }
 
-TEST_F(MainFrmTest, ContentOpensTheHelpFile)
+// Closes the window as its close button and the "Exit" tool do, answering the question with answer; the
+// message boxes shown meanwhile.
+std::vector<std::u16string> closeAnswering(MainFrm& main, qtp::ScriptedPrompt& script, int answer)
 {
-    main->RunTool(QStringLiteral("Content"));
-    ASSERT_FALSE(script.records.empty());
-    EXPECT_EQ(script.records.back().kind, qtp::ScriptedPrompt::Kind::Help);
-    EXPECT_EQ(script.records.back().text, com::fromUtf8(file("/VocaryStd.html")));
+    script.records.clear();
+    script.msgBoxAnswers = {answer};
+    main.close();
+    return studiotest::messages(script);
+}
+
+TEST_F(MainFrmTest, ClosingWithUnsavedChangesAsksAndStaysOnCancelOrAFailedSaveAndClosesOnceSaved)
+{
+    auto volume = insertVolume(u"Typed strings");
+    changeStrings(volume);
+
+    auto shown = closeAnswering(*main, script, qtp::mb::Cancel);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(u"not saved"), std::u16string::npos);
+    EXPECT_NE(shown[0].find(u"Typed strings"), std::u16string::npos);
+    EXPECT_EQ(script.records[0].buttons & 7, qtp::mb::YesNoCancel);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->volumesFrm());
+    EXPECT_TRUE(volume->get_DataChanged());
+
+    // Save, but the database refuses: the failure is reported once and the studio stays with its changes.
+    execSql("CREATE TRIGGER refuse BEFORE UPDATE OF TranslationTable ON Volume "
+            "BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+    shown = closeAnswering(*main, script, qtp::mb::Yes);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].find(u"database is locked"), std::u16string::npos);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(volume->get_DataChanged());
+    EXPECT_EQ(storedTable(volume), "<null>");
+
+    execSql("DROP TRIGGER refuse");
+    shown = closeAnswering(*main, script, qtp::mb::Yes);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(main->volumesFrm(), nullptr);
+    EXPECT_FALSE(volume->get_DataChanged());
+    EXPECT_NE(storedTable(volume).find("Unsaved"), std::string::npos);
+}
+
+TEST_F(MainFrmTest, ClosingWithUnsavedChangesAndDiscardingThemClosesWithoutSaving)
+{
+    auto volume = insertVolume(u"Typed strings");
+    changeStrings(volume);
+    main->ShowStringFrm(volume);
+    const auto shown = closeAnswering(*main, script, qtp::mb::No);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(main->volumesFrm(), nullptr);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(storedTable(volume), "<null>");
+}
+
+// F1 and the "Content" tool open the help file; where the desktop has no viewer for it, a message names the
+// file instead of nothing happening.
+TEST_F(MainFrmTest, HelpOpensTheHelpFileOrNamesItWhenNothingCanShowIt)
+{
+    const std::u16string help = com::fromUtf8(file("/VocaryStd.html"));
+    const std::function<void()> asks[] = {
+        [&] { main->RunTool(QStringLiteral("Content")); },
+        [&] { QTest::keyClick(main.get(), Qt::Key_F1); },
+    };
+    for (bool viewer : {true, false}) {
+        for (const auto& ask : asks) {
+            SCOPED_TRACE(viewer ? "with a viewer" : "without a viewer");
+            script.records.clear();
+            script.helpViewer = viewer;
+            ask();
+            ASSERT_FALSE(script.records.empty());
+            EXPECT_EQ(script.records.front().kind, qtp::ScriptedPrompt::Kind::Help);
+            EXPECT_EQ(script.records.front().text, help);
+            const std::vector<std::u16string> shown = studiotest::messages(script);
+            if (viewer) {
+                EXPECT_TRUE(shown.empty());
+                continue;
+            }
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].find(help), std::u16string::npos);
+        }
+    }
 }
 
 } // namespace

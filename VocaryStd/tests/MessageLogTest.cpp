@@ -234,6 +234,51 @@ TEST_F(MessageLogTest, DoubleClicksRefuseWithANoticeWhatTheyCannotOpen)
     EXPECT_EQ(stringWindows(), 0);
 }
 
+// A translator whose host and server have gone: it still looks like a translator, but reading it fails.
+class GoneTranslator : public com::Object {
+public:
+    const com::MemberTable* members() const override
+    {
+        static const com::MemberTable table =
+            com::MemberTableBuilder<GoneTranslator>()
+                .get("VolumeGUID", 1,
+                     [](GoneTranslator&, com::Args&) -> Variant {
+                         com::raise(462, u"The remote server machine does not exist or is unavailable");
+                     })
+                .method("RemoteCommand", 2, [](GoneTranslator&, com::Args&) { return Variant(); })
+                .build();
+        return &table;
+    }
+};
+
+TEST_F(MessageLogTest, DoubleClicksThatFailSayWhy)
+{
+    main = openStudio();
+    ASSERT_TRUE(main);
+    const struct {
+        com::Ref<com::Object> sender;
+        int32_t code;
+        Variant data;
+        const char16_t* reason;
+    } cases[] = {
+        {com::make<GoneTranslator>(), 162, Variant(u"{FORM1}"),
+         u"The remote server machine does not exist or is unavailable"},
+        {dictionary, 146, Variant(com::Array{Variant(u"not"), Variant(u"a GUID")}), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        script.records.clear();
+        main->messageFrm()->List_DblClick(message(c.sender, c.code, c.data));
+        ASSERT_EQ(script.records.size(), 1u);
+        if (c.reason)
+            EXPECT_EQ(script.records[0].text, c.reason);
+        else
+            EXPECT_FALSE(script.records[0].text.empty());
+        EXPECT_EQ(script.records[0].buttons & Critical, Critical);
+        EXPECT_EQ(script.records[0].title, u"Message");
+    }
+}
+
 TEST_F(MessageLogTest, DoubleClicksOfferToCreateWhatIsMissing)
 {
     main = openStudio();

@@ -256,6 +256,83 @@ TEST_F(ProjectDialogsTest, PackageLanguagesAreCopiedUntilOkAndOkWithoutAChangeWr
     EXPECT_EQ(rowOf(pak)->get_Name(), u"Renamed in memory");
 }
 
+TEST_F(ProjectDialogsTest, AFailedProjectUpdateIsReportedAndLeavesTheProjectAsItWas)
+{
+    execSql("CREATE TRIGGER refuse BEFORE UPDATE ON project BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+    for (const char* button : {"btnApply", "btnOK"}) {
+        SCOPED_TRACE(button);
+        script.records.clear();
+        VocaryStd::ProjectFrm dialog(main.get());
+        dialog.putref_Project(alpha);
+        showWith<VocaryStd::ProjectFrm>(dialog, [&](VocaryStd::ProjectFrm& d) {
+            typeInto(d.Common->txtName, QStringLiteral("Renamed"));
+            d.Tabs->SelectTab(QStringLiteral("VolumeList"));
+            uitest::clickCheckBox(d.VolumeList->List, d.VolumeList->List->Item(forms->get_GUID()));
+            QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(d.btnApply->isEnabled());
+            EXPECT_EQ(d.Common->txtName->text(), QStringLiteral("Renamed"));
+            d.hide();
+        });
+        EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be stored", u"database is locked"}));
+        // In memory and in the database the project is what it was: its name, both volumes, both rows.
+        EXPECT_EQ(alpha->get_Name(), u"Alpha");
+        EXPECT_EQ(alpha->get_Volumes()->get_Count(), 2);
+        EXPECT_EQ(rowOf(alpha)->get_Name(), u"Alpha");
+        EXPECT_EQ(rowOf(alpha)->get_Volumes()->get_Count(), 2);
+    }
+}
+
+TEST_F(ProjectDialogsTest, ANewProjectWithAGUIDInUseIsReportedAndNothingIsCreated)
+{
+    const auto system = com::make<VocarySrv::VocarySrvHelper>()->get_SystemProjects();
+    for (const char* button : {"btnApply", "btnOK"}) {
+        SCOPED_TRACE(button);
+        script.records.clear();
+        const int32_t count = system->get_Count();
+        auto beta = com::make<Project>();
+        VocaryStd::NewProjFrm dialog(main.get());
+        dialog.putref_Project(beta);
+        std::u16string ownGuid;
+        showWith<VocaryStd::NewProjFrm>(dialog, [&](VocaryStd::NewProjFrm& d) {
+            ownGuid = beta->get_GUID();
+            typeInto(d.Info->txtGUID, QString::fromStdU16String(alpha->get_GUID()));
+            typeInto(d.Info->txtName, QStringLiteral("Beta"));
+            QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(d.btnApply->isEnabled());
+            EXPECT_FALSE(d.Info->txtGUID->isReadOnly());
+            d.hide();
+        });
+        EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be stored", u"Beta", u"exists already"}));
+        EXPECT_FALSE(beta->get_Valid());
+        EXPECT_EQ(beta->get_Name(), u"");
+        EXPECT_EQ(beta->get_GUID(), ownGuid);
+        EXPECT_EQ(system->get_Count(), count);
+        EXPECT_EQ(rowOf(alpha)->get_Name(), u"Alpha");
+    }
+}
+
+TEST_F(ProjectDialogsTest, AFailedPackageUpdateIsReportedAndLeavesThePackageAsItWas)
+{
+    auto pak = makePackage(alpha, u"Web", u"/tmp/Web[LangID].txt", {kEnglish, kGerman});
+    execSql("CREATE TRIGGER refuse BEFORE UPDATE ON package BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    VocaryStd::PackageFrm dialog(main.get());
+    dialog.putref_Package(pak);
+    showWith<VocaryStd::PackageFrm>(dialog, [&](VocaryStd::PackageFrm& d) {
+        typeInto(editorBox(d, "txtName"), QStringLiteral("Desktop"));
+        tickLanguage(d, kFrench);
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        d.hide();
+    });
+    EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be stored", u"Desktop"}));
+    EXPECT_EQ(pak->get_Name(), u"Web");
+    EXPECT_EQ(languagesOf(pak), (std::vector<int32_t>{kEnglish, kGerman}));
+    EXPECT_EQ(rowOf(pak)->get_Name(), u"Web");
+    EXPECT_EQ(languagesOf(rowOf(pak)), (std::vector<int32_t>{kEnglish, kGerman}));
+}
+
 TEST_F(ProjectDialogsTest, PublishingTellsWhatHappened)
 {
     const std::filesystem::path out = std::filesystem::path(folder()) / "out";
@@ -287,6 +364,29 @@ TEST_F(ProjectDialogsTest, PublishingTellsWhatHappened)
     EXPECT_NE(said[2].find(com::fromUtf8((out / "none" / "Demo7.txt").string())), std::u16string::npos);
     EXPECT_NE(said[2].find(KelbVocary::SystemLanguages()->ItemByID(kGerman)->get_Name()), std::u16string::npos);
     EXPECT_FALSE(std::filesystem::exists(out / "Demo.txt"));
+}
+
+// Publishing shows each volume, then each file; cancelled, it writes nothing and says nothing.
+TEST_F(ProjectDialogsTest, PublishingShowsItsStepsAndWritesNothingWhenCancelled)
+{
+    const std::filesystem::path out = std::filesystem::path(folder()) / "out";
+    std::filesystem::create_directories(out);
+    auto pak = makePackage(alpha, u"Good", com::fromUtf8((out / "Demo[LangID].txt").string()), {kGerman});
+    const size_t volumes = size_t(alpha->get_Volumes()->get_Count());
+    studiotest::ProgressSteps steps(volumes + 1);
+    VocaryStd::PublishsFrm dialog(main.get());
+    dialog.putref_Packages(alpha->get_Packages());
+    showWith<VocaryStd::PublishsFrm>(dialog, [&](VocaryStd::PublishsFrm& d) {
+        d.List->List->Select(d.List->List->Row(1));
+        QTest::mouseClick(d.btnPublish, Qt::LeftButton);
+    });
+    ASSERT_EQ(steps.shown.size(), volumes + 1);
+    for (size_t i = 0; i < volumes; ++i)
+        EXPECT_EQ(steps.shown[i], "Publish|Publishing: " +
+                                      com::toUtf8(alpha->get_Volumes()->get_Item(com::Variant(int32_t(i + 1)))->get_Name()));
+    EXPECT_EQ(steps.shown.back(), "Publish|Publishing: " + (out / "Demo7.txt").string());
+    EXPECT_TRUE(messages(script).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(out));
 }
 
 } // namespace

@@ -41,6 +41,7 @@ protected:
     Ref<SetFolder> sub;
 };
 
+// One menu at a time: the band of the node's kind alone, the pane's own "Blank" only over empty space.
 TEST_F(ProjectsPaneTest, ARightClickPopsUpTheBandOfTheNodesKind)
 {
     struct Case {
@@ -61,7 +62,7 @@ TEST_F(ProjectsPaneTest, ARightClickPopsUpTheBandOfTheNodesKind)
         if (c.target)
             click(c.target(), Qt::RightButton);
         else
-            QTest::mouseClick(view().Tree->viewport(), Qt::RightButton, {}, QPoint(100, view().Tree->height() - 30));
+            studiotest::rightClick(view().Tree->viewport(), QPoint(100, view().Tree->height() - 30));
         for (const char* band : {"Folder", "Project", "Volume", "Publish", "Blank"})
             EXPECT_EQ(popUp(band)->isVisible(), std::string(band) == c.band) << c.what << " " << band;
         // The pane sits in the work space: "Attachable" is ticked wherever it shows.

@@ -65,7 +65,10 @@ protected:
     }
     void click(TreeNode* n, Qt::MouseButton button = Qt::LeftButton) const
     {
-        QTest::mouseClick(view().Tree->viewport(), button, {}, at(n));
+        if (button == Qt::RightButton)
+            studiotest::rightClick(view().Tree->viewport(), at(n));
+        else
+            QTest::mouseClick(view().Tree->viewport(), button, {}, at(n));
     }
     // Runs a command of the pane's bands as a click on its tool would.
     void command(const char* band, const char* tool) const

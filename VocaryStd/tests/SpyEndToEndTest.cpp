@@ -70,6 +70,7 @@ protected:
         VocaryX::ProcessState::instance().spy().setConnector(&VocaryX::SpyLink::connectToServer);
         // A test build under load answers more slowly than the moment a host waits for the server.
         VocaryX::ProcessState::instance().spy().setAnswerLimit(10s);
+        VocaryStd::SpyFrm::setPollWait(10s);
     }
 
     void TearDown() override
@@ -84,6 +85,7 @@ protected:
         if (server > 0)
             rpc::testing::stopServer(server);
         rpc::setLaunchArguments({});
+        VocaryStd::SpyFrm::setPollWait(VocaryStd::SpyFrm::kPollWait);
         StudioTest::TearDown();
     }
 

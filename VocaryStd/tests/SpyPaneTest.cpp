@@ -11,6 +11,8 @@
 #include "VocaryStd/SpyView.h"
 #include "VocarySrv/Project.h"
 #include "platform/com/Error.h"
+#include "platform/rpc/Channel.h"
+#include "platform/rpc/Errors.h"
 
 #include <QMenu>
 #include <QTest>
@@ -53,6 +55,20 @@ protected:
     SpyFrm& pane() const { return *main->spyFrm(); }
     SpyView& view() const { return *pane().view(); }
     Lines properties() const { return rowsOf(*main->propertyFrm()->list()); }
+
+    // A stored project that the dictionary names, and a right click on the dictionary (its pop-up closed
+    // again); null when the project cannot be stored.
+    com::Ref<VocarySrv::Project> rightClickOfAStoredProjectsDictionary(const com::Ref<VocarySpy::AppDictionary>& dictionary)
+    {
+        auto project = com::make<VocarySrv::Project>();
+        project->put_Name(u"Demo");
+        if (!project->Insert())
+            return nullptr;
+        dictionary->put_ProjectGUID(project->get_GUID());
+        pane().View_RMouse(dictionary);
+        pane().bar().band(QStringLiteral("AppDictionary"))->menu()->hide();
+        return project;
+    }
 };
 
 TEST_F(SpyPaneTest, TheTreeShowsEachHostWithItsDictionariesBeforeItsTranslators)
@@ -190,12 +206,8 @@ TEST_F(SpyPaneTest, AddPublishAndPublishOpenThePackageDialogsOfTheDictionarysPro
     studiotest::registerControlLibrary();
     main = openStudio();
     ASSERT_TRUE(main);
-    auto project = com::make<VocarySrv::Project>();
-    project->put_Name(u"Demo");
-    ASSERT_TRUE(project->Insert());
-    dictionary->put_ProjectGUID(project->get_GUID());
-    pane().View_RMouse(dictionary);
-    pane().bar().band(QStringLiteral("AppDictionary"))->menu()->hide();
+    com::Ref<VocarySrv::Project> project = rightClickOfAStoredProjectsDictionary(dictionary);
+    ASSERT_TRUE(project);
     EXPECT_EQ(pane().selectedKey(), project->get_GUID());
     script.records.clear();
 
@@ -213,6 +225,48 @@ TEST_F(SpyPaneTest, AddPublishAndPublishOpenThePackageDialogsOfTheDictionarysPro
     pane().bar().band(QStringLiteral("AppDictionary"))->tool(QStringLiteral("Publish"))->click();
     EXPECT_EQ(offered, project->get_Packages());
     EXPECT_EQ(studiotest::modals(script), (std::vector<std::u16string>{u"PackageFrm", u"PublishsFrm"}));
+}
+
+// A registry whose server has stopped answering between two polls.
+class GoneRegistry : public com::Object {
+public:
+    const com::MemberTable* members() const override
+    {
+        static const com::MemberTable table =
+            com::MemberTableBuilder<GoneRegistry>()
+                .method("ClearInactiveObjects", 7,
+                        [](GoneRegistry&, com::Args&) -> Variant {
+                            com::raise(-2147023170, u"The remote procedure call failed");
+                        })
+                .get("NewEnum", typelib::DISPID_NEWENUM,
+                     [](GoneRegistry&, com::Args&) { return Variant(com::make<com::Enumerator>(com::Array{})); })
+                .build();
+        return &table;
+    }
+};
+
+TEST_F(SpyPaneTest, CommandsThatFailSayWhy)
+{
+    auto demo = host(u"Demo", 4321);
+    auto dictionary = demo->CreateAppDictionary();
+    dictionary->put_DictionaryFile(u"\\..\\Demo[LangID].txt");
+    main = openStudio();  // the control library that makes the package editor is not registered
+    ASSERT_TRUE(main);
+    com::Ref<VocarySrv::Project> project = rightClickOfAStoredProjectsDictionary(dictionary);
+    ASSERT_TRUE(project);
+    script.records.clear();
+
+    pane().bar().band(QStringLiteral("AppDictionary"))->tool(QStringLiteral("AddPublish"))->click();
+    ASSERT_EQ(script.records.size(), 1u);
+    EXPECT_EQ(script.records[0].buttons & qtp::mb::Critical, qtp::mb::Critical);
+    EXPECT_EQ(script.records[0].title, u"Spy");
+    EXPECT_FALSE(script.records[0].text.empty());
+
+    auto gone = com::make<GoneRegistry>();
+    SpyFrm::setRegistrySource([gone] { return com::Ref<com::Object>(gone); });
+    script.records.clear();
+    pane().bar().band(QStringLiteral("Blank"))->tool(QStringLiteral("ClearInactiveObjects"))->click();
+    EXPECT_EQ(studiotest::messages(script), std::vector<std::u16string>{u"The remote procedure call failed"});
 }
 
 TEST_F(SpyPaneTest, RightClicksOfferTheCommandsOfTheirObject)
@@ -318,20 +372,107 @@ TEST_F(SpyPaneTest, WithoutASpyServerThePaneSaysSoAndFillsInOnceOneAnswers)
     host(u"Demo", 4321);
     main = openStudio();
     ASSERT_TRUE(main);
+    auto now = std::chrono::steady_clock::now();
+    pane().backOff().setClock([&] { return now; });
     EXPECT_EQ(treeOf(view()), (Lines{"Processes", "  No spy server answers."}));
+    now += SpyFrm::kLongestBackOff;  // past any pause
     pane().Timer_Timer();
     EXPECT_TRUE(view().noServerShown());
 
     // A server answers, then fails on the poll: the pane says so again and binds the next one.
     server = Dying;
+    now += SpyFrm::kLongestBackOff;
     pane().Timer_Timer();
     EXPECT_EQ(treeOf(view()), (Lines{"Processes"}));
     dying->onSpy = [] { com::raise(-2147023170, u"The remote procedure call failed"); };
     pane().Timer_Timer();
     EXPECT_EQ(treeOf(view()), (Lines{"Processes", "  No spy server answers."}));
     server = Running;
+    now += SpyFrm::kLongestBackOff;
     pane().Timer_Timer();
     EXPECT_EQ(treeOf(view()), (Lines{"Processes", "  Demo:4321 *"}));
+}
+
+// A spy object that notes how long the call that reads its log may wait.
+class WaitProbe : public com::Object {
+public:
+    std::optional<std::chrono::milliseconds> wait;
+    const com::MemberTable* members() const override
+    {
+        static const com::MemberTable table = com::MemberTableBuilder<WaitProbe>()
+                                                  .get("MsgCol", 1,
+                                                       [](WaitProbe& self, com::Args&) {
+                                                           self.wait = rpc::WaitLimit::current();
+                                                           return Variant();
+                                                       })
+                                                  .build();
+        return &table;
+    }
+};
+
+TEST_F(SpyPaneTest, AServerThatDoesNotAnswerIsTriedAfterLongerAndLongerPausesEachTryWaitingAMoment)
+{
+    using namespace std::chrono_literals;
+    bool answering = false;
+    std::vector<std::chrono::milliseconds> waits;  // the wait in force at each try
+    auto stalled = com::make<ReentrantRegistry>();
+    SpyFrm::setRegistrySource([&]() -> com::Ref<com::Object> {
+        waits.push_back(rpc::WaitLimit::current().value_or(0ms));
+        if (!answering)
+            com::raise(rpc::err::Timeout, u"This operation returned because the timeout period expired");
+        return stalled;
+    });
+    main = openStudio();
+    ASSERT_TRUE(main);
+    ASSERT_FALSE(waits.empty());
+    EXPECT_EQ(pane().backOff().pause(), SpyFrm::kFirstBackOff);
+    auto now = std::chrono::steady_clock::now() + SpyFrm::kFirstBackOff;
+    pane().backOff().setClock([&] { return now; });
+    pane().Timer_Timer();
+    const size_t tries = waits.size();
+
+    // A tick within the pause asks nothing; the pause doubles after each failure, up to the longest.
+    std::chrono::milliseconds pause = 2 * SpyFrm::kFirstBackOff;
+    for (size_t failure = 1; failure <= 8; ++failure) {
+        SCOPED_TRACE(failure);
+        EXPECT_EQ(pane().backOff().pause(), pause);
+        now += pause - 1ms;
+        pane().Timer_Timer();
+        EXPECT_EQ(waits.size(), tries + failure - 1);
+        now += 1ms;
+        pane().Timer_Timer();
+        ASSERT_EQ(waits.size(), tries + failure);
+        EXPECT_EQ(waits.back(), SpyFrm::kPollWait);
+        pause = std::min(2 * pause, SpyFrm::kLongestBackOff);
+    }
+    EXPECT_EQ(pane().backOff().pause(), SpyFrm::kLongestBackOff);
+    // What the user asks for meanwhile waits only a moment too.
+    auto object = com::make<WaitProbe>();
+    pane().View_Click(object);
+    EXPECT_EQ(object->wait, SpyFrm::kPollWait);
+
+    // Once it answers, every tick polls again, each waiting a moment too.
+    answering = true;
+    now += pause;
+    pane().Timer_Timer();
+    EXPECT_FALSE(view().noServerShown());
+    EXPECT_EQ(pane().backOff().pause(), 0ms);
+    std::optional<std::chrono::milliseconds> spyWait;
+    stalled->onSpy = [&] { spyWait = rpc::WaitLimit::current(); };
+    pane().Timer_Timer();
+    pane().Timer_Timer();
+    EXPECT_EQ(stalled->spies, 2);
+    EXPECT_EQ(spyWait, SpyFrm::kPollWait);
+    pane().View_Click(object);  // a host may take its time to answer the user
+    EXPECT_GT(object->wait, SpyFrm::kPollWait);
+
+    // A poll that fails starts the pauses again from the first.
+    stalled->onSpy = [] { com::raise(rpc::err::Timeout, u"This operation returned because the timeout period expired"); };
+    pane().Timer_Timer();
+    EXPECT_TRUE(view().noServerShown());
+    EXPECT_EQ(pane().backOff().pause(), SpyFrm::kFirstBackOff);
+    pane().Timer_Timer();
+    EXPECT_EQ(stalled->spies, 3);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <filesystem>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -48,13 +50,61 @@ TEST_F(StartUpTest, FirstStartShowsTheTipAndItsOKWritesOneStartupSectionHoweverO
     EXPECT_EQ(count(saved, "<CurrentTip>2</CurrentTip>"), 1u) << saved;
 }
 
-TEST_F(StartUpTest, AMalformedConfigurationRunsOnTheDefaultsAndUnknownElementsSurviveASave)
+TEST_F(StartUpTest, AConfigurationThatCannotBeReadIsToldApartFromAMissingOne)
 {
-    writeFile("/VocaryStd.cfg", "<Configure><Startup><ShowTipFrm>");
+    const std::string config = file("/VocaryStd.cfg");
+    const std::pair<const char*, std::string> damages[] = {
+        {"last bytes cut off", "<Configure><Startup><ShowTipFrm>FALSE</ShowTipFrm></Startup></Conf"},
+        {"cut inside a key", "<Configure><Startup><ShowTipFrm>"},
+        {"empty", ""},
+        {"no root element", "<?xml version=\"1.0\"?>"},
+    };
+    for (const auto& [label, text] : damages) {
+        SCOPED_TRACE(label);
+        writeFile("/VocaryStd.cfg", text);
+        EXPECT_FALSE(XmlCfg::LoadFile(com::fromUtf8(config)));
+        EXPECT_EQ(XmlCfg::ConfigDocument().get_documentElement().get_tagName(), u"Configure");
+        EXPECT_EQ(XmlCfg::GetValue(u"Startup", u"ShowTipFrm"), u"");
+    }
+    writeFile("/VocaryStd.cfg", "<Configure/>");
+    EXPECT_TRUE(XmlCfg::LoadFile(com::fromUtf8(config)));
+    std::filesystem::remove(config);
+    EXPECT_TRUE(XmlCfg::LoadFile(com::fromUtf8(config)));  // a first start
+
+    // Kept aside under a name not yet taken.
+    for (const char* kept : {"/VocaryStd.cfg.damaged", "/VocaryStd.cfg.damaged-2"}) {
+        writeFile("/VocaryStd.cfg", kept);
+        EXPECT_EQ(XmlCfg::KeepDamagedFile(com::fromUtf8(config)), com::fromUtf8(file(kept)));
+        EXPECT_EQ(readFile(kept), kept);
+        EXPECT_FALSE(std::filesystem::exists(config));
+    }
+}
+
+TEST_F(StartUpTest, ADamagedConfigurationIsReportedAndKeptBesideBeforeASaveReplacesIt)
+{
+    const std::string whole = "<Configure><Database><Password>s3cret7</Password></Database>"
+                              "<Startup><ShowTipFrm>FALSE</ShowTipFrm><CurrentTip>3</CurrentTip></Startup>"
+                              "</Configure>";
+    const std::string damaged = whole.substr(0, whole.size() - 7);
+    writeFile("/VocaryStd.cfg", damaged);
+
     ASSERT_EQ(VocaryStd::StartUp(), VocaryStd::StartUpResult::Run);
     EXPECT_EQ(XmlCfg::GetValue(u"Startup", u"ShowTipFrm"), u"");
-    EXPECT_EQ(XmlCfg::ConfigDocument().get_documentElement().get_tagName(), u"Configure");
+    const std::u16string named = com::fromUtf8(file("/VocaryStd.cfg") + "\n");
+    const std::u16string kept = com::fromUtf8(file("/VocaryStd.cfg.damaged"));
+    EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be read", named, kept}));
+    EXPECT_EQ(studiotest::messages(script)[0].find(u"s3cret7"), std::u16string::npos);
 
+    // The next save of the configuration (the tip dialog's OK) writes a file of its own; the damaged one
+    // stays as it was for the user to mend.
+    XmlCfg::SetValue(u"Startup", u"CurrentTip", u"1");
+    ASSERT_TRUE(VocaryStd::SaveConfig());
+    EXPECT_EQ(readFile("/VocaryStd.cfg.damaged"), damaged);
+    EXPECT_NE(readFile("/VocaryStd.cfg").find("<CurrentTip>1</CurrentTip>"), std::string::npos);
+}
+
+TEST_F(StartUpTest, UnknownElementsSurviveASave)
+{
     writeFile("/VocaryStd.cfg", "<Settings><Other a=\"1\">kept</Other><Startup><X/></Startup></Settings>");
     XmlCfg::LoadFile(com::fromUtf8(file("/VocaryStd.cfg")));
     XmlCfg::SetValue(u"Startup", u"CurrentTip", u"4");
@@ -79,6 +129,36 @@ TEST_F(StartUpTest, LockedLanguagesAreReadFromTheConfiguration)
     com::Ref<KelbVocary::Languages> locked = VocaryStd::LanguageLockList();
     EXPECT_FALSE(locked->get_PreserveDefault());
     ASSERT_EQ(locked->get_Count(), 2);
+}
+
+// Rows that cannot be read keep the studio from none of the others: it starts, says once which rows it left
+// out and why, and leaves them in the database as they are.
+TEST_F(StartUpTest, UnreadableRowsAreNamedOnceAndTheOthersLoad)
+{
+    const std::vector<std::string> planted = {
+        "INSERT INTO Volume (GUID, Volume) VALUES ('{00000000-0000-4000-8000-000000000001}', 'Kept')",
+        "INSERT INTO Volume (GUID, Volume) VALUES ('{00000000-0000-4000-8000-000000000002}', NULL)",
+        "INSERT INTO Volume (GUID, Volume) VALUES ('no GUID at all', 'Odd')",
+        "INSERT INTO Volume (GUID, Volume, Description) "
+        "VALUES ('{00000000-0000-4000-8000-000000000003}', 'Blob', x'00')",
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
+    for (const std::string& statement : planted)
+        ASSERT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statement;
+    sqlite3_close(db);
+
+    ASSERT_EQ(VocaryStd::StartUp(), VocaryStd::StartUpResult::Run);
+    const auto shown = studiotest::messages(script);
+    ASSERT_EQ(shown.size(), 1u);
+    for (std::u16string_view named : {u"Volume \"{00000000-0000-4000-8000-000000000002}\": ",
+                                        u"Volume \"no GUID at all\": Not a valid GUID string",
+                                        u"Volume \"{00000000-0000-4000-8000-000000000003}\": "}) {
+        EXPECT_NE(shown[0].find(named), std::u16string::npos) << com::toUtf8(shown[0]);
+    }
+    com::Ref<VocarySrv::Volumes> volumes = com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumes();
+    EXPECT_TRUE(volumes->find(u"{00000000-0000-4000-8000-000000000001}"));
+    EXPECT_FALSE(volumes->find(u"{00000000-0000-4000-8000-000000000002}"));
 }
 
 TEST_F(StartUpTest, ASecondInstanceOpensTheDatabaseThenEndsSilently)

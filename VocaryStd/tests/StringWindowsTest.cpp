@@ -6,14 +6,19 @@
 #include "KelbVocary/ThreadState.h"
 #include "VocaryStd/FormText.h"
 #include "VocaryStd/MainFrm.h"
+#include "VocaryStd/PublishsFrm.h"
 #include "VocaryStd/StringFrm.h"
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/VolumeStringFrm.h"
 #include "VocaryUI/TransTable.h"
 #include "VocaryUI/VocaryTextEdit.h"
+#include "VocarySrv/Package.h"
+#include "VocarySrv/Project.h"
 #include "VocarySrv/TranslateString.h"
 #include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/Volume.h"
+#include "platform/locale/AnsiText.h"
+#include "platform/locale/CodePage.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -90,6 +95,15 @@ protected:
         QHeaderView* header = list->header();
         return {header->sectionViewportPosition(column) + header->sectionSize(column) / 2, r.center().y()};
     }
+    // Shows the volume's string window and clicks the German cell of its first row.
+    VolumeStringFrm* clickGermanOfFirstRow(const com::Ref<VocarySrv::Volume>& volume)
+    {
+        VolumeStringFrm* window = main->ShowStringFrm(volume);
+        window->parentWidget()->resize(900, 400);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        QTest::mouseClick(grid(window).List->viewport(), Qt::LeftButton, {}, cellPoint(window, 1, 2));
+        return window;
+    }
     std::u16string nativeStrings(const com::Ref<VocarySrv::Volume>& volume) const
     {
         std::u16string all;
@@ -125,13 +139,10 @@ TEST_F(StringWindowsTest, TypingInThePaneChangesTheGridAtOnceAndSaveStoresIt)
 {
     auto volume = storedVolume(u"Forms");
     auto open = add(volume, u"Open");
-    VolumeStringFrm* window = main->ShowStringFrm(volume);
-    window->parentWidget()->resize(900, 400);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     // A click on the German cell of the row: the pane shows the string in German, the string is the
     // studio's selection.
-    QTest::mouseClick(grid(window).List->viewport(), Qt::LeftButton, {}, cellPoint(window, 1, 2));
+    VolumeStringFrm* window = clickGermanOfFirstRow(volume);
     EXPECT_EQ(pane().get_SelectedString(), open);
     EXPECT_EQ(main->selection().get(), open.get());
     EXPECT_EQ(paneEditor().Combo->get_SelectedLanguage()->get_LangID(), kGerman);
@@ -153,6 +164,37 @@ TEST_F(StringWindowsTest, TypingInThePaneChangesTheGridAtOnceAndSaveStoresIt)
     sqlite3_finalize(query);
     sqlite3_close(db);
     EXPECT_NE(stored.find("Öffnen"), std::string::npos) << stored;
+}
+
+// Two lines typed in the pane (which keeps a lone LF between them) are published as one text of two lines,
+// which the run-time component reads back whole.
+TEST_F(StringWindowsTest, TwoLinesTypedInThePanePublishAsOneTextOfTwoLines)
+{
+    auto volume = storedVolume(u"Forms");
+    auto ratio = add(volume, u"Ratio");
+    clickGermanOfFirstRow(volume);
+    ASSERT_EQ(paneEditor().Combo->get_SelectedLanguage()->get_LangID(), kGerman);
+    QTest::keyClicks(paneEditor().MLineText, QStringLiteral("Verhaeltnis"));
+    QTest::keyClick(paneEditor().MLineText, Qt::Key_Return);
+    QTest::keyClicks(paneEditor().MLineText, QStringLiteral("1:2"));
+    ASSERT_EQ(ratio->get_VocaryText()->get_Text(com::Variant(kGerman)), u"Verhaeltnis\n1:2");
+
+    auto project = com::make<VocarySrv::Project>();
+    project->put_Name(u"Demo");
+    ASSERT_TRUE(project->Insert());
+    project->get_Volumes()->Insert(volume);
+    auto package = com::make<VocarySrv::Package>();
+    package->put_Name(u"Demo files");
+    package->put_File(com::fromUtf8(folder()) + u"/Demo[LangID].txt");
+    package->get_VocaryOwner()->get_Languages()->Add(KelbVocary::SystemLanguages()->ItemByID(kGerman));
+    package->putref_Packages(project->get_Packages());
+    VocaryStd::PublishPackage(*package, nullptr);
+    EXPECT_EQ(studiotest::messages(script), Strings{u"Publish OK!"});
+
+    const std::string published = readFile("/Demo" + std::to_string(kGerman) + ".txt");
+    const std::string block =
+        locale::toAnsi(u"\r\nRatio=<!--\r\nVerhaeltnis\r\n1:2\r\n-->\r\n", locale::systemAnsiCodePage());
+    EXPECT_NE(published.find(block), std::string::npos) << published;
 }
 
 TEST_F(StringWindowsTest, AddStringTrimsTheTextAndAddsNothingForBlanksOrACaseOnlyDuplicate)
@@ -303,3 +345,204 @@ TEST_F(StringWindowsTest, TheWindowTranslatesItsToolsAndTheGridHeader)
 }
 
 } // namespace
+
+// A new string window opens at a size that shows its grid, never as a bare title bar: alone it fills the
+// free area of the main window, beside others it is cascaded below the last one; its language columns are
+// wide enough to read their texts side by side.
+class StringWindowPlacementTest : public StringWindowsTest {
+protected:
+    // A stored volume in French, German and English, a few strings translated into each.
+    com::Ref<VocarySrv::Volume> translatedVolume(const std::u16string& name)
+    {
+        auto volume = storedVolume(name);
+        volume->get_VocaryOwner()->get_Languages()->Add(KelbVocary::SystemLanguages()->ItemByID(kEnglish));
+        const struct {
+            const char16_t* native;
+            const char16_t* french;
+            const char16_t* german;
+            const char16_t* english;
+        } rows[] = {
+            {u"Open", u"Ouvrir le fichier choisi", u"Die gewählte Datei öffnen", u"Open the chosen file"},
+            {u"Close", u"Fermer toutes les fenêtres", u"Alle Fenster schließen", u"Close every window"},
+            {u"Ratio", u"Rapport", u"Verhältnis", u"Ratio"},
+        };
+        for (const auto& row : rows) {
+            auto s = add(volume, row.native);
+            s->get_VocaryText()->put_Text(com::Variant(kFrench), row.french);
+            s->get_VocaryText()->put_Text(com::Variant(kGerman), row.german);
+            s->get_VocaryText()->put_Text(com::Variant(kEnglish), row.english);
+        }
+        return volume;
+    }
+    static QMdiSubWindow* frameOf(VolumeStringFrm* window) { return qobject_cast<QMdiSubWindow*>(window->parentWidget()); }
+    QRect freeArea() const { return main->mdiArea()->viewport()->rect(); }
+    // The grid shows rows: its visible part is several rows high and wider than the native column.
+    static void expectGridInSight(VolumeStringFrm* window)
+    {
+        VocaryUI::ListView* list = grid(window).List;
+        const int row = list->visualItemRect(list->Row(1)).height();
+        EXPECT_GE(list->viewport()->height(), 5 * row);
+        EXPECT_GT(list->viewport()->width(), list->columnWidth(0));
+    }
+
+    static constexpr int32_t kEnglish = 9;
+};
+
+TEST_F(StringWindowPlacementTest, TheOnlyWindowFillsTheFreeAreaWithEveryLanguageReadable)
+{
+    main->show();
+    settle();
+    VolumeStringFrm* window = main->ShowStringFrm(translatedVolume(u"Forms"));
+    settle();
+    QMdiSubWindow* frame = frameOf(window);
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_EQ(frame->geometry(), freeArea());
+    expectGridInSight(window);
+
+    // Every language column shows its longest text whole, and all of them side by side in the window.
+    VocaryUI::ListView* list = grid(window).List;
+    ASSERT_EQ(list->columnCount(), 4);
+    for (int column = 1; column < 4; ++column) {
+        int widest = 0;
+        for (int row = 1; row <= 3; ++row)
+            widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->Row(row)->text(column)));
+        EXPECT_GT(list->columnWidth(column), widest) << column;
+    }
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
+}
+
+TEST_F(StringWindowPlacementTest, FurtherWindowsAreCascadedAndShowTheirGridsToo)
+{
+    main->show();
+    settle();
+    VolumeStringFrm* first = main->ShowStringFrm(translatedVolume(u"Forms"));
+    settle();
+    VolumeStringFrm* second = main->ShowStringFrm(translatedVolume(u"Menus"));
+    settle();
+    VolumeStringFrm* third = main->ShowStringFrm(translatedVolume(u"Dialogs"));
+    settle();
+    const QRect a = frameOf(first)->geometry(), b = frameOf(second)->geometry(), c = frameOf(third)->geometry();
+    // Each one below and to the right of the one before, its title bar clear of it, inside the free area.
+    EXPECT_GT(b.top(), a.top());
+    EXPECT_GT(b.left(), a.left());
+    EXPECT_GT(c.top(), b.top());
+    EXPECT_GT(c.left(), b.left());
+    for (const QRect& r : {b, c})
+        EXPECT_TRUE(freeArea().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    for (VolumeStringFrm* window : {first, second, third}) {
+        EXPECT_FALSE(frameOf(window)->isMaximized());
+        expectGridInSight(window);
+    }
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), frameOf(third));
+}
+
+// The "Window" menu arranges the string windows and lists them.
+class WindowMenuTest : public StringWindowPlacementTest {
+protected:
+    void SetUp() override
+    {
+        StringWindowPlacementTest::SetUp();
+        main->resize(1600, 800);  // room for three minimised windows in one row
+        main->show();
+        settle();
+        for (const char16_t* name : {u"Forms", u"Menus", u"Dialogs"}) {
+            windows.push_back(frameOf(main->ShowStringFrm(translatedVolume(name))));
+            settle();
+        }
+    }
+    QMenu* windowMenu() const { return main->bar().band(QStringLiteral("Window"))->menu(); }
+
+    std::vector<QMdiSubWindow*> windows;
+};
+
+TEST_F(WindowMenuTest, ArrangeIconsLinesUpTheMinimisedWindowsAlongTheBottom)
+{
+    for (QMdiSubWindow* window : windows)
+        window->showMinimized();
+    settle();
+    // The user drags two of them away.
+    windows[0]->move(200, 150);
+    windows[2]->move(40, 60);
+    main->RunTool(QStringLiteral("ArrangeIcons"));
+    int x = 0;
+    for (QMdiSubWindow* window : windows) {
+        EXPECT_TRUE(window->isMinimized());
+        EXPECT_EQ(window->x(), x);
+        EXPECT_EQ(window->geometry().bottom(), freeArea().bottom());
+        x += window->width();
+    }
+    // A window that is not minimised stays where it is.
+    windows[1]->showNormal();
+    windows[1]->setGeometry(30, 20, 400, 300);
+    main->RunTool(QStringLiteral("ArrangeIcons"));
+    EXPECT_EQ(windows[1]->geometry(), QRect(30, 20, 400, 300));
+    EXPECT_EQ(windows[2]->x(), windows[0]->width());
+}
+
+TEST_F(WindowMenuTest, TilingSharesTheAreaAndLeavesMinimisedWindowsAlone)
+{
+    windows[2]->showMinimized();
+    settle();
+    const QRect iconPlace = windows[2]->geometry();
+    const QRect area = freeArea();
+
+    main->RunTool(QStringLiteral("TileHorizontally"));  // one above the other
+    EXPECT_EQ(windows[0]->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+    EXPECT_EQ(windows[1]->geometry(), QRect(0, area.height() / 2, area.width(), area.height() / 2));
+    EXPECT_EQ(windows[2]->geometry(), iconPlace);
+
+    main->RunTool(QStringLiteral("TileVertically"));  // side by side
+    EXPECT_EQ(windows[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    EXPECT_EQ(windows[1]->geometry(), QRect(area.width() / 2, 0, area.width() / 2, area.height()));
+    EXPECT_TRUE(windows[2]->isMinimized());
+}
+
+TEST_F(WindowMenuTest, CascadeStaggersTheWindowsAndEachShowsItsGrid)
+{
+    windows[0]->showMaximized();
+    settle();
+    main->RunTool(QStringLiteral("Cascade"));
+    settle();
+    for (size_t i = 0; i < windows.size(); ++i) {
+        EXPECT_FALSE(windows[i]->isMaximized()) << i;
+        expectGridInSight(qobject_cast<VolumeStringFrm*>(windows[i]->widget()));
+        if (i > 0) {
+            EXPECT_GT(windows[i]->y(), windows[i - 1]->y()) << i;
+            EXPECT_GT(windows[i]->x(), windows[i - 1]->x()) << i;
+        }
+    }
+}
+
+TEST_F(WindowMenuTest, TheWindowListNamesEveryWindowChecksTheActiveOneAndActivatesAPick)
+{
+    windowMenu()->popup(main->mapToGlobal(QPoint(10, 10)));
+    settle();
+    QStringList entries;
+    QAction* first = nullptr;
+    for (QAction* action : windowMenu()->actions()) {
+        if (!action->property("windowListEntry").toBool())
+            continue;
+        entries << action->text();
+        EXPECT_EQ(action->isChecked(), entries.size() == 3) << action->text().toStdString();
+        if (!first)
+            first = action;
+    }
+    windowMenu()->hide();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0], QStringLiteral("&1 ") + windows[0]->windowTitle());
+    EXPECT_TRUE(entries[1].startsWith(QStringLiteral("&2 Menus:")));
+    EXPECT_TRUE(entries[2].startsWith(QStringLiteral("&3 Dialogs:")));
+
+    first->trigger();
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), windows[0]);
+    // Opened again, the menu lists each window once.
+    windowMenu()->popup(main->mapToGlobal(QPoint(10, 10)));
+    settle();
+    int listed = 0;
+    for (QAction* action : windowMenu()->actions())
+        listed += action->property("windowListEntry").toBool();
+    windowMenu()->hide();
+    EXPECT_EQ(listed, 3);
+}

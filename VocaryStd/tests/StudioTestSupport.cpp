@@ -2,7 +2,9 @@
 
 #include "VocaryStd/MainFrm.h"
 #include "VocaryStd/Studio.h"
+#include "VocaryStd/WorkProgress.h"
 #include "VocaryUI/UserControl.h"
+#include "VocarySrv/ThreadState.h"
 #include "VocaryX/ProcessState.h"
 #include "interfaces/VocaryUI.h"
 #include "platform/com/Activation.h"
@@ -13,7 +15,14 @@
 #include "platform/rpc/Socket.h"
 #include "tools/MakeDatabase.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,6 +60,9 @@ void StudioTest::SetUp()
     // A class registry of the test's own: no class of the user's registrations (a spy server) is reached.
     com::Registry::setPath(root_ + "/classes.xml");
 
+    // Each test is a studio of its own, as if it were the first in its process: its own database, and no
+    // volume, project or folder of an earlier test.
+    VocarySrv::ThreadState::reset();
     VocaryX::ProcessState::instance().reset();
     VocaryX::ProcessState::instance().spy().setConnector(nullptr);
     locale::setUserDefaultLangID(1033);
@@ -91,6 +103,14 @@ void StudioTest::writeDictionary(int langID, const std::vector<std::string>& lin
     writeFile("/Languages/VC" + std::to_string(langID) + ".lng", text);
 }
 
+void StudioTest::execSql(const std::string& sql) const
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 std::unique_ptr<VocaryStd::MainFrm> StudioTest::openStudio()
 {
     if (VocaryStd::StartUp() != VocaryStd::StartUpResult::Run)
@@ -113,6 +133,14 @@ void registerControlLibrary()
     ASSERT_TRUE(com::registerLibrary(VocaryUI::tlb::kLibrary, {com::modulePathOf(inLibrary)}));
 }
 
+void rightClick(QWidget* widget, QPoint at)
+{
+    QTest::mousePress(widget, Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &menu);
+    QTest::mouseRelease(widget, Qt::RightButton, {}, at);
+}
+
 std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script)
 {
     std::vector<std::u16string> found;
@@ -122,6 +150,19 @@ std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script)
     return found;
 }
 
+::testing::AssertionResult oneMessageHolding(const qtp::ScriptedPrompt& script,
+                                             std::initializer_list<std::u16string> texts)
+{
+    const std::vector<std::u16string> shown = messages(script);
+    if (shown.size() != 1)
+        return ::testing::AssertionFailure() << shown.size() << " message boxes";
+    for (const std::u16string& text : texts)
+        if (shown[0].find(text) == std::u16string::npos)
+            return ::testing::AssertionFailure() << "\"" << com::toUtf8(text) << "\" not in \"" << com::toUtf8(shown[0])
+                                                 << "\"";
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<std::u16string> modals(const qtp::ScriptedPrompt& script)
 {
     std::vector<std::u16string> found;
@@ -129,6 +170,26 @@ std::vector<std::u16string> modals(const qtp::ScriptedPrompt& script)
         if (record.kind == qtp::ScriptedPrompt::Kind::Modal)
             found.push_back(record.text);
     return found;
+}
+
+ProgressSteps::ProgressSteps(size_t cancelAt)
+{
+    VocaryStd::WorkProgress::setShowAfter(std::chrono::milliseconds(0));
+    VocaryStd::WorkProgress::setWatcher([this, cancelAt](VocaryStd::WorkProgress& progress) {
+        QProgressDialog& dialog = *progress.dialog();
+        shown.push_back(dialog.windowTitle().toStdString() + "|" + dialog.labelText().toStdString());
+        if (shown.size() != cancelAt)
+            return;
+        auto* cancel = dialog.findChild<QPushButton*>();
+        ASSERT_TRUE(cancel) << "the work offers no Cancel";
+        cancel->click();
+    });
+}
+
+ProgressSteps::~ProgressSteps()
+{
+    VocaryStd::WorkProgress::setWatcher(nullptr);
+    VocaryStd::WorkProgress::setShowAfter(VocaryStd::WorkProgress::kShowAfter);
 }
 
 } // namespace studiotest

@@ -7,11 +7,15 @@
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/win/ScopedWindowSystem.h"
 
+#include <QPoint>
 #include <QString>
+
+class QWidget;
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -46,6 +50,9 @@ protected:
     void writeFile(const std::string& relative, const std::string& text) const;
     // Replaces the studio dictionary of a language by one section of the studio volume with these lines.
     void writeDictionary(int langID, const std::vector<std::string>& lines) const;
+    // Runs a statement on the studio's database behind the studio's back (a trigger that refuses a write,
+    // a row that goes).
+    void execSql(const std::string& sql) const;
     // Runs the start-up steps and opens the main window (the tip dialog goes through the script).
     std::unique_ptr<VocaryStd::MainFrm> openStudio();
     // Lets posted events arrive.
@@ -63,8 +70,27 @@ private:
 // package editor by its ProgID.
 void registerControlLibrary();
 
+// A click of the right button as the window system delivers it: the press, the context-menu event that a
+// right click raises, and the release.
+void rightClick(QWidget* widget, QPoint at);
+
+// While it lives, the progress of long work shows at once (not after its wait) and each step shown is
+// recorded as "caption|label"; at the step numbered cancelAt (from 1; none for 0) the user presses Cancel.
+class ProgressSteps {
+public:
+    explicit ProgressSteps(size_t cancelAt = 0);
+    ~ProgressSteps();
+    ProgressSteps(const ProgressSteps&) = delete;
+    ProgressSteps& operator=(const ProgressSteps&) = delete;
+
+    std::vector<std::string> shown;
+};
+
 // The message boxes the script recorded, by prompt text.
 std::vector<std::u16string> messages(const qtp::ScriptedPrompt& script);
+// Whether the script recorded exactly one message box, and its text holds every one of texts.
+::testing::AssertionResult oneMessageHolding(const qtp::ScriptedPrompt& script,
+                                             std::initializer_list<std::u16string> texts);
 // The modal dialogs the script was asked to show, by object name.
 std::vector<std::u16string> modals(const qtp::ScriptedPrompt& script);
 

@@ -397,6 +397,50 @@ TEST_F(ToolsTest, AVolumeTheRepositoryLacksIsLeftOutOnNoAndOfferedAtTheRootOnYes
     EXPECT_EQ(storedContentOf(menusGUID), "L9 L7 | File=FILE Exit=EXIT");
 }
 
+// A backup shows each volume and then its file; stopped at the file it writes nothing, says nothing and
+// stays open.
+TEST_F(ToolsTest, ABackupShowsItsStepsAndWritesNothingWhenCancelled)
+{
+    auto forms = storedVolume(u"Forms", {u"Open"});
+    auto menus = storedVolume(u"Menus", {u"File"});
+    const std::u16string path = backupFile("weekly.vbk");
+    studiotest::ProgressSteps steps(3);
+    VocaryStd::BackupFrm dialog(main.get());
+    tick(*dialog.List, menus);
+    tick(*dialog.List, forms);
+    answerBackupInfo(path);
+    dialog.btnOK->click();
+    EXPECT_EQ(steps.shown, (std::vector<std::string>{"Backup|Backing up: Menus", "Backup|Backing up: Forms",
+                                                     "Backup|Backing up: " + com::toUtf8(path)}));
+    EXPECT_TRUE(studiotest::messages(script).empty());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(std::filesystem::exists(com::toUtf8(path)));
+}
+
+// A restore shows each volume it restores; cancelled, the volumes before stay restored, the rest untouched,
+// and it says that it stopped.
+TEST_F(ToolsTest, ARestoreShowsEachVolumeAndStopsWhereTheUserCancels)
+{
+    auto forms = storedVolume(u"Forms", {u"Open"});
+    auto menus = storedVolume(u"Menus", {u"File", u"Exit"});
+    const std::u16string formsGUID = forms->get_GUID();
+    const std::u16string menusGUID = menus->get_GUID();
+    backUp({forms, menus}, backupFile("both.vbk"));
+    deleteVolume(forms);
+    deleteVolume(menus);
+
+    studiotest::ProgressSteps steps(2);
+    VocaryStd::RestoreFrm dialog(main.get());
+    choose(dialog, backupFile("both.vbk"), qtp::mb::Yes);
+    script.records.clear();
+    dialog.btnOK->click();
+    EXPECT_EQ(steps.shown, (std::vector<std::string>{"Restore|Restoring: Forms", "Restore|Restoring: Menus"}));
+    EXPECT_EQ(studiotest::messages(script), std::vector<std::u16string>{u"Restore stopped."});
+    EXPECT_EQ(storedContentOf(formsGUID), "L9 L7 | Open=OPEN");
+    EXPECT_EQ(storedContentOf(menusGUID), "<no row>");
+    EXPECT_FALSE(helper()->get_SystemVolumes()->get_Item(com::Variant(menusGUID)));
+}
+
 TEST_F(ToolsTest, AFailedRestoreSaysSoAndWhy)
 {
     auto forms = storedVolume(u"Forms", {u"Open"});

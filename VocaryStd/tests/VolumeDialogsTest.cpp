@@ -5,6 +5,7 @@
 
 #include "VocaryUI/tests/ControlTestSupport.h"
 
+#include "VocaryStd/MainFrm.h"
 #include "VocaryStd/NewVolFrm.h"
 #include "VocaryStd/Studio.h"
 #include "VocaryStd/VolumeFrm.h"
@@ -17,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -175,6 +178,69 @@ TEST_F(VolumeDialogsTest, OkAfterAnEditStoresTheNameAndHides)
     EXPECT_EQ(rowOf(vol)->get_Name(), u"Beta");
 }
 
+// The database's own text ("Either BOF or EOF is True...") tells a translator nothing: the message names the
+// volume and what was not stored, in the user's language, the database's reason on a line below.
+TEST_F(VolumeDialogsTest, AnUpdateThatFailsNamesTheVolumeInTheUsersLanguage)
+{
+    VocaryStd::MainFrm main;  // the studio's dictionary and language
+    Ref<Volume> vol = storedVolume(u"Alpha");
+    sqlite3* db = nullptr;  // the volume's row goes behind the studio's back
+    ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM Volume", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    const struct {
+        int langID;
+        const char16_t* message;
+    } cases[] = {
+        {1033, u"The volume \"Lost\" could not be saved."},
+        {1031, u"Der Band „Lost“ konnte nicht gespeichert werden."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langID);
+        main.languages().put_UserLanguage(c.langID);
+        script.records.clear();
+        VocaryStd::VolumeFrm dialog(&main);
+        dialog.putref_Volume(vol);
+        showNow(dialog);
+        typeInto(dialog.Common->txtName, QStringLiteral("Lost"));
+        QTest::mouseClick(dialog.btnApply, Qt::LeftButton);
+
+        const auto shown = studiotest::messages(script);
+        ASSERT_EQ(shown.size(), 1u);
+        const std::u16string& text = shown[0];
+        EXPECT_EQ(text.substr(0, text.find(u'\n')), c.message);
+        EXPECT_NE(text.find(u"\n\n"), std::u16string::npos) << "the database's reason below";
+        EXPECT_EQ(script.records.back().title, dialog.windowTitle().toStdU16String());
+        EXPECT_TRUE(dialog.btnApply->isEnabled());
+        EXPECT_TRUE(dialog.isVisible());
+    }
+}
+
+TEST_F(VolumeDialogsTest, AFailedUpdateIsReportedAndLeavesTheVolumeAsItWas)
+{
+    execSql("CREATE TRIGGER refuse BEFORE UPDATE OF Volume ON Volume BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Apply");
+        script.records.clear();
+        Ref<Volume> vol = storedVolume(u"Alpha");
+        VocaryStd::VolumeFrm dialog;
+        dialog.putref_Volume(vol);
+        showNow(dialog);
+        typeInto(dialog.Common->txtName, QStringLiteral("Beta"));
+        tick(dialog, kFrench);
+        QTest::mouseClick(ok ? dialog.btnOK : dialog.btnApply, Qt::LeftButton);
+
+        EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be saved", u"disk is full"}));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.btnApply->isEnabled());
+        EXPECT_EQ(vol->get_Name(), u"Alpha");
+        EXPECT_EQ(languagesOf(vol), (std::vector<int32_t>{9, kGerman}));
+        EXPECT_EQ(rowOf(vol)->get_Name(), u"Alpha");
+        EXPECT_EQ(languagesOf(rowOf(vol)), (std::vector<int32_t>{9, kGerman}));
+    }
+}
+
 TEST_F(VolumeDialogsTest, NewVolumeAppliedTwiceIsInsertedOnceThenUpdatedWithItsGuidLocked)
 {
     auto vol = com::make<Volume>();
@@ -255,6 +321,44 @@ TEST_F(VolumeDialogsTest, ARefusedGuidTextIsNamedAndTheDialogStaysOpenWithItsFie
         EXPECT_EQ(dialog.Info->txtName->text(), QStringLiteral("Named"));
         EXPECT_FALSE(vol->get_Valid());
         EXPECT_EQ(vol->get_Name(), u"Named");  // written before the GUID, as the dialog orders it
+    }
+}
+
+TEST_F(VolumeDialogsTest, AGuidInUseIsReportedAndTheDialogStaysOpenWithNothingCreated)
+{
+    const Ref<Volume> taken = storedVolume(u"Taken");
+    const auto system = com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumes();
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Apply");
+        script.records.clear();
+        const int32_t count = system->get_Count();
+        auto vol = com::make<Volume>();
+        VocaryStd::NewVolFrm dialog;
+        dialog.putref_Volume(vol);
+        showNow(dialog);
+        const std::u16string ownGuid = vol->get_GUID();
+        typeInto(dialog.Info->txtName, QStringLiteral("Second"));
+        typeInto(dialog.Info->txtGUID, QString::fromStdU16String(taken->get_GUID()));
+        QTest::mouseClick(ok ? dialog.btnOK : dialog.btnApply, Qt::LeftButton);
+
+        EXPECT_TRUE(studiotest::oneMessageHolding(script, {u"could not be stored", u"Second", u"exists already"}));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.btnApply->isEnabled());
+        EXPECT_FALSE(dialog.Info->txtGUID->isReadOnly());
+        EXPECT_EQ(dialog.Info->txtName->text(), QStringLiteral("Second"));
+        // Nothing was created, and neither the stored volume nor the new one changed.
+        EXPECT_EQ(system->get_Count(), count);
+        EXPECT_FALSE(vol->get_Valid());
+        EXPECT_EQ(vol->get_Name(), u"");
+        EXPECT_EQ(vol->get_GUID(), ownGuid);
+        EXPECT_EQ(rowOf(taken)->get_Name(), u"Taken");
+
+        // Corrected, it is stored.
+        typeInto(dialog.Info->txtGUID, QString::fromStdU16String(ownGuid));
+        QTest::mouseClick(ok ? dialog.btnOK : dialog.btnApply, Qt::LeftButton);
+        EXPECT_TRUE(vol->get_Valid());
+        EXPECT_EQ(dialog.isVisible(), !ok);
+        EXPECT_EQ(rowOf(vol)->get_Name(), u"Second");
     }
 }
 

@@ -80,7 +80,7 @@ protected:
         return pane().bar().band(QString::fromLatin1(band))->tool(QString::fromLatin1(tool));
     }
     void leftClick(TreeNode* n) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(n)); }
-    void rightClick(QPoint p) { QTest::mouseClick(viewport(), Qt::RightButton, {}, p); }
+    void rightClick(QPoint p) { studiotest::rightClick(viewport(), p); }
 
     static Ref<Volume> storedVolume(const std::u16string& name)
     {

@@ -310,6 +310,25 @@ TEST_F(ProjectsViewTest, LabelEditsRenameFoldersAndProjectsFromTheirBareNames)
     EXPECT_TRUE(alpha->get_Valid());
 }
 
+TEST_F(ProjectsViewTest, TheRootsLabelIsTheTranslatedTextAndCannotBeEdited)
+{
+    studioText("Projects", "Alle Projekte");
+    make();
+    const std::u16string stored = root->get_Name();
+    view->putref_SelectedItem(root);
+    view->StartLabelEdit();
+    EXPECT_FALSE(openEditor());
+    // Neither the edit key nor a slow second click opens it.
+    TreeNode* top = node(root->get_UniqueID());
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(top));
+    QTest::keyClick(view->Tree, Qt::Key_F2);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(top));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(openEditor());
+    EXPECT_EQ(root->get_Name(), stored);
+    EXPECT_EQ(top->Text(), u"Alle Projekte");
+}
+
 TEST_F(ProjectsViewTest, SelectedItemSelectsFoldersAndProjectsAndRefusesObjectsWithoutNode)
 {
     make();

@@ -157,6 +157,60 @@ TEST_F(TransTableTest, HeaderClicksSortEachTimeTheOtherWayAndLanguageHeadersRais
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
+// Once a header was clicked the grid stays sorted: new and changed rows take their place, and a reload, a
+// reset of the string table and a language column moved keep the column and the order.
+TEST_F(TransTableTest, SortingLastsForNewAndChangedRowsAndAcrossLoad)
+{
+    make({kFrench, kGerman});
+    add(u"b", {{kFrench, u"Y"}, {kGerman, u"2"}});
+    auto a = add(u"A", {{kFrench, u"x"}, {kGerman, u"1"}});
+    add(u"c", {{kFrench, u"z"}, {kGerman, u"3"}});
+    grid->putref_Volume(volume);
+    const std::string header = "String|" + name(kFrench) + "|" + name(kGerman);
+    const auto sortedBy = [this](int column, Qt::SortOrder order) {
+        const QHeaderView* h = grid->List->header();
+        return h->isSortIndicatorShown() && h->sortIndicatorSection() == column && h->sortIndicatorOrder() == order;
+    };
+
+    clickHeader(1);
+    ASSERT_EQ(shown(), (Lines{header, "c|z|3", "b|Y|2", "A|x|1"}));
+
+    // A new string goes to its place, also when its texts come after it was added; it is selected.
+    auto d = add(u"d", {{kFrench, u"y2"}, {kGerman, u"4"}});
+    EXPECT_EQ(shown(), (Lines{header, "c|z|3", "d|y2|4", "b|Y|2", "A|x|1"}));
+    EXPECT_EQ(grid->get_SelectedItem(), d);
+    // A changed text moves its row.
+    a->get_VocaryText()->put_Text(com::Variant(kFrench), u"zz");
+    EXPECT_EQ(shown(), (Lines{header, "A|zz|1", "c|z|3", "d|y2|4", "b|Y|2"}));
+
+    // Reloading keeps the column and the order, and so does a reset of the string table.
+    lateCall(*grid, 0x60030004);
+    EXPECT_EQ(shown(), (Lines{header, "A|zz|1", "c|z|3", "d|y2|4", "b|Y|2"}));
+    EXPECT_TRUE(sortedBy(1, Qt::DescendingOrder));
+    volume->RaiseResetStringTable();
+    EXPECT_EQ(shown()[1], "A|zz|1");
+    EXPECT_TRUE(sortedBy(1, Qt::DescendingOrder));
+
+    // The native column the other way: a renamed string moves too.
+    clickHeader(0);
+    EXPECT_EQ(shown(), (Lines{header, "A|zz|1", "b|Y|2", "c|z|3", "d|y2|4"}));
+    a->put_NativeString(u"e");
+    EXPECT_EQ(shown(), (Lines{header, "b|Y|2", "c|z|3", "d|y2|4", "e|zz|1"}));
+    EXPECT_TRUE(sortedBy(0, Qt::AscendingOrder));
+
+    // Sorted by the second language, the first one leaves and comes back: each row keeps its own texts
+    // and the grid stays sorted by the column at that position.
+    clickHeader(2);
+    ASSERT_EQ(shown(), (Lines{header, "d|y2|4", "c|z|3", "b|Y|2", "e|zz|1"}));
+    com::Ref<KelbVocary::Languages> languages = volume->get_VocaryOwner()->get_Languages();
+    languages->put_PreserveDefault(false);
+    languages->Remove(com::Variant(kFrench));
+    EXPECT_EQ(shown(), (Lines{"String|" + name(kGerman), "d|4", "c|3", "b|2", "e|1"}));
+    languages->Add(catalogue(kFrench), com::Variant(uint8_t(1)));
+    EXPECT_EQ(shown(), (Lines{header, "d||4", "c||3", "b||2", "e||1"}));
+    EXPECT_TRUE(sortedBy(2, Qt::DescendingOrder));
+}
+
 TEST_F(TransTableTest, ClicksOnCellsRowsAndEmptySpace)
 {
     make({kFrench, kGerman});
@@ -257,6 +311,8 @@ TEST_F(TransTableTest, LabelEditingRenamesTheStringUnlessTheTableHoldsTheText)
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();  // the editor commits after the key
+        // The closed editor goes, so that the next rename finds its own.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     rename(grid->List->Row(1), QStringLiteral("Open file"));
     EXPECT_EQ(utf8(open->get_NativeString()), "Open file");
@@ -267,6 +323,15 @@ TEST_F(TransTableTest, LabelEditingRenamesTheStringUnlessTheTableHoldsTheText)
     EXPECT_EQ(utf8(open->get_NativeString()), "Open file");
     EXPECT_EQ(utf8(grid->List->Row(1)->Text()), "Open file");
     EXPECT_EQ(volume->get_TranslationTable()->count(), 2);
+
+    // In a sorted grid the renamed row moves to its place, and a refused text leaves it where it was.
+    clickHeader(0);
+    ASSERT_EQ(utf8(grid->List->Row(1)->Text()), "Open file");
+    rename(grid->List->Row(2), QStringLiteral("Zoom"));
+    EXPECT_EQ(shown(), (Lines{"String|" + name(kFrench), "Zoom|", "Open file|"}));
+    rename(grid->List->Row(2), QStringLiteral("ZOOM"));
+    EXPECT_EQ(shown(), (Lines{"String|" + name(kFrench), "Zoom|", "Open file|"}));
+    EXPECT_EQ(utf8(open->get_NativeString()), "Open file");
 }
 
 TEST_F(TransTableTest, TheSameVolumeDoesNotReloadAndAResetFollowsTheNewTable)

@@ -262,6 +262,37 @@ TEST_F(VolumeCheckListTest, ARenamedOrDeletedStoredVolumeNeverShowsStale)
     EXPECT_EQ(list->List->Count(), 4);
 }
 
+// A ticked volume that is deleted leaves the caller's selection with its row, and a later tick on its
+// folder brings it back into neither.
+TEST_F(VolumeCheckListTest, ADeletedVolumeLeavesTheSelectionWithItsRow)
+{
+    ProjectDatabase database;
+    VolumeTree tree;
+    for (const auto& vol : {tree.a, tree.b, tree.c})
+        ASSERT_TRUE(vol->Insert());
+    auto selection = com::make<Volumes>();
+    selection->Insert(tree.a);
+    selection->Insert(tree.b);
+    make(tree.root, selection);
+    ASSERT_TRUE(row(tree.b)->Checked());
+
+    ASSERT_TRUE(tree.b->Delete());
+    EXPECT_EQ(row(tree.b), nullptr);
+    EXPECT_EQ(selected(selection), std::vector<std::string>{"A"});
+    EXPECT_EQ(tree.folder->get_Item(com::Variant(tree.b->get_GUID())), nullptr);
+
+    clickCheckBox(list->List, row(tree.folder));
+    EXPECT_TRUE(row(tree.c)->Checked());
+    EXPECT_EQ(selected(selection), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(log.count("Change"), 1u);
+
+    // Deleting an unticked volume leaves the selection as it is.
+    clickCheckBox(list->List, row(tree.folder));
+    ASSERT_TRUE(tree.c->Delete());
+    EXPECT_EQ(selected(selection), std::vector<std::string>{"A"});
+    EXPECT_EQ(list->List->Count(), 3);
+}
+
 TEST_F(VolumeCheckListTest, ReadingPropertiesFlattensTheHeader)
 {
     make(com::make<SetFolder>(), com::make<Volumes>());

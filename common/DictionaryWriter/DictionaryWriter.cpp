@@ -44,21 +44,34 @@ bool isLowSurrogate(char16_t c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+// The units that may keep a key or a value from its one-line entry: control characters (line breaks and
+// the end-of-file character among them), "<" (which may open a block) and "=" (which ends a key). Texts
+// without any, most of them, need no closer look.
+bool isMark(char16_t c)
+{
+    return c <= 0x1F || c == u'<' || c == u'=';
+}
+
 // UTF-16 to UTF-8 as the locale library converts it: an unpaired surrogate becomes "?". Writes at most
-// three bytes per unit at p and gives the end. With FindLineFeed, *lineFeed tells whether the text holds a
-// line feed anywhere, found on the way at little cost (entries' values are looked at for line ends).
-template <bool FindLineFeed>
-char* encodeUtf8(std::u16string_view text, char* p, bool* lineFeed = nullptr)
+// three bytes per unit at p and gives the end. With FindMarks, *marked tells whether the text holds a mark
+// (isMark) anywhere, found on the way at little cost.
+template <bool FindMarks>
+char* encodeUtf8(std::u16string_view text, char* p, bool* marked = nullptr)
 {
     const char16_t* s = text.data();
     const char16_t* const end = s + text.size();
     const __m128i nonAscii = _mm_set1_epi16(int16_t(0xFF80));
-    const __m128i feed = _mm_set1_epi16(int16_t(u'\n'));
-    __m128i feeds = _mm_setzero_si128();  // the line feeds of the blocks looked at, as ones
-    bool feedAlone = false;               // a line feed among the units taken one or two at a time
-    const auto lookForFeeds = [&](__m128i units) {
-        if constexpr (FindLineFeed)
-            feeds = _mm_or_si128(feeds, _mm_cmpeq_epi16(units, feed));
+    const __m128i lastControl = _mm_set1_epi16(0x1F);
+    const __m128i lessThan = _mm_set1_epi16(int16_t(u'<'));
+    const __m128i equals = _mm_set1_epi16(int16_t(u'='));
+    __m128i marks = _mm_setzero_si128();  // the marks of the blocks looked at, as ones
+    bool markAlone = false;               // a mark among the units taken one or two at a time
+    const auto lookForMarks = [&](__m128i units) {
+        if constexpr (FindMarks) {
+            const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(units, lastControl), _mm_setzero_si128());
+            const __m128i signs = _mm_or_si128(_mm_cmpeq_epi16(units, lessThan), _mm_cmpeq_epi16(units, equals));
+            marks = _mm_or_si128(marks, _mm_or_si128(control, signs));
+        }
     };
     while (s < end) {
         // Most of a dictionary is ASCII: eight units at a time while they are. A block that is not all ASCII
@@ -66,7 +79,7 @@ char* encodeUtf8(std::u16string_view text, char* p, bool* lineFeed = nullptr)
         // written over (eight units more to come leave room for eight bytes).
         while (end - s >= 8) {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            lookForFeeds(units);
+            lookForMarks(units);
             const __m128i high = _mm_and_si128(units, nonAscii);
             const unsigned ascii = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
@@ -87,7 +100,7 @@ char* encodeUtf8(std::u16string_view text, char* p, bool* lineFeed = nullptr)
                 const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 8));
                 const __m128i high = _mm_and_si128(units, nonAscii);
                 if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-                    lookForFeeds(units);
+                    lookForMarks(units);
                     const ptrdiff_t rest = end - s;
                     _mm_storel_epi64(reinterpret_cast<__m128i*>(p - (8 - rest)), _mm_packus_epi16(units, units));
                     p += rest;
@@ -99,7 +112,7 @@ char* encodeUtf8(std::u16string_view text, char* p, bool* lineFeed = nullptr)
             if (end - s >= 4) {
                 const __m128i units = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
                 if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), _mm_setzero_si128())) == 0xFFFF) {
-                    lookForFeeds(units);
+                    lookForMarks(units);
                     const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(units, units));
                     std::memcpy(p, &bytes, 4);
                     p += 4;
@@ -107,8 +120,8 @@ char* encodeUtf8(std::u16string_view text, char* p, bool* lineFeed = nullptr)
                 }
             }
             if (end - s >= 2 && s[0] < 0x80 && s[1] < 0x80) {
-                if constexpr (FindLineFeed)
-                    feedAlone |= s[0] == u'\n' || s[1] == u'\n';
+                if constexpr (FindMarks)
+                    markAlone |= isMark(s[0]) || isMark(s[1]);
                 p[0] = char(s[0]);
                 p[1] = char(s[1]);
                 p += 2;
@@ -119,8 +132,8 @@ char* encodeUtf8(std::u16string_view text, char* p, bool* lineFeed = nullptr)
             break;
         uint32_t c = *s++;
         if (c < 0x80) {
-            if constexpr (FindLineFeed)
-                feedAlone |= c == u'\n';
+            if constexpr (FindMarks)
+                markAlone |= isMark(char16_t(c));
             *p++ = char(c);
         } else if (c < 0x800) {
             *p++ = char(0xC0 | (c >> 6));
@@ -139,8 +152,8 @@ char* encodeUtf8(std::u16string_view text, char* p, bool* lineFeed = nullptr)
             *p++ = char(0x80 | (c & 0x3F));
         }
     }
-    if constexpr (FindLineFeed)
-        *lineFeed = feedAlone || _mm_movemask_epi8(feeds) != 0;
+    if constexpr (FindMarks)
+        *marked = markAlone || _mm_movemask_epi8(marks) != 0;
     return p;
 }
 
@@ -249,7 +262,7 @@ void DictionaryWriter::beginFile(std::u16string_view projectName, std::u16string
 {
     line(kRule);
     put(u"// Generated From Project: ");
-    line(projectName);
+    putCommentName(projectName);
     put(u"// Project GUID: ");
     line(projectGUID);
     line(u"// Language: " + decimal(langID));
@@ -263,7 +276,7 @@ void DictionaryWriter::beginVolume(std::u16string_view name, std::u16string_view
     line({});
     line(kRule);
     put(u"// Generated From Volume: ");
-    line(name);
+    putCommentName(name);
     line(kRule);
     line({});
     line(guid);
@@ -273,30 +286,69 @@ void DictionaryWriter::beginVolume(std::u16string_view name, std::u16string_view
 
 namespace {
 
-// True when the value holds a CR LF pair. Line feeds are rare in texts, so they are looked for eight units
-// at a time, and a unit at a time only from a block that has one.
-bool holdsLineEnd(std::u16string_view value)
+constexpr char16_t kEndOfFile = 0x1A;  // the reader stops at it
+
+bool isLineBreak(char16_t c)
 {
-    const char16_t* const units = value.data();
-    const __m128i lineFeed = _mm_set1_epi16(int16_t(u'\n'));
-    size_t i = 1;
-    for (; i + 8 <= value.size(); i += 8) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(block, lineFeed)) != 0)
-            break;
+    return c == u'\r' || c == u'\n';
+}
+
+bool opensBrace(std::u16string_view key)
+{
+    return !key.empty() && key.front() == u'{';
+}
+
+// Calls line with each line of the text, split at CR LF, a lone LF and a lone CR: the lines that a block of
+// them gives back.
+template <class Line>
+void forEachLine(std::u16string_view text, const Line& line)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!isLineBreak(text[i]))
+            continue;
+        line(text.substr(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
-    // Fewer than eight units left (no block had a line feed): the last eight as one block when there are as
-    // many, which most of the time has none either.
-    if (i + 8 > value.size() && i < value.size() && value.size() >= 9) {
-        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + value.size() - 8));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(last, lineFeed)) == 0)
-            return false;
+    line(text.substr(start));
+}
+
+// A key that an entry line can hold: the reader ends a key at its first "=" and a line at a line break.
+void checkKey(std::u16string_view key)
+{
+    for (char16_t c : key) {
+        if (c == u'=')
+            throw UnwritableEntry("the native string holds \"=\"");
+        if (isLineBreak(c))
+            throw UnwritableEntry("the native string holds a line break");
+        if (c == kEndOfFile)
+            throw UnwritableEntry("the native string holds the character 0x1A, which ends a dictionary file");
     }
-    for (; i < value.size(); ++i) {
-        if (units[i] == u'\n' && units[i - 1] == u'\r')
-            return true;
+}
+
+// Whether the value takes the block form: it has a line break, or as one line it would open a block
+// ("<!--" after the "=") or, after a key that starts with "{", end in "}" and read as a section header.
+// UnwritableEntry when neither form holds it: a block's line cannot hold "-->" (which ends the block) nor
+// stand in braces (a section header ends the block too).
+bool needsBlock(std::u16string_view value, bool keyOpensBrace)
+{
+    bool block = keyOpensBrace && !value.empty() && value.back() == u'}';
+    for (char16_t c : value) {
+        if (c == kEndOfFile)
+            throw UnwritableEntry("the text holds the character 0x1A, which ends a dictionary file");
+        block = block || isLineBreak(c);
     }
-    return false;
+    if (!block && value.find(u"<!--") == std::u16string_view::npos)
+        return false;
+    forEachLine(value, [](std::u16string_view line) {
+        if (line.find(u"-->") != std::u16string_view::npos)
+            throw UnwritableEntry("the text holds a line with \"-->\"");
+        if (line.size() >= 2 && line.front() == u'{' && line.back() == u'}')
+            throw UnwritableEntry("the text holds a line in braces, which reads as a section header");
+    });
+    return true;
 }
 
 template <size_t N>
@@ -329,18 +381,29 @@ char* copyKey(std::string_view bytes, char* p)
     return p + size;
 }
 
-// The rest of an entry after its key, in UTF-8: "=", the value and the line's end, the value in a comment
-// block when it holds a line's end. Room for three bytes per unit of the value and 16 more.
-char* utf8EntryRest(std::u16string_view value, char* p)
+// The rest of an entry after its key, in UTF-8: "=", the value and the line's end, or the value's lines in a
+// comment block where needsBlock says so. Room for three bytes per unit of the value and 16 more.
+char* utf8EntryRest(std::u16string_view value, bool keyOpensBrace, char* p)
 {
-    bool lineFeed = false;
-    char* const end = encodeUtf8<true>(value, copyBytes("=", p), &lineFeed);
-    if (!lineFeed || !holdsLineEnd(value))
+    bool marked = false;
+    char* const end = encodeUtf8<true>(value, copyBytes("=", p), &marked);
+    const bool closesBrace = keyOpensBrace && !value.empty() && value.back() == u'}';
+    if ((!marked && !closesBrace) || !needsBlock(value, keyOpensBrace))
         return copyBytes("\r\n", end);
     // A value of several lines, which few are: written again in the block form.
     p = copyBytes("=<!--\r\n", p);
-    p = encodeUtf8<false>(value, p);
-    return copyBytes("\r\n-->\r\n", p);
+    forEachLine(value, [&p](std::u16string_view line) { p = copyBytes("\r\n", encodeUtf8<false>(line, p)); });
+    return copyBytes("-->\r\n", p);
+}
+
+// The key's bytes in UTF-8 at p, once it is known that an entry can hold it; gives their end.
+char* utf8Key(std::u16string_view key, char* p)
+{
+    bool marked = false;
+    char* const end = encodeUtf8<true>(key, p, &marked);
+    if (marked)
+        checkKey(key);
+    return end;
 }
 
 } // namespace
@@ -352,15 +415,18 @@ void DictionaryWriter::addEntry(std::u16string_view key, std::u16string_view val
         const size_t most = 3 * (key.size() + value.size()) + 16;
         if (size_ + most > capacity_)
             reserve(std::max(2 * capacity_, size_ + most));
-        char* p = encodeUtf8<false>(key, bytes_.get() + size_);
-        p = utf8EntryRest(value, p);
+        // Nothing is kept of an entry refused on the way: size_ moves only at its end.
+        char* p = utf8Key(key, bytes_.get() + size_);
+        p = utf8EntryRest(value, opensBrace(key), p);
         size_ = size_t(p - bytes_.get());
         if (size_ >= kChunkBytes)  // a UTF-8 writer gathers no text to convert
             flush();
         return;
     }
+    checkKey(key);
+    const bool block = needsBlock(value, opensBrace(key));
     put(key);
-    putValue(value, holdsLineEnd(value));
+    putValue(value, block);
 }
 
 std::string_view DictionaryWriter::encodeKey(std::u16string_view key, std::string& room) const
@@ -368,8 +434,10 @@ std::string_view DictionaryWriter::encodeKey(std::u16string_view key, std::strin
     if (room.size() < 4 * key.size())
         room.resize(4 * key.size());
     char* const start = room.data();
-    char* const end = utf8_ ? encodeUtf8<false>(key, start) : encodeKeepingAscii(key, codePage_, start);
-    return {start, size_t(end - start)};
+    if (utf8_)
+        return {start, size_t(utf8Key(key, start) - start)};
+    checkKey(key);
+    return {start, size_t(encodeKeepingAscii(key, codePage_, start) - start)};
 }
 
 void DictionaryWriter::addEncodedEntry(std::string_view keyBytes, std::u16string_view value)
@@ -377,16 +445,19 @@ void DictionaryWriter::addEncodedEntry(std::string_view keyBytes, std::u16string
     const size_t most = keyBytes.size() + (utf8_ ? 3 : 4) * value.size() + 16;
     if (size_ + most > capacity_)
         reserve(std::max(2 * capacity_, size_ + most));
+    // The key's bytes start with "{" exactly where the key does: the code page keeps ASCII.
+    const bool keyOpensBrace = !keyBytes.empty() && keyBytes.front() == '{';
     char* p = copyKey(keyBytes, bytes_.get() + size_);
     if (utf8_) {
-        p = utf8EntryRest(value, p);
+        p = utf8EntryRest(value, keyOpensBrace, p);
         size_ = size_t(p - bytes_.get());
         if (size_ >= kChunkBytes)  // a UTF-8 writer gathers no text to convert
             flush();
         return;
     }
+    const bool block = needsBlock(value, keyOpensBrace);
     size_ = size_t(p - bytes_.get());
-    putValue(value, holdsLineEnd(value));
+    putValue(value, block);
 }
 
 void DictionaryWriter::putValue(std::u16string_view value, bool block)
@@ -396,10 +467,33 @@ void DictionaryWriter::putValue(std::u16string_view value, bool block)
         line(value);
     } else {
         line(u"=<!--");
-        line(value);
+        forEachLine(value, [this](std::u16string_view text) { line(text); });
         line(u"-->");
     }
     flushIfFull();
+}
+
+void DictionaryWriter::putCommentName(std::u16string_view name)
+{
+    // A banner line must stay a comment: a name with a line break would go on with lines of its own, one
+    // with "=" would be read as an entry where its banner stands inside the section before, and 0x1A would
+    // end the file there. A line break becomes a blank, "=" a "-", and 0x1A goes.
+    const auto plain = [](char16_t c) { return !isLineBreak(c) && c != u'=' && c != kEndOfFile; };
+    if (std::all_of(name.begin(), name.end(), plain)) {
+        line(name);
+        return;
+    }
+    std::u16string text;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        if (plain(c))
+            text.push_back(c);
+        else if (c == u'=')
+            text.push_back(u'-');
+        else if (isLineBreak(c) && !(c == u'\r' && i + 1 < name.size() && name[i + 1] == u'\n'))
+            text.push_back(u' ');
+    }
+    line(text);
 }
 
 void DictionaryWriter::finish()

@@ -4,13 +4,19 @@
 //   a file banner naming the project, its GUID and the language id in decimal, between two rules of 60 "/";
 //   for each volume an empty line, a banner with the volume's name, an empty line, the volume's GUID alone
 //   on its line (the section header) and an empty line;
-//   then one entry per string: "key=value", or, when the value holds CR LF, the block
-//   "key=<!--", the value, "-->" on lines of their own. A string without a text is "key=".
+//   then one entry per string: "key=value", or the block "key=<!--", the value's lines, "-->" on lines of
+//   their own. A string without a text is "key=".
 //
 // Every line ends with CR LF, the last one included. The text is narrow, in one code page (the system
-// ANSI code page unless another is named), and carries no mark of it. Nothing is escaped, so a value
-// holding a line "-->" or a lone LF, a key holding "=" and a value line in braces do not read back
-// unchanged; the reader's rules decide.
+// ANSI code page unless another is named), and carries no mark of it.
+//
+// Nothing is escaped, so the writer keeps to what the reader gives back unchanged. A value with a line
+// break (CR LF, a lone LF or a lone CR) is written as a block of its lines, which the reader joins with
+// CR LF; so is a value that the one-line form would open as a block ("<!--") or read as a section header.
+// A name in a banner loses what would make its line read as more than a comment (line breaks, "=", the
+// end-of-file character 0x1A). An entry that no form holds (a key with "=", a line break or 0x1A; a value
+// with 0x1A, or a line holding "-->" or standing in braces where it is a block's line) is refused: the
+// writer throws UnwritableEntry and writes nothing of it.
 #pragma once
 
 #include "platform/fs/FileReplacement.h"
@@ -18,11 +24,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace dictfile {
+
+// An entry that the file cannot hold; what() says why ("the native string holds \"=\"").
+class UnwritableEntry : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 struct Entry {
     std::u16string key;    // the native string
@@ -57,7 +70,8 @@ public:
     void beginFile(std::u16string_view projectName, std::u16string_view projectGUID, int32_t langID);
     // Starts the section of one volume: its banner and its header line.
     void beginVolume(std::u16string_view name, std::u16string_view guid);
-    // One entry of the current volume, in the one-line or the block form.
+    // One entry of the current volume, in the one-line or the block form; UnwritableEntry when neither
+    // holds it, and then nothing of it is written.
     void addEntry(std::u16string_view key, std::u16string_view value);
 
     // For a caller that writes the same keys into several files of one code page: where a key's bytes do not
@@ -66,7 +80,7 @@ public:
     bool encodesKeysAlone() const { return direct_; }
     // The key's bytes as addEntry writes them, converted into room (which grows when it must and otherwise
     // keeps its size, so that it is not cleared for each key); only where encodesKeysAlone. The bytes stay
-    // valid until room is used again.
+    // valid until room is used again. UnwritableEntry when no entry can hold the key.
     std::string_view encodeKey(std::u16string_view key, std::string& room) const;
     // addEntry with the key's bytes from encodeKey of a writer of the same code page; only where
     // encodesKeysAlone. The file gets the same bytes as from addEntry with the key.
@@ -80,6 +94,7 @@ private:
     void line(std::u16string_view text);
     // What follows an entry's key: "=" and the value, in the one-line form or, when block, the block form.
     void putValue(std::u16string_view value, bool block);
+    void putCommentName(std::u16string_view name);
     void flushIfFull();
     void flush();
     void reserve(size_t bytes);

@@ -14,6 +14,12 @@ void raise(int32_t number, std::u16string description, std::u16string source)
     throw Error(number, std::move(description), std::move(source));
 }
 
+std::u16string descriptionOf(const std::exception& e)
+{
+    const auto* error = dynamic_cast<const Error*>(&e);
+    return error ? error->description() : fromUtf8(e.what());
+}
+
 std::string toUtf8(std::u16string_view s)
 {
     std::string out;

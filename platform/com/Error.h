@@ -37,6 +37,9 @@ inline constexpr int32_t InvalidArgument = 5;  // invalid procedure call or argu
 
 [[noreturn]] void raise(int32_t number, std::u16string description, std::u16string source = {});
 
+// What went wrong, for a user to read: the description of an automation error, the text of any other.
+std::u16string descriptionOf(const std::exception& e);
+
 std::string toUtf8(std::u16string_view s);
 std::u16string fromUtf8(std::string_view s);
 

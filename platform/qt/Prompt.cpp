@@ -124,9 +124,9 @@ int QtPrompt::ShowModal(QDialog& dialog)
     return dialog.exec();
 }
 
-void QtPrompt::OpenHelp(const std::u16string& path)
+bool QtPrompt::OpenHelp(const std::u16string& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
 }
 
 void QtPrompt::ClipboardClear()

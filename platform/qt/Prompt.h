@@ -57,8 +57,8 @@ public:
     // itself ends its showing.
     virtual int ShowModal(QDialog& dialog) = 0;
 
-    // Opens a help file (an HTML page) in the desktop's viewer.
-    virtual void OpenHelp(const std::u16string& path) = 0;
+    // Opens a help file (an HTML page) in the desktop's viewer; false when the desktop has none to open it.
+    virtual bool OpenHelp(const std::u16string& path) = 0;
 
     virtual void ClipboardClear() = 0;
     virtual void ClipboardSetText(const std::u16string& text) = 0;
@@ -80,7 +80,7 @@ public:
     std::u16string GetSaveFileName(QWidget* parent, const std::u16string& title, const std::u16string& filter,
                                    const std::u16string& fileName) override;
     int ShowModal(QDialog& dialog) override;
-    void OpenHelp(const std::u16string& path) override;
+    bool OpenHelp(const std::u16string& path) override;
     void ClipboardClear() override;
     void ClipboardSetText(const std::u16string& text) override;
     std::u16string ClipboardGetText() override;
@@ -110,6 +110,7 @@ public:
     std::deque<ModalHandler> modalHandlers;
     std::vector<Record> records;
     std::u16string clipboard;
+    bool helpViewer = true;   // whether the desktop has a viewer that opens help files
 
     int MsgBox(const std::u16string& prompt, int buttons, const std::u16string& title) override;
     std::u16string InputBox(const std::u16string& prompt, const std::u16string& title,
@@ -119,7 +120,11 @@ public:
     std::u16string GetSaveFileName(QWidget* parent, const std::u16string& title, const std::u16string& filter,
                                    const std::u16string& fileName) override;
     int ShowModal(QDialog& dialog) override;
-    void OpenHelp(const std::u16string& path) override { records.push_back({Kind::Help, path, {}, 0}); }
+    bool OpenHelp(const std::u16string& path) override
+    {
+        records.push_back({Kind::Help, path, {}, 0});
+        return helpViewer;
+    }
     void ClipboardClear() override { clipboard.clear(); }
     void ClipboardSetText(const std::u16string& text) override { clipboard = text; }
     std::u16string ClipboardGetText() override { return clipboard; }

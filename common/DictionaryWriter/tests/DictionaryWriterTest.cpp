@@ -1,5 +1,6 @@
 #include "common/DictionaryWriter/DictionaryWriter.h"
 
+#include "common/DictionaryWriter/tests/LineBreaks.h"
 #include "platform/locale/AnsiText.h"
 #include "platform/locale/CodePage.h"
 
@@ -18,6 +19,7 @@
 namespace {
 
 namespace stdfs = std::filesystem;
+using dicttest::withCrLf;
 
 const std::string kRule(60, '/');
 
@@ -39,6 +41,20 @@ std::string volumeBanner(const std::string& name, const std::string& guid)
     return "\r\n" + kRule + "\r\n// Generated From Volume: " + name + "\r\n" + kRule + "\r\n\r\n" + guid + "\r\n\r\n";
 }
 
+std::string utf8(const std::u16string& text)
+{
+    return locale::toAnsi(text, locale::kUtf8CodePage);
+}
+
+// The entry line or block of a key and a value of plain characters and line breaks.
+std::u16string entryText(const std::u16string& key, const std::u16string& value)
+{
+    const std::u16string lines = withCrLf(value);
+    if (lines.find(u"\r\n") == std::u16string::npos)
+        return key + u"=" + value + u"\r\n";
+    return key + u"=<!--\r\n" + lines + u"\r\n-->\r\n";
+}
+
 // The layout of a file as UTF-16, built from the content independently of the writer.
 std::u16string layoutText(const dictfile::Content& content)
 {
@@ -51,12 +67,8 @@ std::u16string layoutText(const dictfile::Content& content)
     for (const dictfile::Volume& volume : content.volumes) {
         text += u"\r\n" + rule + u"\r\n// Generated From Volume: " + volume.name + u"\r\n" + rule + u"\r\n\r\n" +
                 volume.guid + u"\r\n\r\n";
-        for (const dictfile::Entry& entry : volume.entries) {
-            if (entry.value.find(u"\r\n") == std::u16string::npos)
-                text += entry.key + u"=" + entry.value + u"\r\n";
-            else
-                text += entry.key + u"=<!--\r\n" + entry.value + u"\r\n-->\r\n";
-        }
+        for (const dictfile::Entry& entry : volume.entries)
+            text += entryText(entry.key, entry.value);
     }
     return text;
 }
@@ -74,9 +86,12 @@ TEST(DictionaryWriter, GoldenFileWithEveryEntryForm)
                                    {u"Open", u"Öffnen"},
                                    {u"Untranslated", u""},
                                    {u"Two lines", u"Zeile 1\r\nZeile 2"},
-                                   {u"A=B", u"x=y"},
+                                   {u"Ratio", u"x=y"},
                                    {u"Lone LF", u"a\nb"},
+                                   {u"Lone CR", u"a\rb\n"},
                                    {u"Block with empty part", u"eins\r\n\r\ndrei"},
+                                   {u"Comment", u"<!-- no block -- here"},
+                                   {u"{Brace", u"closed}"},
                                }});
     content.volumes.push_back({u"Empty", kMenusGUID, {}});
 
@@ -86,9 +101,12 @@ TEST(DictionaryWriter, GoldenFileWithEveryEntryForm)
         "Open=\xC3\x96" "ffnen\r\n"
         "Untranslated=\r\n"
         "Two lines=<!--\r\nZeile 1\r\nZeile 2\r\n-->\r\n"
-        "A=B=x=y\r\n"
-        "Lone LF=a\nb\r\n"
-        "Block with empty part=<!--\r\neins\r\n\r\ndrei\r\n-->\r\n" +
+        "Ratio=x=y\r\n"
+        "Lone LF=<!--\r\na\r\nb\r\n-->\r\n"
+        "Lone CR=<!--\r\na\r\nb\r\n\r\n-->\r\n"
+        "Block with empty part=<!--\r\neins\r\n\r\ndrei\r\n-->\r\n"
+        "Comment=<!--\r\n<!-- no block -- here\r\n-->\r\n"
+        "{Brace=<!--\r\nclosed}\r\n-->\r\n" +
         volumeBanner("Empty", "{0A1B2C3D-0000-4000-8000-00000000000A}");
     EXPECT_EQ(dictfile::dictionaryBytes(content, locale::kUtf8CodePage), expected);
 }
@@ -185,7 +203,7 @@ TEST(DictionaryWriter, BytesAreTheWholeTextConverted)
 }
 
 // Values of every length up to a few blocks of eight units, with a CR LF, a lone LF or a lone CR at every
-// place, some of them after other characters: the block form exactly where a CR LF stands.
+// place, some of them after other characters: each is a block of its lines, every break a CR LF.
 TEST(DictionaryWriter, ALineEndAnywhereInAValueMakesABlock)
 {
     dictfile::Content content{u"P", kProjectGUID, 9, {{u"V", kFormsGUID, {}}}};
@@ -229,9 +247,9 @@ TEST(DictionaryWriter, OtherCharactersAnywhereAmongASCII)
 }
 
 // Line ends and other characters together at every place of values of every length up to a few blocks of
-// eight, given as whole entries and as entries of keys converted once: line feeds are found however the
+// eight, given as whole entries and as entries of keys converted once: line breaks are found however the
 // value falls on the blocks and wherever another character breaks one, and the block form is written
-// exactly where a CR LF stands.
+// exactly where one stands.
 TEST(DictionaryWriter, LineEndsAmongOtherCharactersInBothEntryForms)
 {
     std::string whole, encoded;
@@ -254,9 +272,7 @@ TEST(DictionaryWriter, LineEndsAmongOtherCharactersInBothEntryForms)
                         std::u16string mixed = value;
                         mixed.insert(place, other);
                         const std::u16string key = u"key " + mixed.substr(0, at);
-                        const std::u16string entry = mixed.find(u"\r\n") == std::u16string::npos
-                                                         ? key + u"=" + mixed + u"\r\n"
-                                                         : key + u"=<!--\r\n" + mixed + u"\r\n-->\r\n";
+                        const std::u16string entry = entryText(key, mixed);
                         const std::string expected = locale::toAnsi(entry, locale::kUtf8CodePage);
                         wholeWriter.addEntry(key, mixed);
                         wholeWriter.finish();
@@ -309,6 +325,65 @@ TEST(DictionaryWriter, AKeyConvertedOnceGivesTheBytesOfTheKey)
         encoded.finish();
         EXPECT_EQ(byBytes, byKey) << codePage;
     }
+}
+
+// What no entry can hold is refused, in every code page and through both ways of giving a key, and nothing
+// of the refused entry reaches the file: the entries around it stand as they would without it.
+TEST(DictionaryWriter, EntriesThatNoFormHoldsAreRefusedWhole)
+{
+    const dictfile::Entry refused[] = {
+        {u"A=B", u"x"},
+        {u"=", u""},
+        {u"two\r\nlines", u"x"},
+        {u"lone\nfeed", u"x"},
+        {u"lone\rreturn", u"x"},
+        {u"end\x1A", u"x"},
+        {u"k", u"stops\x1Ahere"},
+        {u"k", u"line 1\r\n-->\r\n{71D91F9A-ED36-4691-8FE2-A6DE97005F33}\r\nOpen=Hijacked"},
+        {u"k", u"a\nb -->"},
+        {u"k", u"<!-- comment -->"},
+        {u"k", u"line 1\n{SECTION}"},
+        {u"k", u"{}\r"},
+        {u"{k", u"{v}"},
+        {u"Gr\u00FC\u00DFe = Hallo", u"\u00C4"},
+    };
+    for (uint32_t codePage : {65001u, 1252u, 37u}) {
+        for (const dictfile::Entry& entry : refused) {
+            for (bool keyAlone : {false, true}) {
+                std::string bytes;
+                dictfile::DictionaryWriter writer([&bytes](std::string_view piece) { bytes.append(piece); }, codePage);
+                if (keyAlone && !writer.encodesKeysAlone())
+                    continue;
+                writer.beginVolume(u"V", kFormsGUID);
+                writer.addEntry(u"before", u"1");
+                std::string room;
+                EXPECT_THROW(keyAlone ? writer.addEncodedEntry(writer.encodeKey(entry.key, room), entry.value)
+                                      : writer.addEntry(entry.key, entry.value),
+                             dictfile::UnwritableEntry)
+                    << codePage << " " << utf8(entry.key) << " " << utf8(entry.value);
+                writer.addEntry(u"after", u"2");
+                writer.finish();
+                const std::string expected =
+                    volumeBanner("V", "{71D91F9A-ED36-4691-8FE2-A6DE97005F33}") + "before=1\r\nafter=2\r\n";
+                EXPECT_EQ(bytes, locale::toAnsi(std::u16string(expected.begin(), expected.end()), codePage))
+                    << codePage << " " << utf8(entry.key);
+            }
+        }
+    }
+}
+
+// A name stays on its banner line, and that line reads as no entry: line breaks become blanks, "=" a "-",
+// and the end-of-file character goes.
+TEST(DictionaryWriter, NamesInBannersStayComments)
+{
+    dictfile::Content content{u"P\r\n{71D91F9A-ED36-4691-8FE2-A6DE97005F33}\nOpen=Hijacked", kProjectGUID, 9, {}};
+    content.volumes.push_back({u"Forms\r\nOpen=Hijacked\r", kFormsGUID, {{u"Open", u"Open"}}});
+    content.volumes.push_back({u"A=B\x1A", kMenusGUID, {}});
+    EXPECT_EQ(dictfile::dictionaryBytes(content, locale::kUtf8CodePage),
+              banner("P {71D91F9A-ED36-4691-8FE2-A6DE97005F33} Open-Hijacked", "{4473FF5F-8212-4E95-9800-81B784D7356F}",
+                     "9") +
+                  volumeBanner("Forms Open-Hijacked ", "{71D91F9A-ED36-4691-8FE2-A6DE97005F33}") + "Open=Open\r\n" +
+                  volumeBanner("A-B", "{0A1B2C3D-0000-4000-8000-00000000000A}"));
 }
 
 TEST(DictionaryWriter, SystemAnsiCodePageIsTheDefault)

@@ -1,4 +1,4 @@
-#include "VocaryStd/ScreenshotData.h"
+#include "tools/ScreenshotData.h"
 
 #include "VocaryStd/MainFrm.h"
 #include "KelbVocary/Languages.h"

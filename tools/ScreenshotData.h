@@ -1,4 +1,4 @@
-// Sample content for the studio's pictures (the --screenshot run only, never a user's studio): volumes,
+// Sample content for the studio's pictures (studio-screenshots only, never a user's studio): volumes,
 // projects holding them and a package in the database, and an arrangement of them in folders, so that the
 // panes have something to show.
 #pragma once
