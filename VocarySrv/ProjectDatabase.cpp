@@ -194,10 +194,18 @@ PendingRow ProjectDatabase::volumeInsert(std::u16string_view guid, std::u16strin
 }
 
 void ProjectDatabase::volumeInsert(std::u16string_view guid, std::u16string_view name,
-                                   std::u16string_view description, std::u16string_view languages,
-                                   std::u16string_view document)
+                                   std::u16string_view description, std::u16string languages,
+                                   std::u16string document)
 {
-    execute(kVolumeInsert, {text(guid), cut(name), cut(description), text(languages), text(document)});
+    // The documents are moved, not copied: a string table may be large.
+    Params params;
+    params.reserve(5);
+    params.push_back(text(guid));
+    params.push_back(cut(name));
+    params.push_back(cut(description));
+    params.push_back(com::Variant(std::move(languages)));
+    params.push_back(com::Variant(std::move(document)));
+    execute(kVolumeInsert, params);
 }
 
 PendingRow ProjectDatabase::volumeUpdate(std::u16string_view guid, std::u16string_view name,
