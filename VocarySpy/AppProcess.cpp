@@ -29,15 +29,16 @@ com::Variant putProcessID(AppProcess& self, com::Args& args)
 com::Ref<AppProcess> AppProcess::create()
 {
     Module& module = Module::instance();
-    uint64_t caller = callingConnection();
-    if (caller != 0 && (module.activeProcessesOf(caller) >= limits::kMaxProcessesPerPeer ||
-                        module.objectsOf(caller) >= limits::kMaxObjectsPerPeer))
+    const std::optional<rpc::Peer> caller = rpc::currentCaller();
+    if (caller && (module.activeProcessesOf(caller->pid) >= limits::kMaxProcessesPerPeerProcess ||
+                   module.objectsOf(caller->pid) >= limits::kMaxObjectsPerPeerProcess))
         outOfMemory();
     com::Ref<AppProcesses> registry = module.ensureRegistry();
     if (size_t(registry->get_Count()) >= limits::kMaxProcesses && !registry->dropOldestInactive())
         outOfMemory();
     com::Ref<AppProcess> process = com::make<AppProcess>();
-    process->setOwner(caller);
+    if (caller)
+        process->setOwner(caller->connection, caller->pid);
     module.track(*process);
     registry->Add(com::Variant(process));
     return process;
@@ -65,11 +66,19 @@ void AppProcess::put_UserLanguage(int32_t v)
 void AppProcess::put_Active(bool v)
 {
     com::Ref<AppProcess> self(this);
-    setActive(v);
-    if (v)
+    if (v) {
+        setActive(true);
         return;
-    handle_.close();
+    }
+    end();
     Module::instance().releaseRegistryIfIdle();
+}
+
+void AppProcess::end()
+{
+    com::Ref<AppProcess> self(this);
+    setActive(false);
+    handle_.close();
 }
 
 void AppProcess::Spy()
@@ -82,11 +91,11 @@ template <class T>
 com::Ref<T> AppProcess::createChild(KeyedList<T>& list)
 {
     if (dictionaries_.size() + translators_.size() >= limits::kMaxChildrenPerProcess ||
-        (owner() != 0 && Module::instance().objectsOf(owner()) >= limits::kMaxObjectsPerPeer))
+        (owner() != 0 && Module::instance().objectsOf(ownerProcess()) >= limits::kMaxObjectsPerPeerProcess))
         outOfMemory();
     com::Ref<AppProcess> self(this);
     com::Ref<T> child = com::make<T>();
-    child->setOwner(owner());
+    child->setOwner(owner(), ownerProcess());
     child->SetProcessUniqueID(get_UniqueID());
     list.add(child);
     child->Notify(u"INSERT");

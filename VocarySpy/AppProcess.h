@@ -31,6 +31,9 @@ public:
     int32_t get_UserLanguage() const { return userLanguage_; }
     void put_UserLanguage(int32_t v);
     void put_Active(bool v);
+    // Becomes inactive as put_Active(false) makes it, but leaves the registry to the caller, which releases
+    // it if idle once it has ended all the processes it ends.
+    void end();
 
     void Changed(std::u16string Method) { Notify(Method); }
     // The still-active test: an active process whose host has ended becomes inactive.

@@ -29,6 +29,7 @@ public:
     void RaiseChanged(com::Object& obj, const std::u16string& method);
     com::Ref<AppProcess> find(std::u16string_view uniqueID) const { return processes_.byKey(uniqueID); }
     std::vector<com::Ref<AppProcess>> processes() const { return processes_.snapshot(); }
+    bool anyActive() const { return processes_.any([](const AppProcess& p) { return p.get_Active(); }); }
     // Makes room by removing the process that registered first among the inactive ones.
     bool dropOldestInactive();
 

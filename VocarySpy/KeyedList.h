@@ -77,6 +77,15 @@ public:
         squeeze();
         return slots_;
     }
+    // Whether some item satisfies pred, without a copy of the list; pred must not change the list.
+    template <class Pred>
+    bool any(Pred pred) const
+    {
+        for (const com::Ref<T>& item : slots_)
+            if (item && pred(*item))
+                return true;
+        return false;
+    }
     com::Array asArray() const
     {
         com::Array out;

@@ -13,9 +13,12 @@ inline constexpr size_t kMaxLogBytes = 32u << 20;       // about how much memory
 // first, whichever log holds them.
 inline constexpr size_t kMaxLogBytesTotal = 128u << 20;
 inline constexpr size_t kMaxProcesses = 4096;           // processes in the registry, inactive ones included
-inline constexpr size_t kMaxProcessesPerPeer = 64;      // active processes one connection may register
+// Active processes that one peer process may register, over all its connections together: a peer may open
+// several connections, and the registry must hold many peers' share before it is full.
+inline constexpr size_t kMaxProcessesPerPeerProcess = 64;
 inline constexpr size_t kMaxChildrenPerProcess = 65536; // dictionaries and translators of one process
-// Spy objects (processes, dictionaries, translators) made by one connection and still alive.
-inline constexpr size_t kMaxObjectsPerPeer = 65536;
+// Spy objects (processes, dictionaries, translators) made by one peer process, over all its connections,
+// and still alive.
+inline constexpr size_t kMaxObjectsPerPeerProcess = 65536;
 
 } // namespace VocarySpy::limits

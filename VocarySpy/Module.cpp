@@ -14,6 +14,7 @@ void Module::start(int64_t counter)
 {
     registry_.reset();
     byConnection_.clear();
+    byPeerProcess_.clear();
     objects_.clear();
     counter_ = counter;
     registry_ = com::make<AppProcesses>();
@@ -30,12 +31,8 @@ com::Ref<AppProcesses> Module::ensureRegistry()
 
 void Module::releaseRegistryIfIdle()
 {
-    if (!registry_)
-        return;
-    for (const com::Ref<AppProcess>& p : registry_->processes())
-        if (p->get_Active())
-            return;
-    registry_.reset();
+    if (registry_ && !registry_->anyActive())
+        registry_.reset();
 }
 
 std::u16string Module::newUniqueID()
@@ -43,39 +40,49 @@ std::u16string Module::newUniqueID()
     return u"spy__" + com::fromUtf8(std::to_string(++counter_));
 }
 
+void Module::add(Tracked& tracked, AppProcess& process)
+{
+    // Entries of processes that have gone are dropped whenever the list has doubled since it was last swept,
+    // so that a list costs time and memory in the processes that live.
+    if (tracked.list.size() >= tracked.sweepAt) {
+        std::erase_if(tracked.list, [](const com::WeakRef<AppProcess>& w) { return w.expired(); });
+        tracked.sweepAt = std::max<size_t>(16, 2 * tracked.list.size());
+    }
+    tracked.list.emplace_back(&process);
+}
+
 void Module::track(AppProcess& process)
 {
     if (process.owner() == 0)
         return;
-    auto& list = byConnection_[process.owner()];
-    std::erase_if(list, [](const com::WeakRef<AppProcess>& w) { return w.expired(); });
-    list.emplace_back(&process);
+    add(byConnection_[process.owner()], process);
+    add(byPeerProcess_[process.ownerProcess()], process);
 }
 
-size_t Module::activeProcessesOf(uint64_t connection)
+size_t Module::activeProcessesOf(pid_t peerProcess)
 {
-    auto found = byConnection_.find(connection);
-    if (found == byConnection_.end())
+    auto found = byPeerProcess_.find(peerProcess);
+    if (found == byPeerProcess_.end())
         return 0;
     size_t n = 0;
-    for (const auto& w : found->second)
+    for (const auto& w : found->second.list)
         if (com::Ref<AppProcess> p = w.lock(); p && p->get_Active())
             ++n;
     return n;
 }
 
-void Module::objectGone(uint64_t connection)
+void Module::objectGone(pid_t peerProcess)
 {
-    auto found = objects_.find(connection);
+    auto found = objects_.find(peerProcess);
     if (found == objects_.end())
         return;
     if (--found->second == 0)
         objects_.erase(found);
 }
 
-size_t Module::objectsOf(uint64_t connection) const
+size_t Module::objectsOf(pid_t peerProcess) const
 {
-    auto found = objects_.find(connection);
+    auto found = objects_.find(peerProcess);
     return found == objects_.end() ? 0 : found->second;
 }
 
@@ -84,11 +91,13 @@ void Module::connectionClosed(uint64_t connection)
     auto found = byConnection_.find(connection);
     if (found == byConnection_.end())
         return;
-    auto list = std::move(found->second);
+    auto list = std::move(found->second.list);
     byConnection_.erase(found);
+    // The registry is released, if it is idle now, once for all of them rather than after each.
     for (const auto& w : list)
         if (com::Ref<AppProcess> p = w.lock(); p && p->get_Active())
-            p->put_Active(false);
+            p->end();
+    releaseRegistryIfIdle();
 }
 
 } // namespace VocarySpy

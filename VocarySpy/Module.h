@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -30,21 +31,28 @@ public:
     // "spy__" and the next value of a 64-bit counter: distinct for the life of the program.
     std::u16string newUniqueID();
 
-    // Connections and the processes they registered.
+    // The processes each connection and each peer process registered.
     void track(AppProcess& process);
-    size_t activeProcessesOf(uint64_t connection);
-    // Spy objects made by a connection and still alive.
-    void objectMade(uint64_t connection) { ++objects_[connection]; }
-    void objectGone(uint64_t connection);
-    size_t objectsOf(uint64_t connection) const;
+    size_t activeProcessesOf(pid_t peerProcess);
+    // Spy objects made by a peer process and still alive.
+    void objectMade(pid_t peerProcess) { ++objects_[peerProcess]; }
+    void objectGone(pid_t peerProcess);
+    size_t objectsOf(pid_t peerProcess) const;
     // A peer's connection ended: its processes become inactive, so crashed hosts do not stay active.
     void connectionClosed(uint64_t connection);
 
 private:
+    struct Tracked {
+        std::vector<com::WeakRef<AppProcess>> list;
+        size_t sweepAt = 16;
+    };
+    static void add(Tracked& tracked, AppProcess& process);
+
     com::Ref<AppProcesses> registry_;
     int64_t counter_ = 0;
-    std::map<uint64_t, std::vector<com::WeakRef<AppProcess>>> byConnection_;
-    std::map<uint64_t, size_t> objects_;
+    std::map<uint64_t, Tracked> byConnection_;
+    std::map<pid_t, Tracked> byPeerProcess_;
+    std::map<pid_t, size_t> objects_;
 };
 
 inline std::u16string NewUniqueID() { return Module::instance().newUniqueID(); }

@@ -17,14 +17,15 @@ SpyObject::SpyObject() : uniqueID_(NewUniqueID()), startTime_(now()), log_(com::
 SpyObject::~SpyObject()
 {
     if (owner_ != 0)
-        Module::instance().objectGone(owner_);
+        Module::instance().objectGone(ownerProcess_);
 }
 
-void SpyObject::setOwner(uint64_t connection)
+void SpyObject::setOwner(uint64_t connection, pid_t process)
 {
     owner_ = connection;
+    ownerProcess_ = process;
     if (owner_ != 0)
-        Module::instance().objectMade(owner_);
+        Module::instance().objectMade(ownerProcess_);
 }
 
 void SpyObject::RemoteCommand(com::Variant& cmd)

@@ -32,8 +32,10 @@ public:
     virtual bool attached() const = 0;
 
     uint64_t owner() const { return owner_; }
-    // Once, right after creation: the connection the object belongs to, which it counts against.
-    void setOwner(uint64_t connection);
+    // Once, right after creation: the connection the object belongs to, and the peer process behind it,
+    // which it counts against.
+    void setOwner(uint64_t connection, pid_t process);
+    pid_t ownerProcess() const { return ownerProcess_; }
     ~SpyObject() override;
 
 protected:
@@ -61,6 +63,7 @@ private:
     bool active_ = true;
     com::Ref<MsgCol> log_;
     uint64_t owner_ = 0;
+    pid_t ownerProcess_ = 0;
 };
 
 } // namespace VocarySpy

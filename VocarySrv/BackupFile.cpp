@@ -4,11 +4,14 @@
 #include "VocarySrv/BackupTime.h"
 #include "VocarySrv/ServiceDocument.h"
 #include "VocarySrv/ThreadState.h"
+#include "VocarySrv/Transaction.h"
 #include "VocarySrv/Volume.h"
 #include "platform/xml/Document.h"
 
 #include <exception>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace VocarySrv {
 
@@ -32,25 +35,72 @@ void takeContents(Volume& vol, const xml::Element& element)
     vol.TransformFromNode(element);
 }
 
-// Restores one chosen volume from its element. A volume the database lacks is stored whole or not at all;
-// when it cannot be, the error says why and the restore ends there.
-void restoreVolume(const xml::Element& element, const std::u16string& guid)
-{
-    com::Ref<Volume> vol = ThreadState::current().systemVolumes()->find(guid);
-    if (vol) {
-        takeContents(*vol, element);
-        // Held in memory: the studio's save command writes the languages and strings of changed volumes.
-        vol->MarkRestored();
-    } else {
+// One restore under way. New volumes are stored under one transaction, each whole or not at all, so that a
+// large restore writes the database once rather than once per volume. They join the system volumes, and open
+// views hear of every restored volume, once that transaction is committed, so that nothing in memory claims
+// a row that the database did not keep.
+class RestoreRun {
+public:
+    // Restores one chosen volume from its element. A volume the database lacks is stored whole or not at
+    // all; when it cannot be, the error says why.
+    void restoreVolume(const xml::Element& element, const std::u16string& guid)
+    {
+        com::Ref<Volume> vol = ThreadState::current().systemVolumes()->find(guid);
+        if (vol) {
+            takeContents(*vol, element);
+            // Held in memory: the studio's save command writes the languages and strings of changed volumes.
+            vol->MarkRestored();
+            restored_.push_back({vol, false});
+            return;
+        }
         vol = com::make<Volume>();
         vol->put_GUID(guid);
         vol->put_Name(attributeText(element, u"Name").value_or(u""));
         vol->put_Description(attributeText(element, u"Description").value_or(u""));
-        takeContents(*vol, element);
-        vol->InsertWhole();
+        // The strings go to the row as the file holds them, without objects made for them now: the volume
+        // reads them on first use, as every volume of the database does.
+        vol->get_VocaryOwner()->TransformFromNode(element);
+        if (!transaction_) {
+            try {
+                transaction_.emplace(ThreadState::current().connection());
+            } catch (const std::exception&) {
+                // The volume's own attempt to store itself fails alike and says why, naming the volume.
+            }
+        }
+        vol->StoreWhole(element);
+        restored_.push_back({vol, true});
     }
-    vol->RaiseResetStringTable();
-}
+
+    // Commits the new volumes and lets them join, then tells the views of every restored volume, in file
+    // order. When the commit fails, no new volume joins and the error reaches the caller.
+    void finish()
+    {
+        bool stored = true;
+        std::exception_ptr failure;
+        if (transaction_) {
+            try {
+                transaction_->commit();
+            } catch (...) {
+                stored = false;
+                failure = std::current_exception();
+            }
+            transaction_.reset();
+        }
+        for (auto& [vol, isNew] : std::exchange(restored_, {})) {
+            if (isNew && !stored)
+                continue;
+            if (isNew)
+                ThreadState::current().systemVolumes()->AddVolume(vol);
+            vol->RaiseResetStringTable();
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+private:
+    std::optional<Transaction> transaction_;
+    std::vector<std::pair<com::Ref<Volume>, bool>> restored_;  // and whether it is new to the database
+};
 
 void checkArgumentCount(const com::Args& args, size_t count)
 {
@@ -138,12 +188,20 @@ bool BackupFile::restore(std::u16string_view fileName, const com::Ref<Volumes>& 
             if (!guid.empty() && chosen->get_Item(com::Variant(guid)))
                 steps.emplace_back(element, std::move(guid));
         }
-        for (size_t step = 0; step < steps.size(); ++step) {
-            const auto& [element, guid] = steps[step];
-            if (!reportStep(report, step, steps.size(), attributeText(element, u"Name").value_or(guid)))
-                break;
-            restoreVolume(element, guid);
+        RestoreRun run;
+        try {
+            for (size_t step = 0; step < steps.size(); ++step) {
+                const auto& [element, guid] = steps[step];
+                if (!reportStep(report, step, steps.size(), attributeText(element, u"Name").value_or(guid)))
+                    break;
+                run.restoreVolume(element, guid);
+            }
+        } catch (...) {
+            // The volumes restored before the one that failed stay restored.
+            run.finish();
+            throw;
         }
+        run.finish();
         return true;
     } catch (const VolumeNotStored&) {
         throw;

@@ -51,6 +51,8 @@ bool isHighSurrogate(char16_t c)
 constexpr char16_t kVolumeList[] = u"SELECT GUID, _rowid_ FROM Volume ORDER BY _rowid_";
 constexpr char16_t kVolumeQuery[] =
     u"SELECT GUID, Volume, Description, Languages FROM Volume WHERE GUID = ? COLLATE NOCASE";
+constexpr char16_t kVolumeInsert[] =
+    u"INSERT INTO Volume (GUID, Volume, Description, Languages, TranslationTable) VALUES (?, ?, ?, ?, ?)";
 constexpr char16_t kVolumeDelete[] = u"DELETE FROM Volume WHERE GUID = ? COLLATE NOCASE";
 constexpr char16_t kStringTable[] = u"SELECT TranslationTable FROM Volume WHERE GUID = ? COLLATE NOCASE";
 constexpr char16_t kStringTableAndLanguages[] =
@@ -189,6 +191,21 @@ PendingRow ProjectDatabase::volumeInsert(std::u16string_view guid, std::u16strin
     rs->SetField(u"Description", cut(description));
     rs->SetField(u"Languages", text(languages));
     return PendingRow(rs);
+}
+
+void ProjectDatabase::volumeInsert(std::u16string_view guid, std::u16string_view name,
+                                   std::u16string_view description, std::u16string languages,
+                                   std::u16string document)
+{
+    // The documents are moved, not copied: a string table may be large.
+    Params params;
+    params.reserve(5);
+    params.push_back(text(guid));
+    params.push_back(cut(name));
+    params.push_back(cut(description));
+    params.push_back(com::Variant(std::move(languages)));
+    params.push_back(com::Variant(std::move(document)));
+    execute(kVolumeInsert, params);
 }
 
 PendingRow ProjectDatabase::volumeUpdate(std::u16string_view guid, std::u16string_view name,

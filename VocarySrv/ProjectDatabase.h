@@ -96,6 +96,10 @@ public:
     // GUID exists already. Errors before the row is written reach the caller.
     PendingRow volumeInsert(std::u16string_view guid, std::u16string_view name, std::u16string_view description,
                             std::u16string_view languages);
+    // The same row with its string table too, in one statement that writes all of it or nothing. A row with
+    // that GUID, as every other failure, raises the engine's error.
+    void volumeInsert(std::u16string_view guid, std::u16string_view name, std::u16string_view description,
+                      std::u16string languages, std::u16string document);
     // Name, description and languages of the row. A missing row raises the data layer's no-current-record
     // error, as does every error before the row is written.
     PendingRow volumeUpdate(std::u16string_view guid, std::u16string_view name, std::u16string_view description,

@@ -9,10 +9,6 @@
 
 namespace VocarySrv {
 
-namespace {
-constexpr std::u16string_view kStringElement = u"TranslateString";
-} // namespace
-
 std::u16string nativeKey(std::u16string_view nativeString)
 {
     return locale::toUpper(nativeString);

@@ -72,4 +72,7 @@ private:
 // The form in which native strings are compared: upper case by the locale rules.
 std::u16string nativeKey(std::u16string_view nativeString);
 
+// The element of one string in a stored table or a backup.
+inline constexpr std::u16string_view kStringElement = u"TranslateString";
+
 } // namespace VocarySrv

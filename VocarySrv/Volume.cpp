@@ -5,7 +5,6 @@
 #include "VocarySrv/ProjectDatabase.h"
 #include "VocarySrv/ServiceDocument.h"
 #include "VocarySrv/ThreadState.h"
-#include "VocarySrv/Transaction.h"
 #include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/UniqueID.h"
 #include "VocarySrv/Volumes.h"
@@ -192,18 +191,36 @@ bool Volume::Insert()
 
 void Volume::InsertWhole()
 {
+    StoreWhole();
+    ThreadState::current().systemVolumes()->AddVolume(com::Ref<Volume>(this));
+}
+
+void Volume::StoreWhole()
+{
+    storeWhole([this] { return stringTableDocument(); });
+}
+
+void Volume::StoreWhole(const xml::Element& element)
+{
+    storeWhole([&element] {
+        xml::Document document = newServiceDocument(u"<TranslationTable/>");
+        xml::Element root = document.get_documentElement();
+        for (const xml::Element& string : element.selectNodes(kStringElement))
+            root.appendCopy(string);
+        return document.get_xml();
+    });
+}
+
+void Volume::storeWhole(const std::function<std::u16string()>& strings)
+{
     const std::u16string guid = get_GUID();
     std::u16string why;
     if (!IsGUIDWellFormed()) {
         why = u"its GUID is not well formed";
     } else {
         try {
-            const std::u16string strings = stringTableDocument();
-            Transaction transaction(ThreadState::current().connection());
-            ProjectDatabase database = ProjectDatabase::forThread();
-            if (database.volumeInsert(guid_, name_, description_, languagesDocument()).commit(&why) &&
-                database.stringTableSave(guid_, strings).commit(&why))
-                transaction.commit();
+            // One statement: the row is written whole or not at all.
+            ProjectDatabase::forThread().volumeInsert(guid_, name_, description_, languagesDocument(), strings());
         } catch (const com::Error& e) {
             why = e.description();
         } catch (const std::exception& e) {
@@ -214,10 +231,8 @@ void Volume::InsertWhole()
         throw VolumeNotStored(db::err::ProviderFailure,
                               u"The volume \"" + name_ + u"\" " + guid + u" could not be stored: " + why,
                               u"Volume.Insert");
-    com::Ref<Volume> self(this);
     valid_ = true;
     dataChanged_ = false;
-    ThreadState::current().systemVolumes()->AddVolume(self);
 }
 
 bool Volume::Delete()

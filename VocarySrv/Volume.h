@@ -11,6 +11,7 @@
 #include "platform/com/Event.h"
 #include "platform/xml/Element.h"
 
+#include <functional>
 #include <string>
 
 namespace VocarySrv {
@@ -77,10 +78,17 @@ public:
     void RaiseChanged(const std::u16string& method);
     void RaiseLanguageChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
     void RaiseResetStringTable();
-    // Adds the row with the volume's languages and its string table in one transaction, then joins the
-    // system volumes: the database gets the whole volume or nothing of it. A failure raises an error that
-    // names the volume and says why.
+    // Adds the row with the volume's languages and its string table in one statement: the database gets the
+    // whole volume or nothing of it. A failure raises an error that names the volume and says why. The volume
+    // joins no collection: the caller joins it to the system volumes once its own transaction, if it has
+    // one, is committed.
+    void StoreWhole();
+    // StoreWhole, then joins the system volumes.
     void InsertWhole();
+    // As StoreWhole, for a volume restored from a backup element: the row gets the volume's languages and the
+    // "TranslateString" children of element as they stand, and the volume reads its strings from the row on
+    // first use, as it does after a load.
+    void StoreWhole(const xml::Element& element);
     // Marks languages and strings as changed since they were saved: a restore holds them in memory, and the
     // next Save (the studio's save command) writes the languages along with the strings.
     void MarkRestored()
@@ -102,6 +110,7 @@ private:
     bool IsGUIDWellFormed();
     std::u16string languagesDocument() const;
     std::u16string stringTableDocument();
+    void storeWhole(const std::function<std::u16string()>& strings);
     void setStringTable(com::Ref<TranslationTable> table);
     void languageSetChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
     void defaultLanguageChanged(const com::Ref<KelbVocary::Language>& def, const com::Ref<KelbVocary::Language>& pre);

@@ -25,6 +25,12 @@ std::filesystem::path makeTemporaryFolder(const std::string& name)
     return pattern;
 }
 
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
 namespace {
 
 struct Ratio {

@@ -1,7 +1,8 @@
-// Publishing figure on a generated project of 20 volumes x 1,000 strings in 5 languages:
+// Publishing figure on a generated project of 20 volumes x 1,000 strings in 5 languages (SampleVolumes.h):
 //   publish    Package.Publish, which writes the five dictionary files of the project, against writing the
 //              same bytes to the same five files directly.
 #include "Ratios.h"
+#include "SampleVolumes.h"
 
 #include "KelbVocary/Languages.h"
 #include "KelbVocary/ThreadState.h"
@@ -39,25 +40,6 @@ std::u16string u16(const std::string& s)
     return com::fromUtf8(s);
 }
 
-// Texts as a form's strings look: a few words, some letters outside ASCII, now and then two lines.
-std::u16string nativeString(int v, int s)
-{
-    static const char* const kVerbs[] = {"Open", "Save", "Close", "Print", "Delete", "Rename", "Export", "Find"};
-    static const char* const kNouns[] = {"document", "folder", "window", "record", "page", "picture"};
-    return u16(std::string(kVerbs[s % 8]) + " the " + kNouns[s % 6] + " " + std::to_string(s) + " of part " +
-               std::to_string(v));
-}
-
-std::u16string translation(int32_t langID, int v, int s)
-{
-    static const char* const kWords[] = {"\xC3\x96" "ffnen", "Speichern", "Schlie\xC3\x9F" "en", "Fen\xC3\xAA" "tre",
-                                         "Dossier", "Imprimer", "Cerrar", "Finestra"};
-    std::string text = std::string(kWords[(s + langID) % 8]) + " " + std::to_string(s) + " / " + std::to_string(v) +
-                       " (" + std::to_string(langID) + ")";
-    if (s % 50 == 0)
-        text += "\r\nzweite Zeile";
-    return u16(text);
-}
 
 // The generated project, its package and the files it publishes; the folder goes when the program ends.
 struct Corpus {
@@ -95,22 +77,8 @@ Corpus& corpus()
 
     c.project = com::make<VocarySrv::Project>();
     c.project->put_Name(u"Bench");
-    for (int v = 0; v < kVolumes; ++v) {
-        auto volume = com::make<VocarySrv::Volume>();
-        volume->put_Name(u"Part " + u16(std::to_string(v)));
-        com::Ref<KelbVocary::Languages> languages = volume->get_VocaryOwner()->get_Languages();
-        for (int32_t id : kLanguages)
-            languages->Add(KelbVocary::SystemLanguages()->ItemByID(id));
-        com::Ref<VocarySrv::TranslationTable> table = volume->get_TranslationTable();
-        for (int s = 0; s < kStringsPerVolume; ++s) {
-            auto string = com::make<VocarySrv::TranslateString>();
-            string->put_NativeString(nativeString(v, s));
-            table->Add(string);
-            for (int32_t id : kLanguages)
-                string->get_VocaryText()->put_Text(com::Variant(id), translation(id, v, s));
-        }
-        c.project->get_Volumes()->Insert(volume);
-    }
+    for (int v = 0; v < kVolumes; ++v)
+        c.project->get_Volumes()->Insert(bench::makeSampleVolume(v, kStringsPerVolume, kLanguages));
 
     c.package = com::make<VocarySrv::Package>();
     c.package->put_File(u16((c.folder / "Bench[LangID].lng").string()));

@@ -17,4 +17,18 @@ void addRatio(std::string name, std::string ours, std::string reference);
 // tail); the program ends when it cannot be made.
 std::filesystem::path makeTemporaryFolder(const std::string& name);
 
+// A folder of makeTemporaryFolder's that goes, with everything in it, when the object ends.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& name) : path_(makeTemporaryFolder(name)) {}
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 } // namespace bench

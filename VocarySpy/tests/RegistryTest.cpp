@@ -301,30 +301,49 @@ TEST_F(Registry, OnlyTheOwningConnectionChangesAnObject)
     EXPECT_EQ(takeHeard(), Lines{"UPDATE p"});
 }
 
-TEST_F(Registry, APeerRegistersABoundedNumberOfProcesses)
+// The bound holds for a peer process over all its connections together, and other processes are not held
+// back by it.
+TEST_F(Registry, APeerProcessRegistersABoundedNumberOfProcesses)
 {
-    rpc::CallerScope scope(rpc::Peer{7, ::getpid(), ::getuid()});
+    using VocarySpy::limits::kMaxProcessesPerPeerProcess;
+    const rpc::Peer first{7, 4001, ::getuid()}, second{8, 4001, ::getuid()}, otherProcess{9, 4002, ::getuid()};
     std::vector<com::Ref<AppProcess>> mine;
-    for (size_t i = 0; i < VocarySpy::limits::kMaxProcessesPerPeer; ++i)
+    for (size_t i = 0; i < kMaxProcessesPerPeerProcess; ++i) {
+        rpc::CallerScope scope(i % 2 ? first : second);
         mine.push_back(AppProcess::create());
-    EXPECT_EQ(errorOf([] { AppProcess::create(); }), 7);
+    }
+    for (const rpc::Peer& peer : {first, second}) {
+        rpc::CallerScope scope(peer);
+        EXPECT_EQ(errorOf([] { AppProcess::create(); }), 7) << "connection " << peer.connection;
+    }
+    {
+        rpc::CallerScope scope(otherProcess);
+        EXPECT_NO_THROW(AppProcess::create()) << "other processes are not held back";
+    }
     mine.back()->put_Active(false);
+    rpc::CallerScope scope(second);
     EXPECT_NO_THROW(AppProcess::create());
+    EXPECT_EQ(errorOf([] { AppProcess::create(); }), 7);
 }
 
-TEST_F(Registry, APeerHoldsABoundedNumberOfSpyObjects)
+TEST_F(Registry, APeerProcessHoldsABoundedNumberOfSpyObjects)
 {
-    using VocarySpy::limits::kMaxObjectsPerPeer;
-    static_assert(kMaxObjectsPerPeer <= VocarySpy::limits::kMaxChildrenPerProcess, "the peer's bound acts first");
-    rpc::CallerScope scope(rpc::Peer{9, ::getpid(), ::getuid()});
+    using VocarySpy::limits::kMaxObjectsPerPeerProcess;
+    static_assert(kMaxObjectsPerPeerProcess <= VocarySpy::limits::kMaxChildrenPerProcess,
+                  "the peer's bound acts first");
+    rpc::CallerScope scope(rpc::Peer{9, 4003, ::getuid()});
     com::Ref<AppProcess> p = AppProcess::create();
     std::vector<com::Ref<AppDictionary>> children;
-    for (size_t i = 1; i < kMaxObjectsPerPeer; ++i)
+    for (size_t i = 1; i < kMaxObjectsPerPeerProcess; ++i)
         children.push_back(p->CreateAppDictionary());
     EXPECT_EQ(errorOf([&] { p->CreateAppTranslator(); }), 7);
     EXPECT_EQ(errorOf([] { AppProcess::create(); }), 7);
     {
-        rpc::CallerScope other(rpc::Peer{10, ::getpid(), ::getuid()});
+        rpc::CallerScope sameProcess(rpc::Peer{11, 4003, ::getuid()});
+        EXPECT_EQ(errorOf([] { AppProcess::create(); }), 7) << "another connection of the same process";
+    }
+    {
+        rpc::CallerScope other(rpc::Peer{10, 4004, ::getuid()});
         EXPECT_NO_THROW(AppProcess::create()) << "other peers are not held back";
     }
     // An object that has gone counts no more.

@@ -1,6 +1,7 @@
 // The spy server over real sockets: the program started on first use in a private folder, hosts and a
 // studio as separate connections.
 #include "VocarySpy/Access.h"
+#include "VocarySpy/Limits.h"
 #include "interfaces/VocarySpy.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Dispatch.h"
@@ -259,6 +260,87 @@ TEST_F(SpyServer, AHostWhoseConnectionEndsBecomesInactiveAndLeavesCommandsUnansw
     const Variant sent = packet;
     com::callMethod(*gone, u"RemoteCommand", {Variant::byRef(&packet)});
     EXPECT_TRUE(packet == sent);
+}
+
+// A peer process that registers as many processes as it can over every connection it may open: a few such
+// processes do not fill the registry, so a real host gets in while they live and after they have gone.
+TEST_F(SpyServer, AFewPeerProcessesCannotFillTheRegistry)
+{
+    constexpr int kGreedy = 5;
+    constexpr int kConnections = 16;  // as many as one process may open
+    com::Ref<com::Object> helper = create(u"VocarySpy.VocarySpyHelper");
+    com::Ref<com::Object> registry = com::callMethod(*helper, u"GetAppProcesses").toObject();
+
+    struct Greedy {
+        pid_t pid;
+        int made, go;  // the pipe it reports on, the pipe it is told to end on
+    };
+    std::vector<Greedy> greedy;
+    for (int i = 0; i < kGreedy; ++i) {
+        int made[2], go[2];
+        ASSERT_EQ(::pipe(made), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            // Only the test holds the other ends, so that every child ends when the test does.
+            ::close(made[0]);
+            ::close(go[1]);
+            for (const Greedy& other : greedy) {
+                ::close(other.made);
+                ::close(other.go);
+            }
+            std::atomic<int> count{0}, refused{0}, done{0};
+            std::atomic<bool> end{false};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kConnections; ++t)
+                threads.emplace_back([&] {
+                    std::vector<com::Ref<com::Object>> held;
+                    for (;;) {
+                        try {
+                            held.push_back(com::createObject(u"VocarySpy.AppProcess"));
+                            ++count;
+                        } catch (const com::Error& e) {
+                            refused += e.number() == 7;
+                            break;
+                        }
+                    }
+                    ++done;
+                    while (!end)
+                        std::this_thread::sleep_for(10ms);
+                });
+            while (done < kConnections)
+                std::this_thread::sleep_for(10ms);
+            int report[2] = {count.load(), refused.load()};
+            (void)!::write(made[1], report, sizeof report);
+            char byte = 0;
+            (void)!::read(go[0], &byte, 1);
+            // Ends the process as a crash would, its connections and objects with it.
+            ::_exit(0);
+        }
+        ::close(made[1]);
+        ::close(go[0]);
+        greedy.push_back({pid, made[0], go[1]});
+    }
+    for (const Greedy& g : greedy) {
+        int report[2] = {0, 0};
+        ASSERT_EQ(::read(g.made, report, sizeof report), ssize_t(sizeof report));
+        // Each registered its share and no more, whichever of its connections asked.
+        EXPECT_EQ(report[0], int(VocarySpy::limits::kMaxProcessesPerPeerProcess));
+        EXPECT_EQ(report[1], kConnections);
+    }
+    EXPECT_EQ(com::getProperty(*registry, u"Count").toI4(),
+              kGreedy * int(VocarySpy::limits::kMaxProcessesPerPeerProcess));
+
+    EXPECT_EQ(errorOf([&] { registerHost(u"While they live"); }), 0);
+
+    for (const Greedy& g : greedy) {
+        (void)!::write(g.go, "x", 1);
+        EXPECT_TRUE(rpc::testing::waitExit(g.pid, 10s));
+        ::close(g.made);
+        ::close(g.go);
+    }
+    com::Ref<com::Object> later = registerHost(u"After they have gone");
+    EXPECT_TRUE(com::getProperty(*later, u"Active").toBool());
 }
 
 TEST_F(SpyServer, ADateWithNoTextIsRefusedAndTheServerGoesOn)

@@ -108,13 +108,19 @@ Ref<Volume> storedVolume(const std::u16string& guid, const std::u16string& name,
     return vol;
 }
 
-// A volume's languages and strings as one line: "L9 L7 | Open=Öffnen Close=Schließen".
-std::string contentOf(const Ref<Volume>& vol)
+// A volume's languages as one line: "L9 L7".
+std::string languagesOf(const Ref<Volume>& vol)
 {
     std::string text;
     for (const auto& language : vol->get_VocaryOwner()->get_Languages()->snapshot())
-        text += "L" + std::to_string(language->get_LangID()) + " ";
-    text += "|";
+        text += (text.empty() ? "L" : " L") + std::to_string(language->get_LangID());
+    return text;
+}
+
+// A volume's languages and strings as one line: "L9 L7 | Open=Öffnen Close=Schließen".
+std::string contentOf(const Ref<Volume>& vol)
+{
+    std::string text = languagesOf(vol) + " |";
     for (const Ref<TranslateString>& s : vol->get_TranslationTable()->snapshot())
         text += " " + narrow(s->get_NativeString()) + "=" +
                 narrow(s->get_VocaryText()->get_Text(com::Variant(kGerman)));
@@ -290,7 +296,7 @@ TEST(Backup, RestoreOfAChosenVolumeIntoAnEmptyDatabaseStoresIt)
         std::vector<std::string> inserted;
         com::ScopedConnection c = helper->get_SystemVolumes()->Changed.connect(
             [&](const Ref<Volume>& vol, std::u16string method) {
-                inserted.push_back(narrow(method) + " " + narrow(vol->get_Name()) + " " + contentOf(vol));
+                inserted.push_back(narrow(method) + " " + narrow(vol->get_Name()) + " " + languagesOf(vol));
             });
         int resets = 0;
         com::ScopedConnection r =
@@ -304,10 +310,11 @@ TEST(Backup, RestoreOfAChosenVolumeIntoAnEmptyDatabaseStoresIt)
         EXPECT_TRUE(vol->get_Valid());
         EXPECT_EQ(vol->get_Name(), u"First");
         EXPECT_EQ(vol->get_Description(), u"First described");
-        EXPECT_EQ(contentOf(vol), "L9 L7 | Open=Öffnen Close=Schließen");
+        // Stored whole, its strings are read from the row on first use, as after a load.
         EXPECT_FALSE(vol->get_DataChanged());
+        EXPECT_EQ(contentOf(vol), "L9 L7 | Open=Öffnen Close=Schließen");
         // The volume joins whole, and open views are told to rebuild its strings.
-        EXPECT_EQ(inserted, (std::vector<std::string>{"INSERT First L9 L7 | Open=Öffnen Close=Schließen"}));
+        EXPECT_EQ(inserted, (std::vector<std::string>{"INSERT First L9 L7"}));
         EXPECT_EQ(resets, 1);
     });
     // The row, its languages and its strings are in the database.
@@ -323,8 +330,8 @@ TEST(Backup, RestoreOfANewVolumeThatCannotBeStoredWholeLeavesNoRowAndSaysWhy)
     Workspace source;
     std::u16string file = makeBackup(source);
     Workspace target;
-    // The disk fills after the row is written and before its strings are.
-    target.exec("CREATE TRIGGER diskFull BEFORE UPDATE OF TranslationTable ON Volume "
+    // The disk fills as the volume's row is written.
+    target.exec("CREATE TRIGGER diskFull BEFORE INSERT ON Volume "
                 "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
     onFreshThread([&] {
         Ref<VocarySrvHelper> helper = openService(target);
@@ -348,6 +355,69 @@ TEST(Backup, RestoreOfANewVolumeThatCannotBeStoredWholeLeavesNoRowAndSaysWhy)
         ASSERT_TRUE(helper->Restore(file, choiceOf({kFirst})));
         EXPECT_EQ(storedContentOf(kFirst), "First / First described / L9 L7 | Open=Öffnen Close=Schließen");
     });
+}
+
+// Restoring several volumes, one of which cannot be stored: the error names that volume, the volumes before
+// it in the file are stored whole and join the system volumes, and neither it nor any volume after it leaves
+// a row, a member of the system volumes or an event behind.
+TEST(Backup, RestoreOfSeveralVolumesStopsWholeAtTheOneThatCannotBeStored)
+{
+    Workspace source;
+    const std::u16string file = makeBackup(source);  // Second, then First
+    struct Case {
+        const char16_t* failing;
+        const char16_t* failingName;
+        std::vector<std::string> joined;  // name of each volume that joined, in order
+    };
+    const Case cases[] = {
+        {kFirst.c_str(), u"First", {"Second"}},
+        {kSecond.c_str(), u"Second", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.failingName));
+        Workspace target;
+        // The disk fills as the failing volume's row is written.
+        target.exec(("CREATE TRIGGER diskFull BEFORE INSERT ON Volume WHEN NEW.GUID = '" +
+                     narrow(c.failing) + "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;")
+                        .c_str());
+        onFreshThread([&] {
+            Ref<VocarySrvHelper> helper = openService(target);
+            std::vector<std::string> heard;
+            com::ScopedConnection inserted = helper->get_SystemVolumes()->Changed.connect(
+                [&](const Ref<Volume>& vol, std::u16string method) {
+                    heard.push_back(narrow(method) + " " + narrow(vol->get_Name()));
+                });
+            com::ScopedConnection resets = helper->get_SystemVolumes()->ResetStringTable.connect(
+                [&](const Ref<Volume>& vol) { heard.push_back("RESET " + narrow(vol->get_Name())); });
+            std::u16string reason;
+            try {
+                helper->Restore(file, choiceOf({kFirst, kSecond}));
+                ADD_FAILURE() << "the restore did not say that a volume could not be stored";
+            } catch (const VolumeNotStored& e) {
+                reason = e.description();
+            }
+            EXPECT_NE(reason.find(c.failingName), std::u16string::npos) << narrow(reason);
+            EXPECT_NE(reason.find(c.failing), std::u16string::npos) << narrow(reason);
+
+            std::vector<std::string> joined, expectedHeard;
+            for (const Ref<Volume>& vol : helper->get_SystemVolumes()->snapshot())
+                joined.push_back(narrow(vol->get_Name()));
+            for (const std::string& name : c.joined)
+                expectedHeard.insert(expectedHeard.end(), {"INSERT " + name, "RESET " + name});
+            EXPECT_EQ(joined, c.joined);
+            EXPECT_EQ(heard, expectedHeard);
+        });
+        // What the database kept, as a later start reads it.
+        onFreshThread([&] {
+            Ref<VocarySrvHelper> helper = openService(target);
+            EXPECT_EQ(helper->get_SystemVolumes()->get_Count(), int32_t(c.joined.size()));
+            EXPECT_EQ(storedContentOf(c.failing), "<no row>");
+            if (!c.joined.empty())
+                EXPECT_EQ(storedContentOf(kSecond), "Second / Second described / L9 L7 | Yes=Ja");
+            else
+                EXPECT_EQ(storedContentOf(kFirst), "<no row>");
+        });
+    }
 }
 
 TEST(Backup, RestoreIntoADatabaseThatHasTheVolumeMarksItChanged)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace com {
@@ -25,9 +26,21 @@ struct Slot : SlotBase {
     Fn fn;
 };
 
-template <class Fn>
+// The subscribers of one event in the order they connected. A disconnect only marks its slot; the departed
+// are swept out together once they outnumber the connected, so that ending N subscribers (the texts of a
+// large volume) costs time in N whatever order they leave in, and a raise under way keeps its snapshot.
 struct SlotList {
-    std::vector<std::shared_ptr<Slot<Fn>>> slots;
+    std::vector<std::shared_ptr<SlotBase>> slots;
+    size_t departed = 0;
+
+    bool empty() const { return slots.size() == departed; }
+    void leave()
+    {
+        if (++departed * 2 <= slots.size())
+            return;
+        std::erase_if(slots, [](const std::shared_ptr<SlotBase>& s) { return !s->connected; });
+        departed = 0;
+    }
 };
 
 } // namespace detail
@@ -36,34 +49,29 @@ struct SlotList {
 class Connection {
 public:
     Connection() = default;
-    template <class Fn>
-    Connection(std::weak_ptr<detail::SlotList<Fn>> list, std::weak_ptr<detail::Slot<Fn>> slot)
-        : disconnect_([list, slot] {
-              auto l = list.lock();
-              auto s = slot.lock();
-              if (!s)
-                  return;
-              s->connected = false;
-              if (!l)
-                  return;
-              auto& v = l->slots;
-              for (auto it = v.begin(); it != v.end(); ++it)
-                  if (*it == s) {
-                      v.erase(it);
-                      break;
-                  }
-          })
+    Connection(std::weak_ptr<detail::SlotList> list, std::weak_ptr<detail::SlotBase> slot)
+        : list_(std::move(list)), slot_(std::move(slot)), attached_(true)
     {
     }
     void disconnect()
     {
-        if (disconnect_)
-            std::exchange(disconnect_, nullptr)();
+        if (!attached_)
+            return;
+        attached_ = false;
+        std::weak_ptr<detail::SlotList> list = std::move(list_);
+        std::shared_ptr<detail::SlotBase> s = std::exchange(slot_, {}).lock();
+        if (!s || !s->connected)
+            return;
+        s->connected = false;
+        if (std::shared_ptr<detail::SlotList> l = list.lock())
+            l->leave();
     }
-    explicit operator bool() const { return bool(disconnect_); }
+    explicit operator bool() const { return attached_; }
 
 private:
-    std::function<void()> disconnect_;
+    std::weak_ptr<detail::SlotList> list_;
+    std::weak_ptr<detail::SlotBase> slot_;
+    bool attached_ = false;
 };
 
 // Disconnects when it goes out of scope (for GUI code and tests).
@@ -93,10 +101,10 @@ public:
     using Sink = std::function<void(int32_t dispid, std::vector<Variant>& args)>;
     Connection connect(Sink sink);
     void raise(int32_t dispid, std::vector<Variant>& args) const;
-    bool empty() const { return list_->slots.empty(); }
+    bool empty() const { return list_->empty(); }
 
 private:
-    std::shared_ptr<detail::SlotList<Sink>> list_ = std::make_shared<detail::SlotList<Sink>>();
+    std::shared_ptr<detail::SlotList> list_ = std::make_shared<detail::SlotList>();
 };
 
 
@@ -115,9 +123,9 @@ public:
     {
         auto slot = std::make_shared<detail::Slot<Fn>>(std::move(fn));
         if (!list_)
-            list_ = std::make_shared<detail::SlotList<Fn>>();
+            list_ = std::make_shared<detail::SlotList>();
         list_->slots.push_back(slot);
-        return Connection(std::weak_ptr<detail::SlotList<Fn>>(list_), std::weak_ptr<detail::Slot<Fn>>(slot));
+        return Connection(list_, slot);
     }
 
     void raise(Args... args) const
@@ -130,7 +138,7 @@ public:
             auto snapshot = list->slots;
             for (auto& slot : snapshot)
                 if (slot->connected)
-                    slot->fn(args...);
+                    static_cast<detail::Slot<Fn>&>(*slot).fn(args...);
             // The event (and so its owner) still lives while its list is shared with it.
             if (list.use_count() < 2)
                 return;
@@ -145,12 +153,12 @@ public:
         }
     }
 
-    bool empty() const { return !list_ || list_->slots.empty(); }
+    bool empty() const { return !list_ || list_->empty(); }
     int32_t dispid() const { return dispid_; }
 
 private:
     // Made by the first connect; null until then.
-    std::shared_ptr<detail::SlotList<Fn>> list_;
+    std::shared_ptr<detail::SlotList> list_;
     Object* owner_ = nullptr;
     int32_t dispid_ = 0;
 };

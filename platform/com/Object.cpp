@@ -55,7 +55,7 @@ Connection EventHub::connect(Sink sink)
 {
     auto slot = std::make_shared<detail::Slot<Sink>>(std::move(sink));
     list_->slots.push_back(slot);
-    return Connection(std::weak_ptr<detail::SlotList<Sink>>(list_), std::weak_ptr<detail::Slot<Sink>>(slot));
+    return Connection(list_, slot);
 }
 
 void EventHub::raise(int32_t dispid, std::vector<Variant>& args) const
@@ -64,7 +64,7 @@ void EventHub::raise(int32_t dispid, std::vector<Variant>& args) const
     auto snapshot = list->slots;
     for (auto& slot : snapshot)
         if (slot->connected)
-            slot->fn(dispid, args);
+            static_cast<detail::Slot<Sink>&>(*slot).fn(dispid, args);
 }
 
 } // namespace com

@@ -33,6 +33,13 @@ inline constexpr size_t kConnectionBytes = 64u << 20;
 // Objects handed to one peer and kept alive for it. Calls are refused while the peer holds this many.
 inline constexpr size_t kConnectionObjects = 65536;
 
+// ---- the server: all connections together ----
+// Bytes that the frames not yet complete of all connections together may make the server hold. A frame
+// counts for its whole length, header included, from the moment its header has arrived, as the server will
+// hold that much once the rest comes. A connection whose frame takes the total past the budget is closed, as
+// one that breaks a frame cap; the others go on.
+inline constexpr size_t kIncompleteFrameBytes = 48u << 20;
+
 // ---- the server: connections and turns ----
 inline constexpr size_t kMaxConnections = 256;           // peers of one server
 inline constexpr size_t kMaxConnectionsPerProcess = 16;  // connections from one client process

@@ -129,10 +129,15 @@ struct Server::State {
     std::string socketPath;
     std::vector<com::Ref<ServerConnection>> connections;
     uint64_t nextConnection = 1;
+    // The bytes of frames not yet complete that all open connections hold (limits::kIncompleteFrameBytes).
+    size_t incompleteInput = 0;
 
     void acceptAll();
     bool refuseWithReserve();
     size_t connectionsOf(pid_t pid) const;
+    // Takes note of what `c` holds of frames not yet complete; false when that takes all connections
+    // together past their budget.
+    bool noteIncompleteInput(ServerConnection& c, size_t bytes);
     // Handles up to limits::kFramesPerTurn frames of `c`; true when more wait.
     bool serve(ServerConnection& c);
     void handleFrame(ServerConnection& c, std::string_view payload);
@@ -311,11 +316,24 @@ size_t Server::State::connectionsOf(pid_t pid) const
     return n;
 }
 
+bool Server::State::noteIncompleteInput(ServerConnection& c, size_t bytes)
+{
+    incompleteInput = incompleteInput - c.incompleteInput + bytes;
+    c.incompleteInput = bytes;
+    return incompleteInput <= limits::kIncompleteFrameBytes;
+}
+
 bool Server::State::serve(ServerConnection& c)
 {
     // Input is read only once what was read before has been handled: a client that sends faster than it
     // is served waits in its socket, not in the server's memory.
     const bool ended = !c.input().hasFrame() && !c.readAvailable();
+    if (!noteIncompleteInput(c, c.input().incompleteBytes())) {
+        // Its share goes at once, so that the others read in this turn are measured without it.
+        noteIncompleteInput(c, 0);
+        c.markBroken();
+        return false;
+    }
     std::string_view payload;
     try {
         for (size_t n = 0; n < limits::kFramesPerTurn && c.isOpen() && !c.broken() && c.input().next(payload); ++n)
@@ -495,6 +513,7 @@ void Server::State::handleNotice(ServerConnection& c, Reader& r)
 
 void Server::State::closeConnection(ServerConnection& c)
 {
+    noteIncompleteInput(c, 0);
     // Nothing more goes to it, then the owner learns it has gone while its objects still live.
     c.removeAllSubscriptions();
     c.markBroken();

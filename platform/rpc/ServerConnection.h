@@ -44,6 +44,8 @@ public:
 
     // Calls of this client whose replies wait for events to be delivered.
     size_t pendingCalls = 0;
+    // The input's bytes in a frame not yet complete, as counted when input was last read.
+    size_t incompleteInput = 0;
 
     // When the client was last heard from (or connected).
     std::chrono::steady_clock::time_point lastHeard = std::chrono::steady_clock::now();

@@ -8,6 +8,9 @@ namespace rpc {
 
 namespace {
 
+// Room an empty buffer keeps for the next frames; more goes back to the system.
+constexpr size_t kKeptRoom = 1u << 20;
+
 uint32_t readLength(const char* p)
 {
     uint32_t v = 0;
@@ -134,6 +137,9 @@ void FrameBuffer::compact()
         return;
     if (begin_ == end_) {
         begin_ = end_ = 0;
+        // The room a large frame needed goes once it has been handled.
+        if (buf_.size() > kKeptRoom)
+            std::vector<char>().swap(buf_);
         return;
     }
     // Move the unread tail to the front only when it is small or the front is mostly dead.
@@ -150,6 +156,20 @@ bool FrameBuffer::hasFrame() const
         return false;
     uint32_t n = readLength(buf_.data() + begin_);
     return n <= limits::kMaxFrame && end_ - begin_ - 4 >= n;
+}
+
+size_t FrameBuffer::incompleteBytes() const
+{
+    size_t at = begin_;
+    while (end_ - at >= 4) {
+        uint32_t n = readLength(buf_.data() + at);
+        if (n > limits::kMaxFrame)
+            return 0;
+        if (end_ - at - 4 < n)
+            return 4 + size_t(n);
+        at += 4 + size_t(n);
+    }
+    return end_ - at;
 }
 
 bool FrameBuffer::next(std::string_view& payload)

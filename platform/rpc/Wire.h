@@ -75,6 +75,10 @@ public:
     bool next(std::string_view& payload);
     bool empty() const { return begin_ == end_; }
     bool hasFrame() const;
+    // The bytes of the frame not yet complete at the end of the buffer, counted for the whole length that
+    // its header announces (the header included); the bytes of a header not yet whole; 0 when the buffer
+    // ends at the end of a frame or holds a length over the cap (which next() refuses).
+    size_t incompleteBytes() const;
 
 private:
     void compact();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,98 @@ TEST(Event, ScopedConnectionLeavesOnScopeExit)
     }
     s.Changed.raise(0, u"");
     EXPECT_EQ(n, 1);
+}
+
+// Subscribers that leave are swept out of the list in batches; whatever order they leave in, and however many
+// of them, the ones still connected are called once each, in the order they connected.
+TEST(Event, ManySubscribersLeaveInAnyOrder)
+{
+    constexpr int kCount = 64;
+    struct Case {
+        const char* name;
+        bool (*leaves)(int i);
+    };
+    const Case cases[] = {
+        {"the first half", [](int i) { return i < kCount / 2; }},
+        {"the last half", [](int i) { return i >= kCount / 2; }},
+        {"every other", [](int i) { return i % 2 == 0; }},
+        {"all but the last", [](int i) { return i != kCount - 1; }},
+        {"all but every seventh", [](int i) { return i % 7 != 0; }},
+        {"all", [](int) { return true; }},
+    };
+    for (const Case& c : cases) {
+        for (bool backwards : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (backwards ? ", last first" : ", first first"));
+            Source s;
+            std::vector<int> heard;
+            std::vector<com::Connection> connections;
+            for (int i = 0; i < kCount; ++i)
+                connections.push_back(s.Changed.connect([&heard, i](int32_t, std::u16string) { heard.push_back(i); }));
+            std::vector<int> expected;
+            for (int k = 0; k < kCount; ++k) {
+                const int i = backwards ? kCount - 1 - k : k;
+                if (c.leaves(i))
+                    connections[size_t(i)].disconnect();
+            }
+            for (int i = 0; i < kCount; ++i)
+                if (!c.leaves(i))
+                    expected.push_back(i);
+            s.Changed.raise(0, u"");
+            EXPECT_EQ(heard, expected);
+            EXPECT_EQ(s.Changed.empty(), expected.empty());
+
+            // Those who stay can still leave, once each, and newcomers are heard after them.
+            heard.clear();
+            connections.push_back(s.Changed.connect([&heard](int32_t, std::u16string) { heard.push_back(-1); }));
+            for (int i = 0; i < kCount; ++i)
+                connections[size_t(i)].disconnect();
+            s.Changed.raise(0, u"");
+            EXPECT_EQ(heard, std::vector<int>{-1});
+        }
+    }
+}
+
+// A raise under way walks the subscribers it began with: when a handler makes most of them leave (so that the
+// list is swept while the raise goes on) and brings new ones, those who left are skipped, the others are called
+// in order, and the newcomers are heard from the next raise on.
+TEST(Event, SweepDuringRaiseKeepsTheWalk)
+{
+    Source s;
+    std::string log;
+    std::vector<com::Connection> connections(8);
+    com::Connection newcomer;
+    for (int i = 0; i < 8; ++i)
+        connections[size_t(i)] = s.Changed.connect([&, i](int32_t, std::u16string) {
+            log += char('0' + i);
+            if (i != 2)
+                return;
+            for (int j : {0, 1, 3, 4, 6})
+                connections[size_t(j)].disconnect();
+            if (!newcomer)
+                newcomer = s.Changed.connect([&](int32_t, std::u16string) { log += 'n'; });
+        });
+    s.Changed.raise(0, u"");
+    EXPECT_EQ(log, "01257");
+    log.clear();
+    s.Changed.raise(0, u"");
+    EXPECT_EQ(log, "257n");
+}
+
+// A late-bound sink leaves as a typed subscriber does.
+TEST(Event, LateBoundSinksLeaveInAnyOrder)
+{
+    Source s;
+    std::string log;
+    std::vector<com::Connection> sinks;
+    for (int i = 0; i < 6; ++i)
+        sinks.push_back(s.eventHub().connect([&, i](int32_t, com::Args&) { log += char('0' + i); }));
+    for (int i : {0, 1, 2, 4})
+        sinks[size_t(i)].disconnect();
+    s.Changed.raise(0, u"");
+    EXPECT_EQ(log, "35");
+    sinks[3].disconnect();
+    sinks[5].disconnect();
+    EXPECT_TRUE(s.eventHub().empty());
 }
 
 TEST(WeakRef, ExpiresWithItsTarget)

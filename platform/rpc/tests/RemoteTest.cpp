@@ -541,6 +541,63 @@ TEST_F(Remote, OneProcessHoldsABoundedNumberOfConnectionsAndIdleOnesAreClosed)
     EXPECT_EQ(com::callMethod(*o, u"Add", {Variant(int32_t(1))}).toI4(), 1);
 }
 
+// Frames not yet complete count for their whole length, from their header on, against one budget of all
+// connections together. Up to the budget every connection is served; the header that takes the total past it
+// closes its own connection only; a frame that completes gives its share back.
+TEST_F(Remote, FramesNotYetCompleteShareOneBudgetOfAllConnections)
+{
+    using rpc::limits::kIncompleteFrameBytes;
+    using rpc::limits::kMaxFrame;
+    com::Ref<com::Object> o = create();
+    auto probe = com::make<RawClient>(socket());
+    // Once the probe's call is answered, the server has read what other connections sent before it.
+    auto settle = [&] { EXPECT_TRUE(rawCreate(*probe).isObject()); };
+    auto openConnection = [&](const std::string& bytes) {
+        auto raw = com::make<RawClient>(socket());
+        EXPECT_TRUE(raw->connected());
+        EXPECT_TRUE(raw->send(bytes));
+        return raw;
+    };
+
+    // The first frame is a whole request (a creation of a class with a very long id), sent header first.
+    com::Ref<RawClient> first = openConnection("");
+    rpc::Writer request = first->request(rpc::proto::Create);
+    request.string(std::u16string(rpc::limits::kMaxStringUnits, u'x'));
+    const std::string whole = request.finish();
+    std::vector<com::Ref<RawClient>> holders{first};
+    ASSERT_TRUE(first->send(whole.substr(0, 4)));
+    // Headers of frames that take the rest of the budget, to the byte (the last perhaps a header cut short,
+    // which counts for the bytes it has).
+    size_t left = kIncompleteFrameBytes - whole.size();
+    while (left > 0) {
+        const size_t headerBytes = std::min<size_t>(left, 4);
+        const uint32_t n = uint32_t(std::min<size_t>(left - headerBytes, kMaxFrame));
+        const std::string header{char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+        holders.push_back(openConnection(header.substr(0, headerBytes)));
+        left -= headerBytes + n;
+    }
+    settle();
+    for (const auto& holder : holders)
+        EXPECT_FALSE(holder->hungUp(100ms)) << "within the budget";
+
+    // One byte more: the frame that announced it is refused, and only its connection closes.
+    auto over = openConnection(frame("\x01").substr(0, 4));
+    settle();
+    EXPECT_TRUE(over->hungUp());
+    for (const auto& holder : holders)
+        EXPECT_FALSE(holder->hungUp(100ms)) << "the others go on";
+
+    // The first frame completes and is answered; its share serves another connection.
+    ASSERT_TRUE(first->send(whole.substr(4)));
+    std::string reply;
+    ASSERT_TRUE(first->read(reply));
+    EXPECT_EQ(reply[0], char(rpc::proto::Reply));
+    auto next = openConnection(whole.substr(0, 4));
+    settle();
+    EXPECT_FALSE(next->hungUp(100ms));
+    EXPECT_EQ(com::callMethod(*o, u"Add", {Variant(int32_t(2))}).toI4(), 2);
+}
+
 TEST_F(Remote, NearlyOutOfDescriptorsTheServerRefusesNewClientsAtOnceAndRecovers)
 {
     com::Ref<com::Object> o = create();

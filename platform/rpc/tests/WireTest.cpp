@@ -192,6 +192,33 @@ TEST(Wire, FramesAreCutFromAStreamAndOversizedOnesRefused)
     EXPECT_THROW(big.next(p), rpc::ProtocolError);
 }
 
+// What a buffer holds of a frame not yet complete: the whole length its header announces, header included,
+// whatever whole frames come before it.
+TEST(Wire, AFrameNotYetCompleteCountsForItsWholeLength)
+{
+    const std::string whole = le32(3) + "abc";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"nothing", "", 0},
+        {"a header cut short", le32(100).substr(0, 3), 3},
+        {"a header alone", le32(100), 104},
+        {"a header and some bytes", le32(100) + "xy", 104},
+        {"a whole frame", whole, 0},
+        {"whole frames, then a header", whole + whole + le32(9), 13},
+        {"a length over the cap", le32(rpc::limits::kMaxFrame + 1), 0},
+    };
+    for (const Case& c : cases) {
+        rpc::FrameBuffer buf;
+        std::copy(c.bytes.begin(), c.bytes.end(), buf.space(c.bytes.size() + 1));
+        buf.commit(c.bytes.size());
+        EXPECT_EQ(buf.incompleteBytes(), c.expected) << c.name;
+    }
+}
+
 TEST(SocketFolder, MadePrivateAndForeignOrLinkedFoldersRefused)
 {
     rpc::testing::TempFolder tmp;
