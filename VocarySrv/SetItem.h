@@ -8,23 +8,19 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/Variant.h"
 
-#include <memory>
 #include <string>
-#include <string_view>
 
 namespace VocarySrv {
 
 class SetItem : public SetNode {
 public:
     SetItem() : SetNode(false) {}
-    ~SetItem() override = default;
 
     // Stores a changed mark and has the root announce it. An item outside any tree raises 91.
     void put_Checked(bool checked) override;
     // Stores the id; an item that is in a folder already stays there under the id it came in with.
-    std::u16string get_UniqueID() const override { return std::u16string(idView()); }
-    void put_UniqueID(const std::u16string& id);
-    com::Variant get_Tag() const;
+    void put_UniqueID(const std::u16string& id) { setID(id); }
+    com::Variant get_Tag() const { return tag_; }
     void put_Tag(const com::Variant& tag);
     void putref_Tag(const com::Ref<com::Object>& tag);
     // Moves the item into sf, any folder of any tree. False, and nothing changes, when sf is the item's
@@ -34,14 +30,7 @@ public:
     const com::MemberTable* members() const override;
 
 private:
-    // put_UniqueID for an item in a tree. Out of line, so that an item outside any tree takes its id at once.
-    [[gnu::noinline]] void renameInTree(std::u16string_view id);
-
-    // The tag: an object (a volume or a project, in the studio) in tagObject_, any other value but Empty in
-    // tagValue_, so that the item stays small.
-    com::Ref<com::Object> tagObject_;
-    std::unique_ptr<com::Variant> tagValue_;
-    bool tagIsObject_ = false;
+    com::Variant tag_;
 };
 
 } // namespace VocarySrv

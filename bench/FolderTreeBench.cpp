@@ -96,6 +96,21 @@ void fillAndLoad(benchmark::State& st)
     }
 }
 
+void fillOnly(benchmark::State& st)
+{
+    Corpus& c = corpus();
+    for (auto _ : st) {
+        com::Ref<VocarySrv::SetFolder> root = com::make<VocarySrv::SetFolder>();
+        for (const std::u16string& id : c.ids) {
+            com::Ref<VocarySrv::SetItem> item = com::make<VocarySrv::SetItem>();
+            item->put_UniqueID(id);
+            root->Add(std::move(item));
+        }
+        benchmark::DoNotOptimize(root.get());
+    }
+}
+BENCHMARK(fillOnly)->Name("folder-tree/fill")->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
 // The reference: the profile parsed by the XML library, nothing more.
 void parseProfile(benchmark::State& st)
 {
