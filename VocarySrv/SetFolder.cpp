@@ -106,10 +106,10 @@ void SetFolder::makeRoom()
         children_.reserve(std::max<size_t>(8, 2 * children_.size()));
     if (roomInIndex_ > 0)
         return;
-    // The index is made anew at twice the size rather than grown in place: a table that runs out of memory as
-    // it is made is simply not there, where one that grows in place would be left broken. It is filled to
+    // The index is made anew four times the size rather than grown in place: a table that runs out of memory
+    // as it is made is simply not there, where one that grows in place would be left broken. It is filled to
     // three quarters at most, below the seven eighths at which such a table grows by itself.
-    Index larger(2 * (index_.size() + 1));
+    Index larger(4 * (index_.size() + 1));
     for (SetNode* child : index_)
         larger.insert(child);
     roomInIndex_ = larger.capacity() * 3 / 4 - larger.size();
@@ -161,26 +161,27 @@ bool SetFolder::moveIn(SetNode& node)
     // before it leaves its folder, so that a clash of ids or a want of memory leaves it where it was.
     const bool freshKey = node.renamed_;
     std::u16string key = freshKey ? fold(node.id_) : std::u16string();
-    const size_t hash = freshKey ? hashOf(key) : 0;
-    if (freshKey ? index_.contains(std::u16string_view(key)) : index_.contains(&node))
+    if (freshKey ? index_.contains(std::u16string_view(key)) : from && index_.contains(&node))
         return false;
     makeRoom();
-    com::Ref<SetFolder> self(this);
+    // The callers hold this folder, so that it outlives the listeners of the leaving.
     com::Ref<SetNode> held = from ? from->release(node) : com::Ref<SetNode>(&node);
     if (freshKey) {
+        node.keyHash_ = hashOf(key);
         node.ownKey_.swap(key);
         node.keyIsID_ = false;
-        node.keyHash_ = hash;
         node.renamed_ = false;
     }
     if (from) {
         from->leave(held);
         // Listeners of the leaving may have taken the id here, or moved this folder into the node.
-        if (index_.contains(&node) || (node.isFolder() && isWithin(static_cast<SetFolder&>(node))))
+        if (node.isFolder() && isWithin(static_cast<SetFolder&>(node)))
             return false;
         makeRoom();
     }
-    index_.insert(&node);
+    // A node from outside any folder learns here whether its id is free.
+    if (!index_.insert(&node).second)
+        return false;
     --roomInIndex_;
     node.place_ = children_.size();
     children_.push_back(std::move(held));

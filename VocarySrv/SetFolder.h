@@ -11,6 +11,7 @@
 #include "platform/com/Event.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <absl/container/flat_hash_set.h>
@@ -95,11 +96,20 @@ private:
         size_t operator()(const SetNode* node) const { return node->keyHash(); }
         size_t operator()(std::u16string_view key) const { return SetNode::hashOf(key); }
     };
+    // Keys compared as memory, which the library's comparison of wide texts does one character at a time; a
+    // node that looks itself up (to be taken out) is found without a comparison.
     struct SameKey {
         using is_transparent = void;
-        bool operator()(const SetNode* a, const SetNode* b) const { return a->key() == b->key(); }
-        bool operator()(std::u16string_view a, const SetNode* b) const { return a == b->key(); }
-        bool operator()(const SetNode* a, std::u16string_view b) const { return a->key() == b; }
+        static bool same(std::u16string_view a, std::u16string_view b)
+        {
+            return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+        }
+        bool operator()(const SetNode* a, const SetNode* b) const
+        {
+            return a == b || (a->keyHash() == b->keyHash() && same(a->key(), b->key()));
+        }
+        bool operator()(std::u16string_view a, const SetNode* b) const { return same(a, b->key()); }
+        bool operator()(const SetNode* a, std::u16string_view b) const { return same(a->key(), b); }
     };
     using Index = absl::flat_hash_set<SetNode*, KeyHash, SameKey>;
 

@@ -16,17 +16,33 @@ constexpr int32_t kObjectNotSet = 91;
 
 } // namespace
 
+com::Variant SetItem::get_Tag() const
+{
+    if (tagValue_)
+        return *tagValue_;
+    return tagIsObject_ ? com::Variant(tagObject_) : com::Variant();
+}
+
 void SetItem::put_Tag(const com::Variant& tag)
 {
+    const com::Variant& value = tag.deref();
+    if (value.isObject()) {
+        putref_Tag(value.obj());
+        return;
+    }
     // Copied before the old value goes: the value given may be held by the tag itself.
-    com::Variant value = tag.deref();
-    tag_ = std::move(value);
+    std::unique_ptr<com::Variant> copy = value.isEmpty() ? nullptr : std::make_unique<com::Variant>(value);
+    tagValue_ = std::move(copy);
+    tagObject_.reset();
+    tagIsObject_ = false;
 }
 
 void SetItem::putref_Tag(const com::Ref<com::Object>& tag)
 {
-    com::Variant value(tag);
-    tag_ = std::move(value);
+    com::Ref<com::Object> object = tag;
+    tagValue_.reset();
+    tagObject_ = std::move(object);
+    tagIsObject_ = true;
 }
 
 void SetItem::put_Checked(bool checked)

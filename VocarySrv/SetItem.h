@@ -8,6 +8,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/Variant.h"
 
+#include <memory>
 #include <string>
 
 namespace VocarySrv {
@@ -20,7 +21,7 @@ public:
     void put_Checked(bool checked) override;
     // Stores the id; an item that is in a folder already stays there under the id it came in with.
     void put_UniqueID(const std::u16string& id) { setID(id); }
-    com::Variant get_Tag() const { return tag_; }
+    com::Variant get_Tag() const;
     void put_Tag(const com::Variant& tag);
     void putref_Tag(const com::Ref<com::Object>& tag);
     // Moves the item into sf, any folder of any tree. False, and nothing changes, when sf is the item's
@@ -30,7 +31,11 @@ public:
     const com::MemberTable* members() const override;
 
 private:
-    com::Variant tag_;
+    // The tag: an object (a volume or a project, in the studio) in tagObject_, any other value but Empty in tagValue_,
+    // so that the thousands of items of a studio's trees stay small.
+    com::Ref<com::Object> tagObject_;
+    std::unique_ptr<com::Variant> tagValue_;
+    bool tagIsObject_ = false;
 };
 
 } // namespace VocarySrv

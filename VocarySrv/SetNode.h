@@ -5,6 +5,8 @@
 
 #include "VocarySrv/ServiceObject.h"
 
+#include <absl/hash/hash.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -37,7 +39,11 @@ public:
     // other case and nothing else ("ß" does not match "SS").
     static std::u16string fold(std::u16string_view id);
     static void foldInPlace(std::u16string& id);
-    static size_t hashOf(std::u16string_view key) { return std::hash<std::u16string_view>()(key); }
+    static size_t hashOf(std::u16string_view key)
+    {
+        return absl::Hash<absl::string_view>()(
+            absl::string_view(reinterpret_cast<const char*>(key.data()), key.size() * sizeof(char16_t)));
+    }
 
 protected:
     explicit SetNode(bool isFolder) : isFolder_(isFolder) {}
