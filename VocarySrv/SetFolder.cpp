@@ -109,7 +109,7 @@ void SetFolder::makeRoom()
     // The index is made anew four times the size rather than grown in place: a table that runs out of memory
     // as it is made is simply not there, where one that grows in place would be left broken. It is filled to
     // three quarters at most, below the seven eighths at which such a table grows by itself.
-    Index larger(4 * (index_.size() + 1));
+    Index larger(2 * (index_.size() + 1));
     for (SetNode* child : index_)
         larger.insert(child);
     roomInIndex_ = larger.capacity() * 3 / 4 - larger.size();
