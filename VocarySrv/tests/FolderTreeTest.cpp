@@ -483,9 +483,8 @@ TEST(FolderTree, AFolderLeftByItsRootChecksItsOwnItems)
     });
 }
 
-// Many children coming and going: ids in upper case (kept as they stand), in lower case and beyond ASCII
-// (kept folded) are found in any letter case while they are held, and not once they left. Also in folders of
-// thousands, whose index grows faster.
+// Many children coming and going: ids in upper case, in lower case and beyond ASCII are found in any letter
+// case while they are held, and not once they left. Also in folders of thousands.
 TEST(FolderTree, ManyChildrenComeAndGoUnderTheirIdsInAnyLetterCase)
 {
     for (const int count : {400, 12000}) {
@@ -1204,7 +1203,7 @@ TEST(FolderProfile, LoadAndSaveOnAFolderThatIsNoRootDoNothing)
 // A profile gives the same tree whether someone listens to the root or not, and the root's look-ups, moves and
 // adds work on as before. In the ids, keys and shapes "#n" stands for "STR__" and the number n above the last id taken before the reading, so
 // that the folders the reading makes take the ids of items: "#1" is the first new folder's id.
-struct BulkLoadCase {
+struct ProfileLoadCase {
     const char* name;
     std::vector<std::string> ids;                              // the root's items, in order
     std::vector<std::pair<std::string, std::string>> renames;  // ids the items take after they came in
@@ -1212,7 +1211,7 @@ struct BulkLoadCase {
     std::string shape;
 };
 
-const BulkLoadCase kBulkLoadCases[] = {
+const ProfileLoadCase kProfileLoadCases[] = {
     {"ItemsNamedTwiceStayWhereTheyWentFirst", {"{a}", "{b}", "{c}"}, {},
      "<Folder Name=\"F\"><Item Key=\"{A}\"/><Item Key=\"{b}\"/></Folder>"
      "<Folder Name=\"G\"><Item Key=\"{a}\"/><Item Key=\"{c}\"/><Item Key=\"{b}\"/></Folder>",
@@ -1247,11 +1246,11 @@ const BulkLoadCase kBulkLoadCases[] = {
      "R[#2 F H[{b}]]"},
 };
 
-class BulkLoad : public ::testing::TestWithParam<BulkLoadCase> {};
+class ProfileLoad : public ::testing::TestWithParam<ProfileLoadCase> {};
 
-TEST_P(BulkLoad, GivesTheSameTreeHeardOrNot)
+TEST_P(ProfileLoad, GivesTheSameTreeHeardOrNot)
 {
-    const BulkLoadCase& c = GetParam();
+    const ProfileLoadCase& c = GetParam();
     onFreshThread([&] {
         TempFolder temp;
         // What the reading leaves, and how the tree goes on afterwards: each id looked up in the root, every
@@ -1310,7 +1309,7 @@ TEST_P(BulkLoad, GivesTheSameTreeHeardOrNot)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, BulkLoad, ::testing::ValuesIn(kBulkLoadCases),
+INSTANTIATE_TEST_SUITE_P(Profiles, ProfileLoad, ::testing::ValuesIn(kProfileLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A root of many items, some of which a profile places, closes up the places they left: the items that stay
@@ -1367,19 +1366,19 @@ TEST(FolderProfile, ARootLeftByManyItemsKeepsTheRestInOrder)
 }
 
 // Seeds of random runs of adds, removes and moves, over few ids or many.
-struct CollidingIdsCase {
+struct RandomStepsCase {
     const char* name;
     size_t count;
     unsigned seed;
 };
 
-const CollidingIdsCase kCollidingIdsCases[] = {
+const RandomStepsCase kRandomStepsCases[] = {
     {"FewIds", 8, 2},
     {"SomeIds", 40, 1},
     {"ManyIds", 60, 3},
 };
 
-std::vector<std::u16string> collidingIds(const CollidingIdsCase& c)
+std::vector<std::u16string> idsFor(const RandomStepsCase& c)
 {
     std::vector<std::u16string> ids;
     for (size_t n = 0; n < c.count; ++n)
@@ -1387,16 +1386,16 @@ std::vector<std::u16string> collidingIds(const CollidingIdsCase& c)
     return ids;
 }
 
-class CollidingIds : public ::testing::TestWithParam<CollidingIdsCase> {};
+class RandomSteps : public ::testing::TestWithParam<RandomStepsCase> {};
 
 // Items come, go and move between two folders in a random order that a seed fixes, and after each step each
 // folder finds exactly the items it holds, by their ids in either letter case, in the order they came; a
 // profile then places some of them, and the items stay found.
-TEST_P(CollidingIds, EachChildIsFoundThroughAddsRemovesMovesAndAProfile)
+TEST_P(RandomSteps, EachChildIsFoundThroughAddsRemovesMovesAndAProfile)
 {
-    const CollidingIdsCase& c = GetParam();
+    const RandomStepsCase& c = GetParam();
     onFreshThread([&] {
-        const std::vector<std::u16string> ids = collidingIds(c);
+        const std::vector<std::u16string> ids = idsFor(c);
         auto otherCase = [](std::u16string id) {
             for (char16_t& ch : id)
                 ch = ch == u'k' ? u'K' : ch == u'K' ? u'k' : ch;
@@ -1500,7 +1499,7 @@ TEST_P(CollidingIds, EachChildIsFoundThroughAddsRemovesMovesAndAProfile)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Index, CollidingIds, ::testing::ValuesIn(kCollidingIdsCases),
+INSTANTIATE_TEST_SUITE_P(Index, RandomSteps, ::testing::ValuesIn(kRandomStepsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct BadProfile {
@@ -1582,8 +1581,6 @@ std::vector<ProfileText> profileTexts()
          "P[{c} \xC3\x89 &<A>\"'[{a} {b}]]"},
         {"NamedEntityInAKey", top + "<Folder Name=\"A\"><Item Key=\"{a}&amp;\"/><Item Key=\"{b}\"/></Folder>" + end,
          "P[{a} {c} \xC3\x89 A[{b}]]"},
-        // Nothing else in the text makes the scan give up: a folder's start tag that holds entities is read
-        // as any start tag.
         {"NamedEntitiesInFolderNamesAlone",
          top + "<Folder Name=\"&amp;&lt;A&gt;&quot;&apos;\"><Item Key=\"{a}\"/></Folder><Folder Name=\"B&amp;\"/>" + end,
          "P[{b} {c} \xC3\x89 &<A>\"'[{a}] B&]"},
@@ -1722,9 +1719,9 @@ TEST(FolderProfile, KeysOfAGuidTextsLengthNameTheirItemsOnly)
                 return std::make_pair(shapeOf(root), holder && holder->get_Name() == u"F");
             };
             const std::string text = "<SetFolder Name=\"P\"><Folder Name=\"F\">" + c.item + "</Folder></SetFolder>";
-            const auto scanned = read(text, false);
-            EXPECT_EQ(scanned, read(text, true)) << "heard";
-            EXPECT_EQ(scanned.second, c.placed) << "placed";
+            const auto unheard = read(text, false);
+            EXPECT_EQ(unheard, read(text, true)) << "heard";
+            EXPECT_EQ(unheard.second, c.placed) << "placed";
         }
     });
 }
