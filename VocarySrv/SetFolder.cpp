@@ -106,8 +106,8 @@ void SetFolder::makeRoom()
         children_.reserve(std::max<size_t>(8, 2 * children_.size()));
     if (roomInIndex_ > 0)
         return;
-    // The index is made anew four times the size rather than grown in place: a table that runs out of memory
-    // as it is made is simply not there, where one that grows in place would be left broken. It is filled to
+    // The index is made anew at twice the size rather than grown in place: a table that runs out of memory as
+    // it is made is simply not there, where one that grows in place would be left broken. It is filled to
     // three quarters at most, below the seven eighths at which such a table grows by itself.
     Index larger(2 * (index_.size() + 1));
     for (SetNode* child : index_)
