@@ -8,6 +8,7 @@
 #include "platform/xml/Document.h"
 #include "platform/xml/ElementView.h"
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 
@@ -51,6 +52,14 @@ bool profileWithin(xml::ElementView element, int levels)
     return true;
 }
 
+size_t childCount(xml::ElementView element)
+{
+    size_t count = 0;
+    for (xml::ElementView child = element.firstChildElement(); child; child = child.nextSiblingElement())
+        ++count;
+    return count;
+}
+
 // Reads element into folder, a folder of root's tree or one just made for it: its name, then each child
 // element in order. False when an element lacks the attribute it needs: the reading stops there.
 class ProfileReader {
@@ -75,6 +84,8 @@ public:
                     static_cast<SetItem*>(node)->MoveTo(target);
             } else if (child.tagIs("Folder")) {
                 com::Ref<SetFolder> sub = com::make<SetFolder>();
+                // Room for every child at once, rather than growing the folder as they come.
+                sub->reserve(childCount(child));
                 folder.Add(sub);
                 if (!read(*sub, child))
                     return false;
@@ -84,12 +95,27 @@ public:
     }
 
 private:
-    // A key folded as ids are, in one text reused from item to item: a profile names thousands.
+    // A key folded as ids are, in one text reused from item to item: a profile names thousands. Keys are
+    // mostly GUID texts, plain ASCII, which is widened and folded here; any other goes the long way. Each
+    // loop runs to the end without a break, so that the compiler may take many characters at a time.
     std::u16string_view folded(std::string_view key)
     {
-        key_.clear();
-        com::appendFromUtf8(key_, key);
-        SetNode::foldInPlace(key_);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+        unsigned char high = 0;
+        for (size_t i = 0; i < key.size(); ++i)
+            high |= bytes[i];
+        if (high >= 0x80) {
+            key_.clear();
+            com::appendFromUtf8(key_, key);
+            SetNode::foldInPlace(key_);
+            return key_;
+        }
+        key_.resize(key.size());
+        char16_t* out = key_.data();
+        for (size_t i = 0; i < key.size(); ++i) {
+            const unsigned char c = bytes[i];
+            out[i] = char16_t(uint8_t(c - 'a') < 26 ? uint8_t(c - 'a' + 'A') : c);
+        }
         return key_;
     }
 

@@ -100,16 +100,16 @@ void SetFolder::raiseCheck(SetNode& node, bool checked)
     (checked ? Checked : Unchecked).raise(com::Ref<com::Object>(&node));
 }
 
-void SetFolder::makeRoom()
+void SetFolder::makeRoom(size_t more)
 {
-    if (children_.size() == children_.capacity())
-        children_.reserve(std::max<size_t>(8, 2 * children_.size()));
-    if (roomInIndex_ > 0)
+    if (children_.capacity() - children_.size() < more)
+        children_.reserve(std::max<size_t>({8, 2 * children_.size(), children_.size() + more}));
+    if (roomInIndex_ >= more)
         return;
     // The index is made anew at twice the size rather than grown in place: a table that runs out of memory as
     // it is made is simply not there, where one that grows in place would be left broken. It is filled to
     // three quarters at most, below the seven eighths at which such a table grows by itself.
-    Index larger(2 * (index_.size() + 1));
+    Index larger(2 * (index_.size() + more));
     for (SetNode* child : index_)
         larger.insert(child);
     roomInIndex_ = larger.capacity() * 3 / 4 - larger.size();

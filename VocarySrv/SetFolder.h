@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <absl/container/flat_hash_set.h>
 #include <vector>
 
@@ -77,6 +78,8 @@ public:
     // leaving and coming in. False, and nothing changes, when this folder holds a child under the node's id,
     // or when the node's folder is announcing it leaving already.
     bool moveIn(SetNode& node);
+    // Makes room for `more` children beyond those held, as a reader that knows how many come does.
+    void reserve(size_t more) { makeRoom(more); }
     // True when this folder is folder or lies inside its subtree.
     bool isWithin(const SetFolder& folder) const;
 
@@ -115,7 +118,7 @@ private:
 
     // Room among the children and in the index for one more, made before anything changes, so that a folder
     // out of memory leaves a node where it was.
-    void makeRoom();
+    void makeRoom(size_t more = 1);
     // Lets node go without announcing it: it still names this folder until leave clears that.
     com::Ref<SetNode> release(SetNode& node) noexcept;
     void leave(const com::Ref<SetNode>& node);
@@ -134,9 +137,17 @@ private:
     size_t roomInIndex_ = 0;
 };
 
-// The folder or item that obj is, or null.
+// The folder or item that obj is, or null. Trees are filled with items and folders themselves, whose exact
+// class is checked first: a cast that searches the class tree costs more than the rest of adding an item.
 inline SetNode* setNodeOf(com::Object* obj)
 {
+    if (!obj)
+        return nullptr;
+    const std::type_info& type = typeid(*obj);
+    if (type == typeid(SetItem))
+        return static_cast<SetItem*>(obj);
+    if (type == typeid(SetFolder))
+        return static_cast<SetFolder*>(obj);
     return dynamic_cast<SetNode*>(obj);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/locale/CaseMapping.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace VocarySrv {
 
@@ -50,7 +51,12 @@ void SetNode::setID(std::u16string_view id)
         renamed_ = true;
         return;
     }
-    const bool foldsToItself = std::none_of(id.begin(), id.end(), [](char16_t c) { return c >= 0x80 || (c >= u'a' && c <= u'z'); });
+    // Looked at whole, without stopping at the first letter to fold, which lets the compiler take many
+    // characters at a time: ids are looked at by the thousand as trees are filled.
+    uint16_t toFold = 0;
+    for (char16_t c : id)
+        toFold |= uint16_t(c & 0xff80) | uint16_t(uint16_t(c - u'a') < 26 ? 1 : 0);
+    const bool foldsToItself = toFold == 0;
     std::u16string newKey = foldsToItself ? std::u16string() : fold(id);
     const size_t hash = hashOf(foldsToItself ? std::u16string_view(newID) : std::u16string_view(newKey));
     id_.swap(newID);
