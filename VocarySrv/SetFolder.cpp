@@ -77,30 +77,24 @@ SetNode* SetFolder::findFolded(std::u16string_view folded) const
     return it == index_.end() ? nullptr : *it;
 }
 
-// A tree is filled by the thousand before anyone listens: nothing is made for an announcement no one hears.
-bool SetFolder::heardLate() const
+bool SetFolder::lateListeners() const
 {
-    const com::EventHub* hub = eventHubIfAny();
-    return hub && !hub->empty();
+    return !eventHubIfAny()->empty();
 }
 
-void SetFolder::raiseChanged(SetNode& node, const char16_t* method)
+void SetFolder::announceChanged(SetNode& node, const char16_t* method)
 {
-    if (Changed.empty() && !heardLate())
-        return;
     com::Ref<SetFolder> self(this);
     Changed.raise(com::Ref<com::Object>(&node), method);
 }
 
-void SetFolder::raiseCheck(SetNode& node, bool checked)
+void SetFolder::announceCheck(SetNode& node, bool checked)
 {
-    if ((checked ? Checked : Unchecked).empty() && !heardLate())
-        return;
     com::Ref<SetFolder> self(this);
     (checked ? Checked : Unchecked).raise(com::Ref<com::Object>(&node));
 }
 
-void SetFolder::makeRoom(size_t more)
+void SetFolder::grow(size_t more)
 {
     if (children_.capacity() - children_.size() < more)
         children_.reserve(std::max<size_t>({8, 2 * children_.size(), children_.size() + more}));

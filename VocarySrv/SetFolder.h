@@ -86,9 +86,18 @@ public:
     com::Event<com::Ref<com::Object>, std::u16string> Changed{this, tlb::SetFolderEvent::Changed};
     com::Event<com::Ref<com::Object>> Checked{this, tlb::SetFolderEvent::Checked};
     com::Event<com::Ref<com::Object>> Unchecked{this, tlb::SetFolderEvent::Unchecked};
-    // The root's announcements of node.
-    void raiseChanged(SetNode& node, const char16_t* method);
-    void raiseCheck(SetNode& node, bool checked);
+    // The root's announcements of node. A tree is filled by the thousand before anyone listens: nothing is
+    // made for an announcement no one hears, and that is found out here, without a call.
+    void raiseChanged(SetNode& node, const char16_t* method)
+    {
+        if (!Changed.empty() || heardLate())
+            announceChanged(node, method);
+    }
+    void raiseCheck(SetNode& node, bool checked)
+    {
+        if (!(checked ? Checked : Unchecked).empty() || heardLate())
+            announceCheck(node, checked);
+    }
 
     const com::MemberTable* members() const override;
 
@@ -117,15 +126,24 @@ private:
     using Index = absl::flat_hash_set<SetNode*, KeyHash, SameKey>;
 
     // Room among the children and in the index for one more, made before anything changes, so that a folder
-    // out of memory leaves a node where it was.
-    void makeRoom(size_t more = 1);
+    // out of memory leaves a node where it was. Checked here, as every move checks it twice.
+    void makeRoom(size_t more = 1)
+    {
+        if (children_.capacity() - children_.size() < more || roomInIndex_ < more)
+            grow(more);
+    }
+    void grow(size_t more);
+    void announceChanged(SetNode& node, const char16_t* method);
+    void announceCheck(SetNode& node, bool checked);
+    // Whether late-bound listeners are there; the hub is made only when one comes.
+    bool heardLate() const { return eventHubIfAny() && lateListeners(); }
+    bool lateListeners() const;
     // Lets node go without announcing it: it still names this folder until leave clears that.
     com::Ref<SetNode> release(SetNode& node) noexcept;
     void leave(const com::Ref<SetNode>& node);
     // Drops the places of the children taken out.
     void closeUp() noexcept;
     void mark(const std::u16string& s, bool checked);
-    bool heardLate() const;
 
     std::u16string name_;
     // The children in order; a child taken out leaves an empty place until the places are closed up, once
