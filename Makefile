@@ -1,5 +1,5 @@
 # Set-up and test entry points. `make test` is what CI runs.
-PACKAGES := cmake g++ make pkg-config libicu-dev libpugixml-dev libsqlite3-dev qt6-base-dev \
+PACKAGES := cmake g++ make pkg-config libicu-dev libpugixml-dev libabsl-dev libsqlite3-dev qt6-base-dev \
             libgtest-dev libgmock-dev libbenchmark-dev gettext xvfb xauth fonts-dejavu-core \
             fonts-wqy-microhei libxcb1-dev
 # fonts-wqy-microhei: the Chinese texts of the demonstration dictionaries, in tools/screenshots' pictures.

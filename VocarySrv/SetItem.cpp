@@ -16,42 +16,11 @@ constexpr int32_t kObjectNotSet = 91;
 
 } // namespace
 
-void SetItem::put_UniqueID(const std::u16string& id)
-{
-    // An item outside any tree (as every item is before it is added) has no folder to tell.
-    if (!parent_) {
-        setID(id);
-        return;
-    }
-    renameInTree(id);
-}
-
-void SetItem::renameInTree(std::u16string_view id)
-{
-    // The folder that holds the item keeps it under the id it came in with.
-    parent_->keepKey(*this);
-    SetFolder* top = topFolder();
-    if (top)
-        top->itemRenaming(*this);
-    try {
-        setID(id);
-    } catch (...) {
-        // The item keeps the id it had, and the tree's index names it under that one again.
-        if (top)
-            top->itemRenamed(*this);
-        throw;
-    }
-    if (top)
-        top->itemRenamed(*this);
-}
-
 com::Variant SetItem::get_Tag() const
 {
     if (tagValue_)
         return *tagValue_;
-    if (tagIsObject_)
-        return com::Variant(tagObject_);
-    return {};
+    return tagIsObject_ ? com::Variant(tagObject_) : com::Variant();
 }
 
 void SetItem::put_Tag(const com::Variant& tag)
@@ -80,18 +49,18 @@ void SetItem::put_Checked(bool checked)
 {
     if (checked == checked_)
         return;
-    com::Ref<SetFolder> top = root();
+    com::Ref<SetFolder> top(topFolder());
     if (!top)
         raiseOutsideTree(u"SetItem.Checked");
     checked_ = checked;
-    top->raiseCheck(com::Ref<SetItem>(this), checked);
+    top->raiseCheck(*this, checked);
 }
 
 bool SetItem::MoveTo(const com::Ref<SetFolder>& sf)
 {
-    if (!parent_)
+    if (!parentFolder())
         raiseOutsideTree(u"SetItem.MoveTo");
-    if (!sf || sf.get() == parent_)
+    if (!sf || sf.get() == parentFolder())
         return false;
     return sf->moveIn(*this);
 }
@@ -105,7 +74,7 @@ const com::MemberTable* SetItem::members() const
             .get("Checked", [](SetItem& i, com::Args&) { return com::Variant(i.get_Checked()); })
             .put("Checked", &SetItem::put_Checked)
             .get("Parent", [](SetItem& i, com::Args&) { return com::Variant(i.get_Parent()); })
-            .get("UniqueID", &SetItem::get_UniqueID)
+            .get("UniqueID", [](SetItem& i, com::Args&) { return com::Variant(i.get_UniqueID()); })
             .put("UniqueID", &SetItem::put_UniqueID)
             .get("Tag", &SetItem::get_Tag)
             .put("Tag", &SetItem::put_Tag)

@@ -10,20 +10,17 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace VocarySrv {
 
 class SetItem : public SetNode {
 public:
     SetItem() : SetNode(false) {}
-    ~SetItem() override = default;
 
     // Stores a changed mark and has the root announce it. An item outside any tree raises 91.
     void put_Checked(bool checked) override;
     // Stores the id; an item that is in a folder already stays there under the id it came in with.
-    std::u16string get_UniqueID() const override { return std::u16string(idView()); }
-    void put_UniqueID(const std::u16string& id);
+    void put_UniqueID(const std::u16string& id) { setID(id); }
     com::Variant get_Tag() const;
     void put_Tag(const com::Variant& tag);
     void putref_Tag(const com::Ref<com::Object>& tag);
@@ -34,11 +31,8 @@ public:
     const com::MemberTable* members() const override;
 
 private:
-    // put_UniqueID for an item in a tree. Out of line, so that an item outside any tree takes its id at once.
-    [[gnu::noinline]] void renameInTree(std::u16string_view id);
-
-    // The tag: an object (a volume or a project, in the studio) in tagObject_, any other value but Empty in
-    // tagValue_, so that the item stays small.
+    // The tag: an object (a volume or a project, in the studio) in tagObject_, any other value but Empty in tagValue_,
+    // so that the thousands of items of a studio's trees stay small.
     com::Ref<com::Object> tagObject_;
     std::unique_ptr<com::Variant> tagValue_;
     bool tagIsObject_ = false;

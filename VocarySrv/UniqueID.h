@@ -1,7 +1,6 @@
 // The ids that identify the library's objects while their thread runs.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 namespace VocarySrv {
@@ -10,9 +9,5 @@ namespace VocarySrv {
 // belongs to the thread, only grows and is never stored; past the largest 32-bit number it raises 6
 // (overflow).
 std::u16string NewUniqueID();
-
-// The same id written into id, without a text made for it; gives its length.
-inline constexpr size_t kUniqueIDCapacity = 16;  // "str__" and ten digits
-size_t NewUniqueID(char16_t (&id)[kUniqueIDCapacity]);
 
 } // namespace VocarySrv

@@ -199,7 +199,7 @@ const com::MemberTable* LangCheckList::members() const
                                               .get("Languages", &LangCheckList::get_Languages)
                                               .putref("Languages", &LangCheckList::putref_Languages)
                                               .get("SelectedLanguage", &LangCheckList::get_SelectedLanguage)
-                                              .method("Load", &LangCheckList::Load)
+                                              .method("Load", static_cast<void (LangCheckList::*)()>(&LangCheckList::Load))
                                               .build();
     return &table;
 }

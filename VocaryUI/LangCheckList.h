@@ -30,6 +30,8 @@ public:
     // Rebuilds the rows from the catalogue and ticks the languages of the bound set. A language of the set
     // that the catalogue lacks raises 35601.
     void Load();
+    // The control's property-bag load, as a form loads it.
+    using UserControl::Load;
 
     com::Event<> Change{this, 1};
 

@@ -111,7 +111,7 @@ const com::MemberTable* LangCombo::members() const
                                               .put("Enabled", kPutEnabled<LangCombo>)
                                               .get("SelectedLanguage", &LangCombo::get_SelectedLanguage)
                                               .putref("SelectedLanguage", &LangCombo::putref_SelectedLanguage)
-                                              .method("Load", &LangCombo::Load)
+                                              .method("Load", static_cast<void (LangCombo::*)()>(&LangCombo::Load))
                                               .build();
     return &table;
 }

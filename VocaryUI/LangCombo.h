@@ -23,6 +23,8 @@ public:
     // raises SelectLanguage with it.
     void putref_SelectedLanguage(const com::Ref<KelbVocary::Language>& l);
     void Load();
+    // The control's property-bag load, as a form loads it.
+    using UserControl::Load;
 
     com::Event<com::Ref<KelbVocary::Language>> SelectLanguage{this, 1};
 

@@ -25,7 +25,7 @@ const com::MemberTable* ProjectEdit::members() const
         com::MemberTableBuilder<ProjectEdit> builder(&tlb::kProjectEdit);
         builder.get("Project", &ProjectEdit::get_Project)
             .putref("Project", &ProjectEdit::putref_Project)
-            .method("Load", &ProjectEdit::Load)
+            .method("Load", static_cast<void (ProjectEdit::*)()>(&ProjectEdit::Load))
             .get("ProjectName", &ProjectEdit::get_ProjectName)
             .put("ProjectName", &ProjectEdit::put_ProjectName);
         return addFieldMembers(builder).build();

@@ -19,6 +19,8 @@ public:
     // Fills the boxes from the project (reading the GUID of a project that has none gives it one) and
     // translates the labels; no project raises 91.
     void Load();
+    // The control's property-bag load, as a form loads it.
+    using UserControl::Load;
     std::u16string get_ProjectName() const { return getName(); }
     void put_ProjectName(const std::u16string& value) { putName(value); }
 

@@ -414,7 +414,7 @@ const com::MemberTable* ProjectsView::members() const
                                               .putref("ProjectsFolder", &ProjectsView::putref_ProjectsFolder)
                                               .get("Projects", &ProjectsView::get_Projects)
                                               .putref("Projects", &ProjectsView::putref_Projects)
-                                              .method("Load", &ProjectsView::Load)
+                                              .method("Load", static_cast<void (ProjectsView::*)()>(&ProjectsView::Load))
                                               .build();
     return &table;
 }

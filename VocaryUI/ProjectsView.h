@@ -36,6 +36,8 @@ public:
     void putref_Projects(const com::Ref<VocarySrv::Projects>& projects);
     // Builds the tree: the root, then an item in the root folder for every system project.
     void Load();
+    // The control's property-bag load, as a form loads it.
+    using UserControl::Load;
 
     // The object of a node as SelectedItem gives it (the project for a project node).
     static com::Ref<com::Object> objectOf(const TreeNode* node);

@@ -132,7 +132,7 @@ const com::MemberTable* PublishList::members() const
                                               .get("SelectedItem", &PublishList::get_SelectedItem)
                                               .get("Packages", &PublishList::get_Packages)
                                               .putref("Packages", &PublishList::putref_Packages)
-                                              .method("Load", &PublishList::Load)
+                                              .method("Load", static_cast<void (PublishList::*)()>(&PublishList::Load))
                                               .build();
     return &table;
 }

@@ -23,6 +23,8 @@ public:
     com::Ref<VocarySrv::Packages> get_Packages() const { return oPackages; }
     void putref_Packages(const com::Ref<VocarySrv::Packages>& packages);
     void Load();
+    // The control's property-bag load, as a form loads it.
+    using UserControl::Load;
 
     com::Event<com::Ref<VocarySrv::Package>> RMouse{this, 1};
     com::Event<com::Ref<VocarySrv::Package>> DblClick{this, 2};

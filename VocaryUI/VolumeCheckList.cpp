@@ -214,7 +214,7 @@ const com::MemberTable* VolumeCheckList::members() const
             .putref("VolumesFolder", &VolumeCheckList::putref_VolumesFolder)
             .get("Volumes", &VolumeCheckList::get_Volumes)
             .putref("Volumes", &VolumeCheckList::putref_Volumes)
-            .method("Load", &VolumeCheckList::Load)
+            .method("Load", static_cast<void (VolumeCheckList::*)()>(&VolumeCheckList::Load))
             .build();
     return &table;
 }

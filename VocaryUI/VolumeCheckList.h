@@ -28,6 +28,8 @@ public:
     // Stores the selection, then loads.
     void putref_Volumes(const com::Ref<VocarySrv::Volumes>& volumes);
     void Load();
+    // The control's property-bag load, as a form loads it.
+    using UserControl::Load;
 
     com::Event<> Change{this, 1};
     com::Event<com::Ref<VocarySrv::Volume>> DblClick{this, 2};

@@ -81,7 +81,7 @@ const com::MemberTable* VolumeCombo::members() const
                                               .put("Enabled", kPutEnabled<VolumeCombo>)
                                               .get("SelectedVolume", &VolumeCombo::get_SelectedVolume)
                                               .putref("SelectedVolume", &VolumeCombo::putref_SelectedVolume)
-                                              .method("Load", &VolumeCombo::Load)
+                                              .method("Load", static_cast<void (VolumeCombo::*)()>(&VolumeCombo::Load))
                                               .build();
     return &table;
 }

@@ -23,6 +23,8 @@ public:
     // SelectVolume with it.
     void putref_SelectedVolume(const com::Ref<VocarySrv::Volume>& vol);
     void Load();
+    // The control's property-bag load, as a form loads it.
+    using UserControl::Load;
 
     com::Event<com::Ref<VocarySrv::Volume>> SelectVolume{this, 1};
 

@@ -25,7 +25,7 @@ const com::MemberTable* VolumeEdit::members() const
         com::MemberTableBuilder<VolumeEdit> builder(&tlb::kVolumeEdit);
         builder.get("Volume", &VolumeEdit::get_Volume)
             .putref("Volume", &VolumeEdit::putref_Volume)
-            .method("Load", &VolumeEdit::Load)
+            .method("Load", static_cast<void (VolumeEdit::*)()>(&VolumeEdit::Load))
             .get("VolumeName", &VolumeEdit::get_VolumeName)
             .put("VolumeName", &VolumeEdit::put_VolumeName);
         return addFieldMembers(builder).build();

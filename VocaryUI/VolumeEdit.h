@@ -19,6 +19,8 @@ public:
     // Fills the boxes from the volume (reading the GUID of a volume that has none gives it one) and
     // translates the labels; no volume raises 91.
     void Load();
+    // The control's property-bag load, as a form loads it.
+    using UserControl::Load;
     std::u16string get_VolumeName() const { return getName(); }
     void put_VolumeName(const std::u16string& value) { putName(value); }
 

@@ -180,7 +180,7 @@ const com::MemberTable* VolumesView::members() const
                                               .putref("Volumes", &VolumesView::putref_Volumes)
                                               .get("VolumesFolder", &VolumesView::get_VolumesFolder)
                                               .putref("VolumesFolder", &VolumesView::putref_VolumesFolder)
-                                              .method("Load", &VolumesView::Load)
+                                              .method("Load", static_cast<void (VolumesView::*)()>(&VolumesView::Load))
                                               .build();
     return &table;
 }

@@ -41,6 +41,8 @@ public:
     // Adds the root node and puts an item for every system volume into the root folder, whose events add
     // the nodes. Run once: a second Load fails at the root's key.
     void Load();
+    // The control's property-bag load, as a form loads it.
+    using UserControl::Load;
 
     com::Event<com::Ref<com::Object>> DblClick{this, 1};
     com::Event<com::Ref<com::Object>> Click{this, 2};

@@ -1,7 +1,11 @@
-// Folder-tree figure, as the studio starts: 20,000 items (one per volume or project) added to the root of a
-// new tree, then a folder profile of 1,000 folders that places every item loaded into it:
-//   folder-tree    adding the items and loading the profile, against parsing the same profile with the XML
-//                  library alone.
+// Folder-tree figures, as the studio starts: items (one per volume or project) added to the root of a new
+// tree, then a folder profile that places every item in one of its folders (twenty items a folder, a tenth of
+// the folders at the top and the rest one level below):
+//   folder-tree          20,000 items and 1,000 folders added and loaded, against parsing the same profile
+//                        with the XML library alone;
+//   folder-tree-growth   80,000 items and 4,000 folders against 20,000 items and 1,000 folders four times
+//                        over: near 1 while adding and loading stay linear (a larger tree outgrows more of
+//                        the processor's caches, which adds a little).
 #include "Ratios.h"
 
 #include "VocarySrv/SetFolder.h"
@@ -14,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +26,9 @@
 namespace {
 
 constexpr int kItems = 20000;
-constexpr int kTopFolders = 100;
-constexpr int kSubFoldersEach = 9;  // 100 folders at the top, each with 9 below: 1,000 folders
-constexpr int kFolders = kTopFolders * (1 + kSubFoldersEach);
+constexpr int kGrowth = 4;
+constexpr int kItemsPerFolder = 20;
+constexpr int kSubFoldersEach = 9;
 
 struct Corpus {
     std::filesystem::path folder;
@@ -42,12 +47,12 @@ std::string profileText(const std::vector<std::u16string>& ids)
 {
     std::string text = "<SetFolder Name=\"Volumes\">";
     size_t next = 0;
-    const size_t perFolder = ids.size() / kFolders;
     auto items = [&] {
-        for (size_t i = 0; i < perFolder && next < ids.size(); ++i)
+        for (int i = 0; i < kItemsPerFolder && next < ids.size(); ++i)
             text += "<Item Key=\"" + com::toUtf8(ids[next++]) + "\"/>";
     };
-    for (int t = 0; t < kTopFolders; ++t) {
+    const size_t topFolders = ids.size() / kItemsPerFolder / (1 + kSubFoldersEach);
+    for (size_t t = 0; t < topFolders; ++t) {
         text += "<Folder Name=\"Group " + std::to_string(t) + "\">";
         items();
         for (int s = 0; s < kSubFoldersEach; ++s) {
@@ -60,46 +65,49 @@ std::string profileText(const std::vector<std::u16string>& ids)
     return text + "</SetFolder>";
 }
 
-Corpus& corpus()
+Corpus& corpus(int items)
 {
-    static std::unique_ptr<Corpus> made;
-    if (made)
-        return *made;
-    made = std::make_unique<Corpus>();
-    Corpus& c = *made;
-    c.folder = bench::makeTemporaryFolder("tree");
-    for (int i = 0; i < kItems; ++i)
-        c.ids.push_back(KelbID::NewGUIDString());
-    c.profile = (c.folder / "Volumes.cfg").string();
-    std::ofstream(c.profile, std::ios::binary) << profileText(c.ids);
+    static std::map<int, std::unique_ptr<Corpus>> made;
+    std::unique_ptr<Corpus>& c = made[items];
+    if (c)
+        return *c;
+    c = std::make_unique<Corpus>();
+    c->folder = bench::makeTemporaryFolder("tree");
+    for (int i = 0; i < items; ++i)
+        c->ids.push_back(KelbID::NewGUIDString());
+    c->profile = (c->folder / "Volumes.cfg").string();
+    std::ofstream(c->profile, std::ios::binary) << profileText(c->ids);
     // The library makes its state for the thread with its first object (the service root, in the studio,
     // long before the trees are filled): that start is not part of the figure.
     com::make<VocarySrv::SetFolder>();
-    return c;
+    return *c;
 }
 
-void fillAndLoad(benchmark::State& st)
+// Fills and loads a tree of `items` items `times` over in each iteration.
+void fillAndLoad(benchmark::State& st, int items, int times)
 {
-    Corpus& c = corpus();
+    Corpus& c = corpus(items);
     const std::u16string profile = com::fromUtf8(c.profile);
     for (auto _ : st) {
-        com::Ref<VocarySrv::SetFolder> root = com::make<VocarySrv::SetFolder>();
-        for (const std::u16string& id : c.ids) {
-            com::Ref<VocarySrv::SetItem> item = com::make<VocarySrv::SetItem>();
-            item->put_UniqueID(id);
-            root->Add(std::move(item));
+        for (int n = 0; n < times; ++n) {
+            com::Ref<VocarySrv::SetFolder> root = com::make<VocarySrv::SetFolder>();
+            for (const std::u16string& id : c.ids) {
+                com::Ref<VocarySrv::SetItem> item = com::make<VocarySrv::SetItem>();
+                item->put_UniqueID(id);
+                root->Add(item);
+            }
+            root->Load(profile);
+            if (root->get_Item(com::Variant(int32_t(1))) == nullptr)
+                st.SkipWithError("the tree is empty");
+            benchmark::DoNotOptimize(root.get());
         }
-        root->Load(profile);
-        if (root->get_Item(com::Variant(int32_t(1))) == nullptr)
-            st.SkipWithError("the tree is empty");
-        benchmark::DoNotOptimize(root.get());
     }
 }
 
 // The reference: the profile parsed by the XML library, nothing more.
 void parseProfile(benchmark::State& st)
 {
-    Corpus& c = corpus();
+    Corpus& c = corpus(kItems);
     for (auto _ : st) {
         pugi::xml_document document;
         if (!document.load_file(c.profile.c_str()))
@@ -110,9 +118,17 @@ void parseProfile(benchmark::State& st)
 
 // Both sides are timed warm: without the warm-up a fill that takes longer than the minimum time runs once,
 // in a heap that has still to grow, against a parse timed over hundreds of runs.
-BENCHMARK(fillAndLoad)->Name("folder-tree/ours")->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
-BENCHMARK(parseProfile)->Name("folder-tree/parse")->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
-
-const bool kRatios = (bench::addRatio("folder-tree", "folder-tree/ours", "folder-tree/parse"), true);
+const bool kRegistered = [] {
+    auto timed = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+    };
+    timed(benchmark::RegisterBenchmark("folder-tree/ours", fillAndLoad, kItems, 1));
+    timed(benchmark::RegisterBenchmark("folder-tree/parse", parseProfile));
+    timed(benchmark::RegisterBenchmark("folder-tree-growth/larger", fillAndLoad, kGrowth * kItems, 1));
+    timed(benchmark::RegisterBenchmark("folder-tree-growth/smaller", fillAndLoad, kItems, kGrowth));
+    bench::addRatio("folder-tree", "folder-tree/ours", "folder-tree/parse");
+    bench::addRatio("folder-tree-growth", "folder-tree-growth/larger", "folder-tree-growth/smaller");
+    return true;
+}();
 
 } // namespace

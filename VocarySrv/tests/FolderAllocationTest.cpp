@@ -126,13 +126,9 @@ TEST(FolderAllocation, AnItemOutOfMemoryForItsNewIdKeepsItsOldOne)
     });
 }
 
-// An item handed over to Add (Add(std::move(item))) has one holder afterwards, whatever Add answers and
-// wherever the allocations fail: the folder, which has taken the caller's reference, or the caller, whose
-// reference is left as it was. The last item repeats the first one's id, which the folder refuses.
-// Enough items for the folder's index to outgrow the blocks the thread keeps: in a build that keeps them, the
-// smaller tables come from the thread's blocks rather than from the heap, and only the larger ones and the
-// list of children can fail.
-TEST(FolderAllocation, AnItemHandedOverHasOneHolderWhateverTheAddAnswers)
+// An item added holds one reference more exactly when Add answers true, wherever the allocations fail, and the
+// tree and the caller end every item once. The last item repeats the first one's id, which the folder refuses.
+TEST(FolderAllocation, AnAddAnswersWhetherTheFolderHoldsTheItemWhateverFails)
 {
     onFreshThread([] {
         constexpr int kItems = 100;
@@ -148,21 +144,17 @@ TEST(FolderAllocation, AnItemHandedOverHasOneHolderWhateverTheAddAnswers)
                     items.push_back(com::make<SetItem>());
                     items.back()->put_UniqueID(u"ITEM-" + com::fromUtf8(std::to_string(i % kItems)));
                 }
-                std::vector<SetItem*> given;
-                for (const Ref<SetItem>& item : items)
-                    given.push_back(item.get());
                 std::vector<char> added(items.size());
                 {
                     FailingAllocationScope scope(succeeding);
                     for (size_t i = 0; i < items.size(); ++i)
-                        added[i] = root->Add(std::move(items[i]));
+                        added[i] = root->Add(items[i]);
                     failed = FailingAllocation::failed();
                 }
                 for (size_t i = 0; i < items.size(); ++i) {
                     SCOPED_TRACE("failing after " + std::to_string(succeeding) + ", item " + std::to_string(i));
-                    EXPECT_EQ(given[i]->refCount(), 1);
-                    EXPECT_EQ(items[i] == nullptr, added[i] != 0);
-                    EXPECT_EQ(given[i]->get_Parent() == root, added[i] != 0);
+                    EXPECT_EQ(items[i]->refCount(), added[i] ? 2 : 1);
+                    EXPECT_EQ(items[i]->get_Parent() == root, added[i] != 0);
                 }
                 if (added.front()) {
                     EXPECT_FALSE(added.back());
@@ -177,110 +169,6 @@ TEST(FolderAllocation, AnItemHandedOverHasOneHolderWhateverTheAddAnswers)
         });
         EXPECT_GT(failures, 4u);
     });
-}
-
-// The tree's index of items by id (made as items are first marked by id) names every item of the tree once,
-// whatever allocation fails: an add that runs out of memory for the index still answers whether the item is
-// in the tree, and the item is marked by its id, as is an item renamed by the id it has afterwards; an index
-// that cannot be made whole is not half kept, so that an item that has left the tree and ended is never named
-// by it.
-TEST(FolderAllocation, TheTreesIndexOfItemsNamesEachItemOnceWhateverAllocationFails)
-{
-    onFreshThread([] {
-        com::make<SetFolder>();
-        const size_t failures = failingEachAllocationInTurn([&](size_t succeeding) {
-            Ref<SetFolder> root = com::make<SetFolder>();
-            std::vector<Ref<SetItem>> items;
-            std::vector<std::u16string> ids;
-            for (int i = 0; i < 40; ++i) {
-                ids.push_back(u"ITEM-" + com::fromUtf8(std::to_string(i)));
-                items.push_back(com::make<SetItem>());
-                items.back()->put_UniqueID(ids.back());
-            }
-            // Half the items are in the tree before its index is made, half come after.
-            for (size_t i = 0; i < items.size() / 2; ++i)
-                EXPECT_TRUE(root->Add(items[i]));
-            std::vector<char> added(items.size());
-            bool failed = false;
-            {
-                FailingAllocationScope scope(succeeding);
-                try {
-                    root->CheckObject(ids.front());
-                } catch (const std::bad_alloc&) {
-                }
-                for (size_t i = items.size() / 2; i < items.size(); ++i)
-                    added[i] = root->Add(items[i]);
-                // Items renamed in the tree, each under its new id or its old one afterwards.
-                for (size_t i = 1; i < 4; ++i) {
-                    try {
-                        items[i]->put_UniqueID(u"RENAMED-ITEM-" + com::fromUtf8(std::to_string(i)) + u"-" +
-                                               std::u16string(40, u'X'));
-                    } catch (const std::bad_alloc&) {
-                    }
-                }
-                failed = FailingAllocation::failed();
-            }
-            SCOPED_TRACE("failing after " + std::to_string(succeeding));
-            for (size_t i = items.size() / 2; i < items.size(); ++i)
-                EXPECT_EQ(items[i]->get_Parent() != nullptr, added[i] != 0) << com::toUtf8(ids[i]);
-            // The first item leaves the tree and ends; marking its id then finds nothing.
-            root->CheckObject(ids.front());
-            root->Remove(ids.front());
-            EXPECT_EQ(items.front()->refCount(), 1);
-            items.front() = nullptr;
-            root->CheckObject(ids.front());
-            for (size_t i = 1; i < items.size(); ++i) {
-                if (!items[i]->get_Parent())
-                    continue;
-                root->CheckObject(items[i]->get_UniqueID());
-                EXPECT_TRUE(items[i]->get_Checked()) << com::toUtf8(items[i]->get_UniqueID());
-            }
-            return failed;
-        });
-        EXPECT_GT(failures, 4u);
-    });
-}
-
-// A thread's kept blocks go back to the heap as the thread ends, and the items of a tree that ends after its
-// thread has stopped keeping blocks (a tree held by the thread's own storage, made before the thread's first
-// object) give theirs straight back: such a thread leaves as many blocks behind as a thread that made one
-// folder and nothing else.
-TEST(FolderAllocation, AThreadLeavesNoKeptBlocksBehindWhenItsTreesEnd)
-{
-    auto blocksLeftBy = [](const std::function<void()>& body) {
-        const long before = FailingAllocation::liveBlocks();
-        onFreshThread(body);
-        return FailingAllocation::liveBlocks() - before;
-    };
-    auto fill = [](const Ref<SetFolder>& root) {
-        Ref<SetFolder> sub = com::make<SetFolder>();
-        EXPECT_TRUE(root->Add(sub));
-        for (int i = 0; i < 2000; ++i) {
-            Ref<SetItem> item = com::make<SetItem>();
-            item->put_UniqueID(u"ITEM-" + com::fromUtf8(std::to_string(i)));
-            EXPECT_TRUE(root->Add(item));
-            if (i % 3 == 0) {
-                EXPECT_TRUE(item->MoveTo(sub));
-            }
-        }
-    };
-    auto aFolderAlone = [] { com::make<SetFolder>(); };
-    blocksLeftBy(aFolderAlone);  // what lives on once the first thread has made it
-    const long alone = blocksLeftBy(aFolderAlone);
-    EXPECT_EQ(blocksLeftBy([&] {
-                  Ref<SetFolder> root = com::make<SetFolder>();
-                  fill(root);
-              }),
-              alone);
-    struct EndsLate {
-        Ref<SetFolder> root;
-    };
-    EXPECT_EQ(blocksLeftBy([&] {
-                  static thread_local EndsLate endsLate;
-                  endsLate.root = com::make<SetFolder>();
-                  fill(endsLate.root);
-              }),
-              alone);
 }
 
 } // namespace

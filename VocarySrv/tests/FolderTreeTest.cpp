@@ -351,26 +351,19 @@ TEST(FolderTree, AddTakesNodesOfDerivedClassesAndRefusesOtherObjects)
     });
 }
 
-// Items added one by one into a root, in each state a root may be in as it takes them: whether someone
-// listens, whether the tree's index of items by id is made, whether the caller hands its reference over, and
-// through the growth of the children and their index. Each item is held in the order it came, found in any
-// letter case, heard coming in and marked by its id; an id held already is refused, and the caller keeps the
-// refused item as it was.
+// Items added one by one into a root, whether someone listens or not, and through the growth of the children
+// and their index. Each item is held in the order it came, found in any letter case, heard coming in and
+// marked by its id; an id held already is refused, and the caller keeps the refused item as it was.
 struct RootAddCase {
     const char* name;
     bool heard;
-    bool indexedById;
-    bool handOver;
     int count;
 };
 
 const RootAddCase kRootAdds[] = {
-    {"QuietRootTakesTheCallersReference", false, false, true, 100},
-    {"QuietRootTakesAReferenceOfItsOwn", false, false, false, 100},
-    {"HeardRoot", true, false, true, 100},
-    {"RootIndexedById", false, true, true, 100},
-    {"HeardAndIndexedRoot", true, true, false, 100},
-    {"ThousandsThroughEachGrowth", false, false, true, 5000},
+    {"QuietRoot", false, 100},
+    {"HeardRoot", true, 100},
+    {"ThousandsThroughEachGrowth", false, 5000},
 };
 
 class RootAdd : public ::testing::TestWithParam<RootAddCase> {};
@@ -394,20 +387,12 @@ TEST_P(RootAdd, HoldsFindsAndAnnouncesEachItemAndRefusesAnIdHeldAlready)
         Recorder recorder;
         if (c.heard)
             recorder.listen(root, "R");
-        if (c.indexedById)
-            root->CheckObject(u"nothing");
         std::vector<SetItem*> given;
         for (int n = 0; n < c.count; ++n) {
             Ref<SetItem> item = itemWithId(guid(n));
             given.push_back(item.get());
-            if (c.handOver) {
-                ASSERT_TRUE(root->Add(std::move(item))) << n;
-                EXPECT_EQ(item, nullptr);
-                EXPECT_EQ(given.back()->refCount(), 1);
-            } else {
-                ASSERT_TRUE(root->Add(item)) << n;
-                EXPECT_EQ(item->refCount(), 2);
-            }
+            ASSERT_TRUE(root->Add(item)) << n;
+            EXPECT_EQ(item->refCount(), 2);
         }
         const std::vector<Ref<SetNode>> children = root->snapshot();
         ASSERT_EQ(children.size(), given.size());
@@ -424,8 +409,7 @@ TEST_P(RootAdd, HoldsFindsAndAnnouncesEachItemAndRefusesAnIdHeldAlready)
         for (size_t n = 0; n < given.size(); n += 3) {
             for (const std::u16string& id : {guid(int(n)), lower(guid(int(n)))}) {
                 Ref<SetItem> again = itemWithId(id);
-                EXPECT_FALSE(c.handOver ? root->Add(std::move(again)) : root->Add(again)) << n;
-                ASSERT_NE(again, nullptr);
+                EXPECT_FALSE(root->Add(again)) << n;
                 EXPECT_EQ(again->refCount(), 1);
                 EXPECT_EQ(again->get_Parent(), nullptr);
             }
@@ -499,9 +483,8 @@ TEST(FolderTree, AFolderLeftByItsRootChecksItsOwnItems)
     });
 }
 
-// Many children coming and going: ids in upper case (kept as they stand), in lower case and beyond ASCII
-// (kept folded) are found in any letter case while they are held, and not once they left. Also in folders of
-// thousands, whose index grows faster.
+// Many children coming and going: ids in upper case, in lower case and beyond ASCII are found in any letter
+// case while they are held, and not once they left. Also in folders of thousands.
 TEST(FolderTree, ManyChildrenComeAndGoUnderTheirIdsInAnyLetterCase)
 {
     for (const int count : {400, 12000}) {
@@ -557,16 +540,13 @@ TEST(FolderTree, ManyChildrenComeAndGoUnderTheirIdsInAnyLetterCase)
     }
 }
 
-// Ids compare by their upper case, one code point to one: letters in other case match, a letter whose
-// upper case is longer ("ß") does not match its long form.
-// An id is kept as given with its folded form and hash, whatever its length and wherever a character that
-// folds or differs lies (ids of a GUID text's length are read in overlapping parts, ids are compared eight
-// characters at a time).
+// An id is kept as given whatever its length and wherever a character that folds or differs lies, and a folder
+// finds it under its folded form and tells it from an id that differs in that character.
 TEST(FolderTree, AnIdIsKeptAndToldApartWhereverItsCharactersLie)
 {
     onFreshThread([] {
         const char16_t probes[] = {u'a', u'z', u'`', u'B', u'{', 0x7F, 0x80, 0xE9, 0xFF, 0x100, 0x3B1, 0x7FFF, 0x8000, 0xFF41};
-        for (size_t length : {1, 7, 8, 9, 15, 16, 17, 19, 20, 37, 38, 39, 41}) {
+        for (size_t length : {1, 7, 8, 9, 17, 37, 38, 39, 41}) {
             std::u16string base;
             for (size_t i = 0; i < length; ++i)
                 base += char16_t(u'A' + i % 26);
@@ -576,23 +556,21 @@ TEST(FolderTree, AnIdIsKeptAndToldApartWhereverItsCharactersLie)
                     id[at] = probe;
                     SCOPED_TRACE("length " + std::to_string(length) + ", character " + std::to_string(int(probe)) +
                                  " at " + std::to_string(at));
+                    Ref<SetFolder> root = com::make<SetFolder>();
                     Ref<SetItem> item = itemWithId(id);
+                    ASSERT_TRUE(root->Add(item));
                     EXPECT_EQ(item->get_UniqueID(), id);
                     const std::u16string folded = SetNode::fold(id);
-                    EXPECT_EQ(std::u16string(item->foldedID()), folded);
-                    EXPECT_EQ(item->foldedHash(), SetNode::hashOf(folded));
-                    EXPECT_EQ(SetNode::sameID(id, base), id == base);
-                    EXPECT_EQ(SetNode::sameID(folded, base), folded == base);
-                    // Given its own id again, it keeps it.
-                    item->put_UniqueID(item->get_UniqueID());
-                    EXPECT_EQ(item->get_UniqueID(), id);
-                    EXPECT_EQ(item->foldedHash(), SetNode::hashOf(folded));
+                    EXPECT_EQ(root->find(folded), Ref<SetNode>(item));
+                    EXPECT_EQ(root->find(base) == Ref<SetNode>(item), folded == base);
                 }
             }
         }
     });
 }
 
+// Ids compare by their upper case, one code point to one: letters in other case match, a letter whose
+// upper case is longer ("ß") does not match its long form.
 TEST(FolderTree, IdsMatchByTheirUpperCaseLetterForLetter)
 {
     struct Case {
@@ -630,169 +608,6 @@ TEST(FolderTree, IdsMatchByTheirUpperCaseLetterForLetter)
 }
 
 // Remove goes by the id a child has now, also after the child took another id in its folder.
-// An id is kept as it stands only when folding leaves it as it is: one character that folding changes (a
-// small letter, anything from 0x80 up), wherever it stands in an id of any length, is seen; the characters
-// beside the letters are not.
-TEST(FolderTree, AnIdFoldsToItselfOnlyWithoutSmallLettersOrCharactersBeyondAscii)
-{
-    const char16_t plain[] = u"{0123456789ABCDEF-XYZ}@[`";
-    const char16_t probes[] = {u'a', u'z', u'`', u'{', u'@', u'[', u'A', u'Z', u'0', u'~', 0x7F, 0x80, 0xE9, 0xFF, 0x100, 0x3B1, 0xFF41, 0xFFFF};
-    for (size_t length = 0; length <= 41; ++length) {
-        std::u16string id;
-        for (size_t i = 0; i < length; ++i)
-            id += plain[i % 22];  // no small letter, nothing beyond ASCII
-        EXPECT_TRUE(SetNode::foldsToItself(id)) << "length " << length;
-        for (size_t at = 0; at < length; ++at) {
-            for (char16_t probe : probes) {
-                std::u16string probed = id;
-                probed[at] = probe;
-                const bool changes = probe >= 0x80 || (probe >= u'a' && probe <= u'z');
-                EXPECT_EQ(SetNode::foldsToItself(probed), !changes)
-                    << "length " << length << ", character " << int(probe) << " at " << at;
-                if (!changes) {
-                    EXPECT_EQ(SetNode::fold(probed), probed);
-                }
-            }
-        }
-    }
-}
-
-// A profile's key of a GUID text's length in plain ASCII, in either letter case, names its folded form and
-// nothing else, whatever character of an id differs, and wherever: also one whose low byte is the key's.
-TEST(FolderTree, AKeyOfAGuidTextsLengthNamesItsFoldedFormOnly)
-{
-    const std::string key = "{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}";
-    const std::u16string folded = u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
-    EXPECT_TRUE(SetNode::sameAsGuidBytes(folded, key.data()));
-    EXPECT_FALSE(SetNode::sameAsGuidBytes(folded.substr(1), key.data()));
-    EXPECT_FALSE(SetNode::sameAsGuidBytes(folded + u"}", key.data()));
-    const char16_t probes[] = {u'a', u'B', u'0', u'}', 0x7F, 0xC1, 0x141, 0x130, 0x4130, 0xFF41};
-    for (size_t at = 0; at < folded.size(); ++at) {
-        for (char16_t probe : probes) {
-            std::u16string id = folded;
-            id[at] = probe;
-            EXPECT_EQ(SetNode::sameAsGuidBytes(id, key.data()), probe == folded[at])
-                << "character " << int(probe) << " at " << at;
-        }
-    }
-}
-
-// A profile's reading moves the root's items into a folder in bulk, by a folded key or by a key's bytes in
-// either letter case. The folder's index grows as they come, also for a folder that made no room for them
-// first: each item is found there under its id, once, and no longer in the root once it closes up its places.
-TEST(FolderTree, ItemsPlacedInBulkAreFoundInAFolderWhoseIndexGrows)
-{
-    onFreshThread([] {
-        Ref<SetFolder> root = com::make<SetFolder>();
-        Ref<SetFolder> side = com::make<SetFolder>();
-        ASSERT_TRUE(root->Add(side));
-        std::vector<Ref<SetItem>> items;
-        std::vector<std::string> keys;
-        for (int i = 0; i < 300; ++i) {
-            char key[SetNode::kGuidLength + 1];
-            std::snprintf(key, sizeof key, "{%08x-0a0b-4c0d-8e0f-%012x}", 0x9e3779b9u * unsigned(i), unsigned(i));
-            keys.emplace_back(key);
-            items.push_back(itemWithId(SetNode::fold(com::fromUtf8(key))));
-            ASSERT_TRUE(root->Add(items.back()));
-        }
-        for (size_t i = 0; i < items.size(); ++i) {
-            const std::u16string folded = SetNode::fold(com::fromUtf8(keys[i]));
-            const size_t hash = SetNode::hashOf(folded);
-            const bool placed = i % 2 == 0 ? root->placeUnheard(folded, hash, *side)
-                                           : root->placeUnheardGuid(keys[i].data(), hash, *side);
-            ASSERT_TRUE(placed) << keys[i];
-            // Placed once: the root no longer offers it, and the folder refuses a second one under its id.
-            EXPECT_FALSE(root->placeUnheard(folded, hash, *side)) << keys[i];
-        }
-        root->closeUpPlaces();
-        EXPECT_EQ(side->snapshot().size(), items.size());
-        EXPECT_EQ(root->snapshot().size(), 1u);
-        for (size_t i = 0; i < items.size(); ++i) {
-            SCOPED_TRACE(keys[i]);
-            EXPECT_EQ(items[i]->get_Parent(), side);
-            EXPECT_EQ(side->find(com::fromUtf8(keys[i])), Ref<SetNode>(items[i]));
-            EXPECT_EQ(root->find(com::fromUtf8(keys[i])), nullptr);
-        }
-    });
-}
-
-// Runs of folded GUID keys placed at once go where the same keys placed one by one go: into a folder that made
-// room for them and into one whose index grows as they come; not for keys of no item, of an item placed
-// already, or into the root itself; and an item held under a key it kept (it took another id since) goes
-// under its own id, unless the folder holds that id already.
-TEST(FolderTree, RunsOfKeysPlacedInBulkGoWhereKeysPlacedOneByOneGo)
-{
-    auto guid = [](int n) {
-        char key[SetNode::kGuidLength + 1];
-        std::snprintf(key, sizeof key, "{%08X-0A0B-4C0D-8E0F-%012X}", 0x9e3779b9u * unsigned(n), unsigned(n));
-        return std::string(key);
-    };
-    // The folders, and the keys each run names in order: S and T take runs, the root one of its own.
-    struct Run {
-        char folder;
-        std::vector<int> keys;  // 200 and on name no item
-    };
-    std::vector<Run> runs{{'S', {5}}, {'S', {}}, {'T', {}}, {'R', {1, 2, 3}}, {'S', {8, 7, 200, 10}}, {'T', {10, 11, 201}}};
-    for (int n = 20; n < 60; ++n)
-        runs[1].keys.push_back(n);
-    for (int n = 60; n < 100; ++n)
-        runs[2].keys.push_back(n);
-    onFreshThread([&] {
-        // The tree afterwards: each folder's children, and what each id finds in each folder.
-        auto place = [&](bool inBulk) {
-            Ref<SetFolder> root = folderNamed(u"R");
-            std::map<char, Ref<SetFolder>> folders{{'R', root}, {'S', folderNamed(u"S")}, {'T', folderNamed(u"T")}};
-            EXPECT_TRUE(root->Add(folders['S']));
-            EXPECT_TRUE(root->Add(folders['T']));
-            folders['T']->reserve(50);
-            for (int n = 0; n < 100; ++n)
-                EXPECT_TRUE(root->Add(itemWithId(com::fromUtf8(guid(n)))));
-            // 5 goes by its old id to where its new one is free; 7 by its old id to where 8 went first.
-            com::cast<SetItem>(root->find(com::fromUtf8(guid(5))))->put_UniqueID(com::fromUtf8(guid(300)));
-            com::cast<SetItem>(root->find(com::fromUtf8(guid(7))))->put_UniqueID(com::fromUtf8(guid(8)));
-            std::vector<SetFolder::GuidKey> keys;
-            for (const Run& run : runs) {
-                for (int n : run.keys) {
-                    SetFolder::GuidKey key;
-                    std::memcpy(key.folded, guid(n).data(), SetNode::kGuidLength);
-                    key.hash = SetNode::hashOf(com::fromUtf8(guid(n)));
-                    keys.push_back(key);
-                }
-            }
-            const SetFolder::GuidKey* next = keys.data();
-            for (const Run& run : runs) {
-                SetFolder& target = *folders[run.folder];
-                if (inBulk) {
-                    root->placeUnheardGuids(next, run.keys.size(), keys.data() + keys.size(), target);
-                    next += run.keys.size();
-                    continue;
-                }
-                for (int n : run.keys)
-                    root->placeUnheardGuid(guid(n).data(), SetNode::hashOf(com::fromUtf8(guid(n))), target);
-            }
-            root->closeUpPlaces();
-            std::string found = shapeOf(root);
-            for (int n : {0, 1, 5, 7, 8, 10, 11, 20, 59, 60, 99, 300}) {
-                for (const auto& [name, folder] : folders)
-                    found += " " + std::string(1, name) + (folder->find(com::fromUtf8(guid(n))) ? "+" : "-");
-            }
-            return found;
-        };
-        const std::string oneByOne = place(false);
-        EXPECT_EQ(place(true), oneByOne);
-        // The runs placed what they name.
-        EXPECT_NE(oneByOne.find("S[" + guid(300) + " " + guid(20)), std::string::npos) << oneByOne;
-        EXPECT_NE(oneByOne.find(guid(59) + " " + guid(8) + " " + guid(10) + "] T[" + guid(60)), std::string::npos)
-            << oneByOne;
-        EXPECT_NE(oneByOne.find(guid(99) + " " + guid(11) + "]"), std::string::npos) << oneByOne;
-        // The root keeps the rest in order, 7 among them under the id it took.
-        EXPECT_NE(oneByOne.find("] " + guid(0) + " " + guid(1) + " " + guid(2) + " " + guid(3) + " " + guid(4) + " " +
-                                guid(6) + " " + guid(8) + " " + guid(9) + " " + guid(12)),
-                  std::string::npos)
-            << oneByOne;
-    });
-}
-
 TEST(FolderTree, RemoveFindsAChildByTheIdItHasNow)
 {
     onFreshThread([] {
@@ -871,9 +686,9 @@ TEST(FolderTree, AChildStaysUnderTheIdItCameInWith)
     });
 }
 
-// Once a root has looked its items up by id, it follows every later change: items moved, renamed and
-// taken out, and folders that come from or go to another tree.
-TEST(FolderTree, CheckObjectFollowsTheTreeAfterItsFirstLookUp)
+// Marking by id follows every change of the tree: items moved, renamed and taken out, and folders that come
+// from or go to another tree.
+TEST(FolderTree, CheckObjectFollowsTheTreeThroughItsChanges)
 {
     onFreshThread([] {
         Ref<SetFolder> root = folderNamed(u"R");
@@ -996,9 +811,8 @@ TEST(FolderTree, AFolderEndsTheItemsOnlyItHoldsInTurnAndLetsTheOthersGo)
     });
 }
 
-// A tree ends whole however much memory its thread keeps: a root of more items than a thread keeps blocks of
-// one size, and a tree that ends after its thread has stopped keeping blocks and counting on its own.
-TEST(FolderTree, ATreeEndsWholeWhileItsThreadRunsAndAfterItStopsKeeping)
+// A large tree ends whole, also one that ends after its thread's state has ended.
+TEST(FolderTree, ATreeEndsWholeWhileItsThreadRunsAndAfterItsStateEnded)
 {
     auto fill = [](const Ref<SetFolder>& root, int items) {
         Ref<SetFolder> sub = folderNamed(u"sub");
@@ -1024,8 +838,7 @@ TEST(FolderTree, ATreeEndsWholeWhileItsThreadRunsAndAfterItStopsKeeping)
         EXPECT_EQ(item->get_Parent(), nullptr);
     });
     EXPECT_EQ(ServiceObject::liveCount(), before);
-    // Made before the thread's first object of the library, so that it ends after the thread's own counts and
-    // kept blocks have closed.
+    // Made before the thread's first object of the library, so that it ends after the thread's state.
     struct EndsLate {
         Ref<SetFolder> root;
     };
@@ -1037,102 +850,11 @@ TEST(FolderTree, ATreeEndsWholeWhileItsThreadRunsAndAfterItStopsKeeping)
     EXPECT_EQ(ServiceObject::liveCount(), before);
 }
 
-// Nodes keep the memory of those that end for their thread's next ones. A node may end on another thread than
-// the one that made it, or after that thread has ended; memory kept for one kind of node is reused by nodes of
-// another kind of the same size, and a node made in reused memory starts clean.
-TEST(FolderTree, NodesEndOnAnyThreadInAnyOrderAndNewOnesStartClean)
-{
-    struct TaggedItem : SetItem {
-        std::u16string note = u"fresh";
-    };
-    struct alignas(64) AlignedFolder : SetFolder {
-        char line[64] = {};
-    };
-    const long before = ServiceObject::liveCount();
-    std::vector<Ref<SetNode>> handedOver;
-    Ref<SetFolder> treeOfEndedThread;
-    onFreshThread([&] {
-        Ref<SetFolder> root = folderNamed(u"R");
-        const long withState = ServiceObject::liveCount() - 1;  // the thread's state, made with the root
-        std::vector<Ref<SetNode>> nodes;
-        for (int i = 0; i < 300; ++i) {
-            if (i % 3 == 0)
-                nodes.push_back(folderNamed(u"f" + com::fromUtf8(std::to_string(i))));
-            else if (i % 3 == 1)
-                nodes.push_back(itemWithId(u"i" + com::fromUtf8(std::to_string(i))));
-            else
-                nodes.push_back(com::make<TaggedItem>());
-        }
-        for (size_t i = 0; i < nodes.size(); i += 2)
-            handedOver.push_back(nodes[i]);
-        // The rest end here in a scattered order, some of them inside a tree.
-        for (size_t i = 1; i < nodes.size(); i += 4)
-            root->Add(nodes[i]);
-        for (size_t i = nodes.size(); i-- > 0;) {
-            if (i % 4 == 3)
-                nodes[i].reset();
-        }
-        nodes.clear();
-        root.reset();
-        EXPECT_EQ(ServiceObject::liveCount(), withState + long(handedOver.size()));
-
-        // New nodes of every kind in the memory just given back: no trace of the nodes before them.
-        for (int round = 0; round < 2; ++round) {
-            Ref<SetFolder> fresh = com::make<SetFolder>();
-            EXPECT_TRUE(fresh->get_IsRoot());
-            EXPECT_EQ(fresh->get_Name(), u"");
-            EXPECT_FALSE(fresh->get_Checked());
-            EXPECT_EQ(fresh->get_Item(com::Variant(int32_t(1))), nullptr);
-            Ref<SetItem> item = com::make<SetItem>();
-            EXPECT_EQ(item->get_UniqueID(), u"");
-            EXPECT_EQ(item->get_Parent(), nullptr);
-            EXPECT_TRUE(item->get_Tag().isEmpty());
-            Ref<TaggedItem> tagged = com::make<TaggedItem>();
-            EXPECT_EQ(tagged->note, u"fresh");
-            Ref<AlignedFolder> aligned = com::make<AlignedFolder>();
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned.get()) % 64, 0u);
-            EXPECT_TRUE(fresh->Add(aligned));
-            EXPECT_EQ(tagged->get_UniqueID(), u"");
-            EXPECT_TRUE(fresh->Add(item));
-            EXPECT_FALSE(fresh->Add(tagged)) << "an item of the same (empty) id is there already";
-        }
-
-        // A tree that outlives this thread.
-        treeOfEndedThread = folderNamed(u"Kept");
-        Ref<SetFolder> sub = folderNamed(u"Sub");
-        treeOfEndedThread->Add(sub);
-        for (int i = 0; i < 50; ++i) {
-            Ref<SetItem> item = itemWithId(u"k" + com::fromUtf8(std::to_string(i)));
-            treeOfEndedThread->Add(item);
-            if (i % 2 == 0)
-                item->MoveTo(sub);
-        }
-    });
-    EXPECT_EQ(ServiceObject::liveCount(), before + long(handedOver.size()) + 52);
-
-    // Another thread ends half of the nodes handed over, makes nodes in that memory and ends them again.
-    onFreshThread([&] {
-        for (size_t i = 0; i < handedOver.size(); i += 2)
-            handedOver[i].reset();
-        std::vector<Ref<SetNode>> made;
-        for (int i = 0; i < 200; ++i)
-            made.push_back(i % 2 ? Ref<SetNode>(itemWithId(u"n")) : Ref<SetNode>(folderNamed(u"n")));
-        for (const Ref<SetNode>& node : made)
-            EXPECT_EQ(node->get_Parent(), nullptr);
-    });
-    // This thread ends the rest, and the tree whose thread has ended.
-    EXPECT_EQ(shapeOf(treeOfEndedThread).substr(0, 12), "Kept[Sub[k0 ");
-    handedOver.clear();
-    treeOfEndedThread.reset();
-    EXPECT_EQ(ServiceObject::liveCount(), before);
-}
-
-// Each thread counts the objects it makes and ends in a count of its own; the live count adds them up, also
-// for objects that end on another thread, after their thread, or while their thread ends.
+// The live count follows objects that end on another thread, after their thread, or while their thread ends.
 TEST(FolderTree, TheLiveCountFollowsObjectsAcrossThreadsAndTheirEnds)
 {
-    // Made on a thread before it makes any object of the library, so that it ends after the thread has
-    // stopped counting on its own: the objects it holds end, and one is made and ends, in that time.
+    // Made on a thread before it makes any object of the library, so that it ends after the thread's state:
+    // the objects it holds end, and one is made and ends, in that time.
     struct EndsLate {
         std::vector<Ref<SetNode>> held;
         ~EndsLate()
@@ -1231,10 +953,9 @@ TEST(FolderTree, HandlersMayChangeTheTreeWhileItAnnounces)
     });
 }
 
-// A listener that fails as the root announces an item coming in: the item is in the tree all the same, and a
-// reference handed over is the folder's, whatever the listener throws (Add answers false for a failure the
-// library knows, and lets any other pass on to the caller).
-TEST(FolderTree, AnItemHandedOverIsTheFoldersWhenAListenerFailsOnItsArrival)
+// A listener that fails as the root announces an item coming in: the item is in the tree all the same (Add
+// answers false for a failure the library knows, and lets any other pass on to the caller).
+TEST(FolderTree, AnItemIsInTheTreeWhenAListenerFailsOnItsArrival)
 {
     struct Failure {
         const char* name;
@@ -1252,18 +973,16 @@ TEST(FolderTree, AnItemHandedOverIsTheFoldersWhenAListenerFailsOnItsArrival)
             com::ScopedConnection c =
                 root->Changed.connect([&](const Ref<com::Object>&, const std::u16string&) { f.raise(); });
             Ref<SetItem> item = itemWithId(u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
-            SetItem* given = item.get();
             bool passedOn = false;
             try {
-                EXPECT_FALSE(root->Add(std::move(item)));
+                EXPECT_FALSE(root->Add(item));
             } catch (int) {
                 passedOn = true;
             }
             EXPECT_EQ(passedOn, f.passesOn);
-            EXPECT_EQ(item, nullptr);
-            EXPECT_EQ(given->refCount(), 1);
-            EXPECT_EQ(given->get_Parent(), root);
-            EXPECT_EQ(root->find(u"{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}").get(), given);
+            EXPECT_EQ(item->refCount(), 2);
+            EXPECT_EQ(item->get_Parent(), root);
+            EXPECT_EQ(root->find(u"{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}"), Ref<SetNode>(item));
         });
     }
 }
@@ -1481,11 +1200,10 @@ TEST(FolderProfile, LoadAndSaveOnAFolderThatIsNoRootDoNothing)
     });
 }
 
-// A profile read into a root that no one hears moves its items in bulk; one read where someone listens moves
-// them one by one. Both give the same tree, and the root's look-ups, moves and adds work on as before. In the
-// ids, keys and shapes "#n" stands for "STR__" and the number n above the last id taken before the reading, so
+// A profile gives the same tree whether someone listens to the root or not, and the root's look-ups, moves and
+// adds work on as before. In the ids, keys and shapes "#n" stands for "STR__" and the number n above the last id taken before the reading, so
 // that the folders the reading makes take the ids of items: "#1" is the first new folder's id.
-struct BulkLoadCase {
+struct ProfileLoadCase {
     const char* name;
     std::vector<std::string> ids;                              // the root's items, in order
     std::vector<std::pair<std::string, std::string>> renames;  // ids the items take after they came in
@@ -1493,7 +1211,7 @@ struct BulkLoadCase {
     std::string shape;
 };
 
-const BulkLoadCase kBulkLoadCases[] = {
+const ProfileLoadCase kProfileLoadCases[] = {
     {"ItemsNamedTwiceStayWhereTheyWentFirst", {"{a}", "{b}", "{c}"}, {},
      "<Folder Name=\"F\"><Item Key=\"{A}\"/><Item Key=\"{b}\"/></Folder>"
      "<Folder Name=\"G\"><Item Key=\"{a}\"/><Item Key=\"{c}\"/><Item Key=\"{b}\"/></Folder>",
@@ -1528,11 +1246,11 @@ const BulkLoadCase kBulkLoadCases[] = {
      "R[#2 F H[{b}]]"},
 };
 
-class BulkLoad : public ::testing::TestWithParam<BulkLoadCase> {};
+class ProfileLoad : public ::testing::TestWithParam<ProfileLoadCase> {};
 
-TEST_P(BulkLoad, GivesTheTreeThatMovesOneByOneGive)
+TEST_P(ProfileLoad, GivesTheSameTreeHeardOrNot)
 {
-    const BulkLoadCase& c = GetParam();
+    const ProfileLoadCase& c = GetParam();
     onFreshThread([&] {
         TempFolder temp;
         // What the reading leaves, and how the tree goes on afterwards: each id looked up in the root, every
@@ -1549,8 +1267,6 @@ TEST_P(BulkLoad, GivesTheTreeThatMovesOneByOneGive)
                 EXPECT_TRUE(root->Add(itemWithId(wide(expand(id)))));
             for (const auto& [from, to] : c.renames)
                 com::cast<SetItem>(root->find(wide(from)))->put_UniqueID(wide(to));
-            // The root looks its items up by id from here on, and follows the items that leave its tree.
-            root->CheckObject(u"nothing");
             writeFile(temp.file("p.cfg"), "<SetFolder Name=\"R\">" + expand(c.profile) + "</SetFolder>");
             Recorder recorder;
             if (heard)
@@ -1593,7 +1309,7 @@ TEST_P(BulkLoad, GivesTheTreeThatMovesOneByOneGive)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, BulkLoad, ::testing::ValuesIn(kBulkLoadCases),
+INSTANTIATE_TEST_SUITE_P(Profiles, ProfileLoad, ::testing::ValuesIn(kProfileLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A root of many items, some of which a profile places, closes up the places they left: the items that stay
@@ -1649,56 +1365,37 @@ TEST(FolderProfile, ARootLeftByManyItemsKeepsTheRestInOrder)
     }
 }
 
-// Ids picked by their hash, so that a folder's index holds long runs of them: ids whose buckets lie at the end
-// of the table and at its start, so that runs wrap round; and ids that also share the top bits of the hash,
-// which a probe compares before it reads a child, so that only the ids tell them apart.
-struct CollidingIdsCase {
+// Seeds of random runs of adds, removes and moves, over few ids or many.
+struct RandomStepsCase {
     const char* name;
-    std::vector<size_t> homes;  // the low six bits of each id's hash
-    bool sameTag;               // the ids also share the hash's top seven bits
     size_t count;
     unsigned seed;
 };
 
-const CollidingIdsCase kCollidingIdsCases[] = {
-    {"RunsWrapRoundTheTableEnd", {61, 62, 63, 0, 1}, false, 40, 1},
-    {"OneBucketFewChildren", {63}, false, 8, 2},
-    {"OneBucketManyChildren", {63}, false, 60, 3},
-    {"OneBucketAndTheSameTopBits", {63}, true, 24, 4},
-    {"TwoBucketsAndTheSameTopBits", {0, 63}, true, 30, 5},
+const RandomStepsCase kRandomStepsCases[] = {
+    {"FewIds", 8, 2},
+    {"SomeIds", 40, 1},
+    {"ManyIds", 60, 3},
 };
 
-std::vector<std::u16string> collidingIds(const CollidingIdsCase& c)
+std::vector<std::u16string> idsFor(const RandomStepsCase& c)
 {
     std::vector<std::u16string> ids;
-    std::map<uint64_t, std::vector<std::u16string>> byTopBits;
-    for (int n = 0; ids.size() < c.count; ++n) {
-        const std::u16string id = wide("k" + std::to_string(n));
-        const auto hash = uint64_t(SetNode::hashOf(SetNode::fold(id)));
-        if (std::find(c.homes.begin(), c.homes.end(), size_t(hash & 63)) == c.homes.end())
-            continue;
-        if (!c.sameTag) {
-            ids.push_back(id);
-            continue;
-        }
-        std::vector<std::u16string>& group = byTopBits[hash >> 57];
-        group.push_back(id);
-        if (group.size() == c.count)
-            ids = group;
-    }
+    for (size_t n = 0; n < c.count; ++n)
+        ids.push_back(wide("k" + std::to_string(n)));
     return ids;
 }
 
-class CollidingIds : public ::testing::TestWithParam<CollidingIdsCase> {};
+class RandomSteps : public ::testing::TestWithParam<RandomStepsCase> {};
 
 // Items come, go and move between two folders in a random order that a seed fixes, and after each step each
 // folder finds exactly the items it holds, by their ids in either letter case, in the order they came; a
-// profile then places some of them, leaving stale entries in the root's index, and the items stay found.
-TEST_P(CollidingIds, EachChildIsFoundThroughAddsRemovesMovesAndAProfile)
+// profile then places some of them, and the items stay found.
+TEST_P(RandomSteps, EachChildIsFoundThroughAddsRemovesMovesAndAProfile)
 {
-    const CollidingIdsCase& c = GetParam();
+    const RandomStepsCase& c = GetParam();
     onFreshThread([&] {
-        const std::vector<std::u16string> ids = collidingIds(c);
+        const std::vector<std::u16string> ids = idsFor(c);
         auto otherCase = [](std::u16string id) {
             for (char16_t& ch : id)
                 ch = ch == u'k' ? u'K' : ch == u'K' ? u'k' : ch;
@@ -1802,81 +1499,8 @@ TEST_P(CollidingIds, EachChildIsFoundThroughAddsRemovesMovesAndAProfile)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Index, CollidingIds, ::testing::ValuesIn(kCollidingIdsCases),
+INSTANTIATE_TEST_SUITE_P(Index, RandomSteps, ::testing::ValuesIn(kRandomStepsCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Pairs of GUID texts whose hashes agree in all that the index keeps of them (the low half, and the top seven
-// bits that a probe compares first), so that only their characters tell them apart: pairs that differ in their
-// first sixteen characters alone, in characters 16 to 21 alone, and in their last sixteen alone, as the parts
-// that ids are compared in. Each text names its own item wherever a tree looks one up: a find, an add, a move,
-// and a profile read at once or by the XML library, heard or not, with keys in either letter case.
-TEST(FolderTree, GuidTextsWhoseHashesAgreeAreToldApartByTheirCharacters)
-{
-    // Picked by the hash as it stands: a change of the hash calls for new pairs.
-    const std::pair<std::string, std::string> pairs[] = {
-        {"{1BVO0C3D-4E5F-6071-8293-A4B5C6D7E8F9}", "{NX4M0C3D-4E5F-6071-8293-A4B5C6D7E8F9}"},
-        {"{0A1B2C3D-4E5F-6I32B0293-A4B5C6D7E8F9}", "{0A1B2C3D-4E5F-64TF60293-A4B5C6D7E8F9}"},
-        {"{0A1B2C3D-4E5F-6071-8293-A4B5C6D4ARA0}", "{0A1B2C3D-4E5F-6071-8293-A4B5C6DN3L20}"},
-    };
-    auto lower = [](std::string text) {
-        for (char& c : text)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
-    for (const auto& [first, second] : pairs) {
-        SCOPED_TRACE(first + " " + second);
-        const size_t firstHash = SetNode::hashOf(wide(first));
-        const size_t secondHash = SetNode::hashOf(wide(second));
-        ASSERT_EQ(uint32_t(firstHash), uint32_t(secondHash)) << "the pair no longer collides";
-        ASSERT_EQ(firstHash >> 57, secondHash >> 57) << "the pair no longer collides";
-        onFreshThread([&] {
-            Ref<SetFolder> root = folderNamed(u"R");
-            Ref<SetFolder> sub = folderNamed(u"F");
-            EXPECT_TRUE(root->Add(sub));
-            Ref<SetItem> one = itemWithId(wide(first));
-            EXPECT_TRUE(root->Add(one));
-            for (const std::string& key : {second, lower(second)})
-                EXPECT_EQ(root->find(wide(key)), nullptr) << key;
-            // Neither holds the other's place, nor finds it in the folder it moves into.
-            EXPECT_FALSE(root->placeUnheardGuid(lower(second).data(), secondHash, *sub));
-            Ref<SetItem> two = itemWithId(wide(second));
-            EXPECT_TRUE(root->Add(Ref<SetItem>(two)));
-            EXPECT_FALSE(root->Add(itemWithId(wide(lower(second)))));
-            EXPECT_EQ(root->find(wide(lower(first))), Ref<SetNode>(one));
-            EXPECT_EQ(root->find(wide(lower(second))), Ref<SetNode>(two));
-            EXPECT_TRUE(one->MoveTo(sub));
-            EXPECT_TRUE(two->MoveTo(sub));
-            EXPECT_EQ(sub->find(wide(first)), Ref<SetNode>(one));
-            EXPECT_EQ(sub->find(wide(second)), Ref<SetNode>(two));
-            EXPECT_EQ(shapeOf(root), "R[F[" + first + " " + second + "]]");
-        });
-        // A profile names one text of the pair, to a root that holds the other one and maybe this one too.
-        onFreshThread([&] {
-            TempFolder temp;
-            for (bool both : {false, true}) {
-                for (const std::string& key : {second, lower(second)}) {
-                    for (const char* after : {"", "<!---->"}) {
-                        for (bool heard : {false, true}) {
-                            SCOPED_TRACE(key + (both ? " both" : " one") + after + (heard ? " heard" : " unheard"));
-                            Ref<SetFolder> root = folderNamed(u"R");
-                            EXPECT_TRUE(root->Add(itemWithId(wide(first))));
-                            if (both) {
-                                EXPECT_TRUE(root->Add(itemWithId(wide(second))));
-                            }
-                            Recorder recorder;
-                            if (heard)
-                                recorder.listen(root, "R");
-                            writeFile(temp.file("p.cfg"), "<SetFolder Name=\"P\"><Folder Name=\"F\"><Item Key=\"" + key +
-                                                              "\"/></Folder></SetFolder>" + after);
-                            root->Load(wide(temp.file("p.cfg")));
-                            EXPECT_EQ(shapeOf(root), both ? "P[" + first + " F[" + second + "]]" : "P[" + first + " F]");
-                        }
-                    }
-                }
-            }
-        });
-    }
-}
 
 struct BadProfile {
     const char* name;
@@ -1919,9 +1543,7 @@ TEST_P(FolderProfileFault, EndsTheReadingSilently)
 INSTANTIATE_TEST_SUITE_P(Profiles, FolderProfileFault, ::testing::ValuesIn(kBadProfiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A profile as the studio writes it is read straight from its text, any other through the XML library; a
-// comment after the root element sends a profile there, and changes nothing else. Every profile reads alike
-// both ways, heard or not: the plain forms, the unusual ones and the broken ones. The root holds {a}, {b}, {c}
+// Profiles as the XML library reads them, heard or not: the plain forms, the unusual ones and the broken ones. The root holds {a}, {b}, {c}
 // and "É" and is named R.
 struct ProfileText {
     const char* name;
@@ -1959,8 +1581,6 @@ std::vector<ProfileText> profileTexts()
          "P[{c} \xC3\x89 &<A>\"'[{a} {b}]]"},
         {"NamedEntityInAKey", top + "<Folder Name=\"A\"><Item Key=\"{a}&amp;\"/><Item Key=\"{b}\"/></Folder>" + end,
          "P[{a} {c} \xC3\x89 A[{b}]]"},
-        // Nothing else in the text makes the scan give up: a folder's start tag that holds entities is read
-        // as any start tag.
         {"NamedEntitiesInFolderNamesAlone",
          top + "<Folder Name=\"&amp;&lt;A&gt;&quot;&apos;\"><Item Key=\"{a}\"/></Folder><Folder Name=\"B&amp;\"/>" + end,
          "P[{b} {c} \xC3\x89 &<A>\"'[{a}] B&]"},
@@ -2035,20 +1655,17 @@ TEST_P(ProfileTexts, ReadAsTheXmlLibraryReadsThem)
             root->Load(wide(temp.file("p.cfg")));
             return std::make_pair(shapeOf(root), recorder.events);
         };
-        for (bool heard : {false, true}) {
-            const auto asWritten = read(c.text, heard);
-            EXPECT_EQ(asWritten.first, c.shape) << (heard ? "heard" : "unheard");
-            EXPECT_EQ(asWritten, read(c.text + "<!---->", heard)) << (heard ? "heard" : "unheard");
-        }
+        for (bool heard : {false, true})
+            EXPECT_EQ(read(c.text, heard).first, c.shape) << (heard ? "heard" : "unheard");
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ProfileTexts, ::testing::ValuesIn(profileTexts()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Keys of a GUID text's length are taken at once when nothing in them needs a look; each of these keys (and
-// what follows it) sits where such a key would, and is read as the XML library reads it.
-TEST(FolderProfile, KeysOfAGuidTextsLengthAreReadAsTheXmlLibraryReadsThem)
+// Keys of a GUID text's length and keys like them: each names the item whose folded id it folds to, and
+// nothing else.
+TEST(FolderProfile, KeysOfAGuidTextsLengthNameTheirItemsOnly)
 {
     struct Case {
         const char* name;
@@ -2088,8 +1705,6 @@ TEST(FolderProfile, KeysOfAGuidTextsLengthAreReadAsTheXmlLibraryReadsThem)
         TempFolder temp;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            // Heard: a handler of the root's changes hears every move, as the reading moves the items one by
-            // one rather than in bulk.
             auto read = [&](const std::string& text, bool heard) {
                 Ref<SetFolder> root = rootWithItems({u"{a}"});
                 Ref<SetItem> item = itemWithId(c.id);
@@ -2104,24 +1719,21 @@ TEST(FolderProfile, KeysOfAGuidTextsLengthAreReadAsTheXmlLibraryReadsThem)
                 return std::make_pair(shapeOf(root), holder && holder->get_Name() == u"F");
             };
             const std::string text = "<SetFolder Name=\"P\"><Folder Name=\"F\">" + c.item + "</Folder></SetFolder>";
-            const auto scanned = read(text, false);
-            EXPECT_EQ(scanned, read(text + "<!---->", false));
-            EXPECT_EQ(scanned, read(text, true)) << "heard";
-            EXPECT_EQ(scanned, read(text + "<!---->", true)) << "heard";
-            EXPECT_EQ(scanned.second, c.placed) << "placed";
+            const auto unheard = read(text, false);
+            EXPECT_EQ(unheard, read(text, true)) << "heard";
+            EXPECT_EQ(unheard.second, c.placed) << "placed";
         }
     });
 }
 
-// Items with GUID keys one after another are read as a run: blanks between them go on with it, and anything
-// else (an item whose key is read as any value is, an element the profile does not know, a folder, an item
-// without key) ends it. Every profile reads as the XML library reads it, heard or not. The root holds the items
+// Items with GUID keys one after another, with blanks, other items, elements the profile does not know, folders
+// and items without key between them, heard or not. The root holds the items
 // g0 to g39, whose ids are GUID texts in capitals; in the profiles and shapes "gN" stands for the N-th one's
 // key in small letters (g40 and on name no item) and "GN" for the same in capitals.
-TEST(FolderProfile, RunsOfItemsWithGuidKeysAreReadAsTheXmlLibraryReadsThem)
+TEST(FolderProfile, ItemsWithGuidKeysGoWhereTheirElementsSay)
 {
     auto guid = [](int n) {
-        char text[SetNode::kGuidLength + 1];
+        char text[40];
         std::snprintf(text, sizeof text, "{%08x-0a0b-4c0d-8e0f-%012x}", 0x9e3779b9u * unsigned(n), unsigned(n));
         return std::string(text);
     };
@@ -2212,11 +1824,8 @@ TEST(FolderProfile, RunsOfItemsWithGuidKeysAreReadAsTheXmlLibraryReadsThem)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const std::string text = "<SetFolder Name=\"P\">" + expand(c.profile) + (c.closed ? "</SetFolder>" : "");
-            for (bool heard : {false, true}) {
-                const auto scanned = read(text, heard);
-                EXPECT_EQ(scanned.first, c.shape) << (heard ? "heard" : "unheard");
-                EXPECT_EQ(scanned, read(text + "<!---->", heard)) << (heard ? "heard" : "unheard");
-            }
+            for (bool heard : {false, true})
+                EXPECT_EQ(read(text, heard).first, c.shape) << (heard ? "heard" : "unheard");
         }
     });
 }

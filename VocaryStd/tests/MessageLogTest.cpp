@@ -182,7 +182,6 @@ struct Prompted {
     std::u16string text;
     std::u16string title;
     int buttons;
-    friend bool operator==(const Prompted&, const Prompted&) = default;
 };
 
 TEST_F(MessageLogTest, DoubleClicksRefuseWithANoticeWhatTheyCannotOpen)

@@ -101,10 +101,12 @@ TEST_F(RegistryFile, AFileOrFolderOthersCouldHaveWrittenIsRefused)
         SCOPED_TRACE(c.name);
         struct stat before;
         ASSERT_EQ(::stat(c.path.c_str(), &before), 0);
-        if (c.mode)
+        if (c.mode) {
             ASSERT_EQ(::chmod(c.path.c_str(), c.mode), 0);
-        if (c.foreign && ::chown(c.path.c_str(), stranger, before.st_gid) != 0)
+        }
+        if (c.foreign && ::chown(c.path.c_str(), stranger, before.st_gid) != 0) {
             GTEST_SKIP() << "files cannot be given to another user here";
+        }
 
         EXPECT_EQ(com::Registry::value(key), std::nullopt);
         EXPECT_NE(com::Registry::problem().find(c.path), std::string::npos) << com::Registry::problem();
