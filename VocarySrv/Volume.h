@@ -9,6 +9,7 @@
 #include "interfaces/VocarySrv.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Event.h"
+#include "platform/xml/Document.h"
 #include "platform/xml/Element.h"
 
 #include <functional>
@@ -108,9 +109,12 @@ public:
 
 private:
     bool IsGUIDWellFormed();
+    xml::Document languagesXml() const;
     std::u16string languagesDocument() const;
+    xml::Document stringTableXml();
     std::u16string stringTableDocument();
-    void storeWhole(const std::function<std::u16string()>& strings);
+    // `strings` gives the string-table document in UTF-8.
+    void storeWhole(const std::function<std::string()>& strings);
     void setStringTable(com::Ref<TranslationTable> table);
     void languageSetChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
     void defaultLanguageChanged(const com::Ref<KelbVocary::Language>& def, const com::Ref<KelbVocary::Language>& pre);

@@ -138,6 +138,10 @@ void appendNode(std::string& out, pugi::xml_node root, Target target) {
 
 }  // namespace
 
+void appendSubtree(std::string& out, pugi::xml_node node) {
+  appendNode(out, node, Target::Text);
+}
+
 std::string writeDocument(const Store& store, Target target) {
   std::string out;
   for (pugi::xml_node node : store.doc.children()) {
