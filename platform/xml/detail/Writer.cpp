@@ -13,39 +13,54 @@ void appendCharRef(std::string& out, unsigned char c) {
   out += ';';
 }
 
-void appendText(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\r': out += "&#13;"; break;  // a reader turns a raw CR LF into LF
-      case '\n':
-      case '\t': out += c; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20)
-          appendCharRef(out, static_cast<unsigned char>(c));
-        else
-          out += c;
-    }
+// Appends text with each character for which escape(out, c) writes a replacement (returning true) replaced,
+// and every run of characters between them appended whole.
+template <class Escape>
+void appendEscaped(std::string& out, std::string_view text, Escape escape) {
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    const bool plain = static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"';
+    if (plain)
+      continue;
+    out.append(text.data() + run, at - run);
+    run = at + 1;
+    if (!escape(out, c))
+      out += c;
   }
+  out.append(text.data() + run, text.size() - run);
+}
+
+void appendText(std::string& out, std::string_view text) {
+  appendEscaped(out, text, [](std::string& out, char c) {
+    switch (c) {
+      case '&': out += "&amp;"; return true;
+      case '<': out += "&lt;"; return true;
+      case '>': out += "&gt;"; return true;
+      case '\r': out += "&#13;"; return true;  // a reader turns a raw CR LF into LF
+      case '"':
+      case '\n':
+      case '\t': return false;
+      default:
+        appendCharRef(out, static_cast<unsigned char>(c));
+        return true;
+    }
+  });
 }
 
 void appendAttributeValue(std::string& out, std::string_view value) {
-  for (char c : value) {
+  appendEscaped(out, value, [](std::string& out, char c) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; return true;
+      case '<': out += "&lt;"; return true;
+      case '>': out += "&gt;"; return true;
+      case '"': out += "&quot;"; return true;
       default:
         // CR, LF and TAB too: a reader turns raw ones into blanks.
-        if (static_cast<unsigned char>(c) < 0x20)
-          appendCharRef(out, static_cast<unsigned char>(c));
-        else
-          out += c;
+        appendCharRef(out, static_cast<unsigned char>(c));
+        return true;
     }
-  }
+  });
 }
 
 void appendAttributes(std::string& out, pugi::xml_node node, Target target) {
