@@ -1,5 +1,6 @@
 #include "platform/xml/detail/Writer.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -13,25 +14,33 @@ void appendCharRef(std::string& out, unsigned char c) {
   out += ';';
 }
 
-// Appends text with each character for which escape(out, c) writes a replacement (returning true) replaced,
-// and every run of characters between them appended whole.
+// The bytes that a text or an attribute value holds as they are when written: all but the markup
+// characters, the controls and the null that ends a stored value.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 256; ++c)
+    plain[std::size_t(c)] = c != '&' && c != '<' && c != '>' && c != '"';
+  return plain;
+}();
+
+// Appends the stored value text, every run of plain bytes whole, and each other byte as escape(out, c)
+// writes it (as it stands when escape gives false).
 template <class Escape>
-void appendEscaped(std::string& out, std::string_view text, Escape escape) {
-  std::size_t run = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char c = text[at];
-    const bool plain = static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"';
-    if (plain)
-      continue;
-    out.append(text.data() + run, at - run);
-    run = at + 1;
-    if (!escape(out, c))
-      out += c;
+void appendEscaped(std::string& out, const char* text, Escape escape) {
+  for (;;) {
+    const char* run = text;
+    while (kPlain[static_cast<unsigned char>(*text)])
+      ++text;
+    out.append(run, std::size_t(text - run));
+    if (*text == '\0')
+      return;
+    if (!escape(out, *text))
+      out += *text;
+    ++text;
   }
-  out.append(text.data() + run, text.size() - run);
 }
 
-void appendText(std::string& out, std::string_view text) {
+void appendText(std::string& out, const char* text) {
   appendEscaped(out, text, [](std::string& out, char c) {
     switch (c) {
       case '&': out += "&amp;"; return true;
@@ -48,7 +57,7 @@ void appendText(std::string& out, std::string_view text) {
   });
 }
 
-void appendAttributeValue(std::string& out, std::string_view value) {
+void appendAttributeValue(std::string& out, const char* value) {
   appendEscaped(out, value, [](std::string& out, char c) {
     switch (c) {
       case '&': out += "&amp;"; return true;
