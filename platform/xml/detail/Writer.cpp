@@ -74,7 +74,8 @@ void appendAttributeValue(std::string& out, const char* value) {
 
 void appendAttributes(std::string& out, pugi::xml_node node, Target target) {
   bool declaration = node.type() == pugi::node_declaration;
-  for (pugi::xml_attribute attribute : node.attributes()) {
+  // Walked by hand: the range that attributes() gives costs several library calls per attribute.
+  for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
     out += ' ';
     out += attribute.name();
     out += "=\"";
