@@ -202,18 +202,22 @@ void Volume::InsertWhole()
 
 void Volume::StoreWhole()
 {
-    storeWhole([this] { return stringTableXml().xmlUtf8(); });
+    std::string document;
+    storeWhole([&] {
+        document = stringTableXml().xmlUtf8();
+        return std::string_view(document);
+    });
 }
 
-void Volume::StoreWhole(const xml::Element& element)
+void Volume::StoreWhole(const xml::Element& element, std::string& document)
 {
     // The strings are written straight from the backup's tree, as a copy of them under the table's root would
     // be written: no tree is built per volume. The empty table's text is its root in one tag ("<.../>\n"),
     // opened here and closed after the strings.
     static const std::string emptyTable = newServiceDocument(u"<TranslationTable/>").xmlUtf8();
     static const std::string_view start = std::string_view(emptyTable).substr(0, emptyTable.rfind("/>"));
-    storeWhole([&element] {
-        std::string document(start);
+    storeWhole([&] {
+        document.assign(start);
         document += '>';
         const std::string name = com::toUtf8(kStringElement);
         for (xml::ElementView string = element.view().firstChildElement(); string;
@@ -222,11 +226,11 @@ void Volume::StoreWhole(const xml::Element& element)
                 string.appendXml(document);
         }
         document += "</TranslationTable>\n";
-        return document;
+        return std::string_view(document);
     });
 }
 
-void Volume::storeWhole(const std::function<std::string()>& strings)
+void Volume::storeWhole(const std::function<std::string_view()>& strings)
 {
     const std::u16string guid = get_GUID();
     std::u16string why;
