@@ -72,8 +72,8 @@ void appendAttributeValue(std::string& out, const char* value) {
   });
 }
 
-void appendAttributes(std::string& out, pugi::xml_node node, Target target) {
-  bool declaration = node.type() == pugi::node_declaration;
+// `declaration` when node is the document's declaration.
+void appendAttributes(std::string& out, pugi::xml_node node, Target target, bool declaration = false) {
   // Walked by hand: the range that attributes() gives costs several library calls per attribute.
   for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
     out += ' ';
@@ -99,8 +99,8 @@ void appendCdata(std::string& out, std::string_view value) {
   out += "]]>";
 }
 
-void appendLeaf(std::string& out, pugi::xml_node node, Target target) {
-  switch (node.type()) {
+void appendLeaf(std::string& out, pugi::xml_node node, pugi::xml_node_type type, Target target) {
+  switch (type) {
     case pugi::node_pcdata:
       appendText(out, node.value());
       break;
@@ -119,7 +119,7 @@ void appendLeaf(std::string& out, pugi::xml_node node, Target target) {
     case pugi::node_declaration:
       out += "<?";
       out += node.name();
-      appendAttributes(out, node, target);
+      appendAttributes(out, node, target, true);
       out += "?>";
       break;
     case pugi::node_doctype:
@@ -134,7 +134,8 @@ void appendLeaf(std::string& out, pugi::xml_node node, Target target) {
 void appendNode(std::string& out, pugi::xml_node root, Target target) {
   pugi::xml_node node = root;
   for (;;) {
-    if (node.type() == pugi::node_element) {
+    const pugi::xml_node_type type = node.type();
+    if (type == pugi::node_element) {
       out += '<';
       out += node.name();
       appendAttributes(out, node, target);
@@ -145,7 +146,7 @@ void appendNode(std::string& out, pugi::xml_node root, Target target) {
       }
       out += "/>";
     } else {
-      appendLeaf(out, node, target);
+      appendLeaf(out, node, type, target);
     }
 
     for (;;) {
