@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,7 +68,7 @@ public:
                 // The volume's own attempt to store itself fails alike and says why, naming the volume.
             }
         }
-        vol->StoreWhole(element);
+        vol->StoreWhole(element, tableText_);
         restored_.push_back({vol, true});
     }
 
@@ -100,6 +101,7 @@ public:
 private:
     std::optional<Transaction> transaction_;
     std::vector<std::pair<com::Ref<Volume>, bool>> restored_;  // and whether it is new to the database
+    std::string tableText_;  // the string table of the volume being stored
 };
 
 void checkArgumentCount(const com::Args& args, size_t count)

@@ -194,18 +194,14 @@ PendingRow ProjectDatabase::volumeInsert(std::u16string_view guid, std::u16strin
 }
 
 void ProjectDatabase::volumeInsert(std::u16string_view guid, std::u16string_view name,
-                                   std::u16string_view description, std::u16string languages,
-                                   std::u16string document)
+                                   std::u16string_view description, std::string_view languages,
+                                   std::string_view document)
 {
-    // The documents are moved, not copied: a string table may be large.
-    Params params;
-    params.reserve(5);
-    params.push_back(text(guid));
-    params.push_back(cut(name));
-    params.push_back(cut(description));
-    params.push_back(com::Variant(std::move(languages)));
-    params.push_back(com::Variant(std::move(document)));
-    execute(kVolumeInsert, params);
+    const std::string guidText = com::toUtf8(guid);
+    const std::string nameText = com::toUtf8(cutToLength(name));
+    const std::string descriptionText = com::toUtf8(cutToLength(description));
+    const std::string_view values[] = {guidText, nameText, descriptionText, languages, document};
+    connection_->ExecuteTexts(kVolumeInsert, values);
 }
 
 PendingRow ProjectDatabase::volumeUpdate(std::u16string_view guid, std::u16string_view name,

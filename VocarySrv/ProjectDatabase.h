@@ -97,9 +97,10 @@ public:
     PendingRow volumeInsert(std::u16string_view guid, std::u16string_view name, std::u16string_view description,
                             std::u16string_view languages);
     // The same row with its string table too, in one statement that writes all of it or nothing. A row with
-    // that GUID, as every other failure, raises the engine's error.
+    // that GUID, as every other failure, raises the engine's error. The documents come in UTF-8, as they are
+    // written and stored, and are bound as they are.
     void volumeInsert(std::u16string_view guid, std::u16string_view name, std::u16string_view description,
-                      std::u16string languages, std::u16string document);
+                      std::string_view languages, std::string_view document);
     // Name, description and languages of the row. A missing row raises the data layer's no-current-record
     // error, as does every error before the row is written.
     PendingRow volumeUpdate(std::u16string_view guid, std::u16string_view name, std::u16string_view description,

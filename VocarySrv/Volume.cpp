@@ -151,11 +151,16 @@ void Volume::stringTableChanged()
 
 // ---- the row ------------------------------------------------------------------------------------------
 
-std::u16string Volume::languagesDocument() const
+xml::Document Volume::languagesXml() const
 {
     xml::Document document = newServiceDocument(u"<Languages/>");
     languages_->TransformNode(document.get_documentElement());
-    return document.get_xml();
+    return document;
+}
+
+std::u16string Volume::languagesDocument() const
+{
+    return languagesXml().get_xml();
 }
 
 bool Volume::Query()
@@ -197,21 +202,35 @@ void Volume::InsertWhole()
 
 void Volume::StoreWhole()
 {
-    storeWhole([this] { return stringTableDocument(); });
-}
-
-void Volume::StoreWhole(const xml::Element& element)
-{
-    storeWhole([&element] {
-        xml::Document document = newServiceDocument(u"<TranslationTable/>");
-        xml::Element root = document.get_documentElement();
-        for (const xml::Element& string : element.selectNodes(kStringElement))
-            root.appendCopy(string);
-        return document.get_xml();
+    std::string document;
+    storeWhole([&] {
+        document = stringTableXml().xmlUtf8();
+        return std::string_view(document);
     });
 }
 
-void Volume::storeWhole(const std::function<std::u16string()>& strings)
+void Volume::StoreWhole(const xml::Element& element, std::string& document)
+{
+    // The strings are written straight from the backup's tree, as a copy of them under the table's root would
+    // be written: no tree is built per volume. The empty table's text is its root in one tag ("<.../>\n"),
+    // opened here and closed after the strings.
+    static const std::string emptyTable = newServiceDocument(u"<TranslationTable/>").xmlUtf8();
+    static const std::string_view start = std::string_view(emptyTable).substr(0, emptyTable.rfind("/>"));
+    storeWhole([&] {
+        document.assign(start);
+        document += '>';
+        const std::string name = com::toUtf8(kStringElement);
+        for (xml::ElementView string = element.view().firstChildElement(); string;
+             string = string.nextSiblingElement()) {
+            if (string.tagIs(name))
+                string.appendXml(document);
+        }
+        document += "</TranslationTable>\n";
+        return std::string_view(document);
+    });
+}
+
+void Volume::storeWhole(const std::function<std::string_view()>& strings)
 {
     const std::u16string guid = get_GUID();
     std::u16string why;
@@ -220,7 +239,7 @@ void Volume::storeWhole(const std::function<std::u16string()>& strings)
     } else {
         try {
             // One statement: the row is written whole or not at all.
-            ProjectDatabase::forThread().volumeInsert(guid_, name_, description_, languagesDocument(), strings());
+            ProjectDatabase::forThread().volumeInsert(guid_, name_, description_, languagesXml().xmlUtf8(), strings());
         } catch (const com::Error& e) {
             why = e.description();
         } catch (const std::exception& e) {
@@ -294,11 +313,16 @@ com::Ref<TranslationTable> Volume::get_TranslationTable()
     return table_;
 }
 
-std::u16string Volume::stringTableDocument()
+xml::Document Volume::stringTableXml()
 {
     xml::Document document = newServiceDocument(u"<TranslationTable/>");
     TransformNode(document.get_documentElement());
-    return document.get_xml();
+    return document;
+}
+
+std::u16string Volume::stringTableDocument()
+{
+    return stringTableXml().get_xml();
 }
 
 void Volume::Save()

@@ -9,6 +9,7 @@
 #include "interfaces/VocarySrv.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Event.h"
+#include "platform/xml/Document.h"
 #include "platform/xml/Element.h"
 
 #include <functional>
@@ -87,8 +88,9 @@ public:
     void InsertWhole();
     // As StoreWhole, for a volume restored from a backup element: the row gets the volume's languages and the
     // "TranslateString" children of element as they stand, and the volume reads its strings from the row on
-    // first use, as it does after a load.
-    void StoreWhole(const xml::Element& element);
+    // first use, as it does after a load. The document is written into `document`: a caller that stores many
+    // volumes passes the same string each time, so that its room is made once rather than per volume.
+    void StoreWhole(const xml::Element& element, std::string& document);
     // Marks languages and strings as changed since they were saved: a restore holds them in memory, and the
     // next Save (the studio's save command) writes the languages along with the strings.
     void MarkRestored()
@@ -108,9 +110,12 @@ public:
 
 private:
     bool IsGUIDWellFormed();
+    xml::Document languagesXml() const;
     std::u16string languagesDocument() const;
+    xml::Document stringTableXml();
     std::u16string stringTableDocument();
-    void storeWhole(const std::function<std::u16string()>& strings);
+    // `strings` gives the string-table document in UTF-8, valid until the row is written.
+    void storeWhole(const std::function<std::string_view()>& strings);
     void setStringTable(com::Ref<TranslationTable> table);
     void languageSetChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
     void defaultLanguageChanged(const com::Ref<KelbVocary::Language>& def, const com::Ref<KelbVocary::Language>& pre);

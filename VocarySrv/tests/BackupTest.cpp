@@ -325,6 +325,49 @@ TEST(Backup, RestoreOfAChosenVolumeIntoAnEmptyDatabaseStoresIt)
     });
 }
 
+// The string-table column of a volume's row as stored, byte for byte.
+std::string storedStringTable(const Workspace& workspace, const std::u16string& guid)
+{
+    sqlite3* handle = nullptr;
+    sqlite3_open(workspace.database().c_str(), &handle);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(handle, "SELECT TranslationTable FROM Volume WHERE GUID = ?", -1, &select, nullptr);
+    const std::string key = narrow(guid);
+    sqlite3_bind_text(select, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    std::string text = "<no row>";
+    if (sqlite3_step(select) == SQLITE_ROW) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        text = bytes ? std::string(bytes, size_t(sqlite3_column_bytes(select, 0))) : "<null>";
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(handle);
+    return text;
+}
+
+// A restored volume's strings go to its row as the file holds them; the row must read exactly as the row
+// that the volume's own save wrote, escapes and all, for every reader of that column.
+TEST(Backup, RestoredStringTableIsStoredAsTheVolumeItselfStoresIt)
+{
+    Workspace source;
+    const std::u16string file = source.file("awkward.vbk");
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(source);
+        Ref<Volume> vol = storedVolume(kFirst, u"Awkward", {{u"Save & <close>", u"Sichern\r\n\t\"jetzt\" & ]]>"},
+                                                             {u"  spaced  ", u"\u00e4\U0001F600"}});
+        Ref<Volumes> selected = com::make<Volumes>();
+        selected->Insert(vol);
+        EXPECT_TRUE(helper->Backup(selected, file, {u"Awkward", u"", kTime}));
+    });
+    Workspace target;
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(target);
+        ASSERT_TRUE(helper->Restore(file, choiceOf({kFirst})));
+    });
+    const std::string saved = storedStringTable(source, kFirst);
+    EXPECT_NE(saved.find("Sichern"), std::string::npos) << saved;
+    EXPECT_EQ(storedStringTable(target, kFirst), saved);
+}
+
 TEST(Backup, RestoreOfANewVolumeThatCannotBeStoredWholeLeavesNoRowAndSaysWhy)
 {
     Workspace source;

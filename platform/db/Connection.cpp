@@ -103,7 +103,8 @@ void Connection::Close() noexcept
     if (!handle_)
         return;
     // Every recordset has read its rows completely and finalised its statement, so the handle has no
-    // statement left and closes at once; an open transaction is rolled back by the engine.
+    // statement left but the kept ones, and closes at once; an open transaction is rolled back by the engine.
+    kept_.clear();
     sqlite3_close_v2(handle_);
     handle_ = nullptr;
     dataSource_.clear();
@@ -140,6 +141,31 @@ com::Ref<Recordset> Connection::Execute(std::u16string_view commandText, const P
     if (recordsAffected)
         *recordsAffected = sqlite3_total_changes64(db) == before ? 0 : int32_t(sqlite3_changes64(db));
     return result;
+}
+
+int32_t Connection::ExecuteTexts(std::u16string_view commandText, std::span<const std::string_view> values)
+{
+    sqlite3* db = handle();
+    auto [at, isNew] = kept_.try_emplace(std::u16string(commandText));
+    if (isNew) {
+        try {
+            at->second = std::make_unique<Statement>(db, commandText);
+        } catch (...) {
+            kept_.erase(at);
+            throw;
+        }
+    }
+    Statement& statement = *at->second;
+    // Ready for the next run however this one ends; the bound texts are the caller's, valid only now.
+    struct ResetAfterRun {
+        Statement& statement;
+        ~ResetAfterRun() { statement.reset(); }
+    } resetAfterRun{statement};
+    statement.bindTexts(values);
+    int64_t before = sqlite3_total_changes64(db);
+    while (statement.step()) {
+    }
+    return sqlite3_total_changes64(db) == before ? 0 : int32_t(sqlite3_changes64(db));
 }
 
 void Connection::runFixed(const char16_t* text)

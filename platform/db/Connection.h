@@ -5,8 +5,11 @@
 #include "platform/db/Statement.h"
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 
@@ -39,6 +42,12 @@ public:
     com::Ref<Recordset> Execute(std::u16string_view commandText, const Parameters& params = {},
                                 int32_t* recordsAffected = nullptr);
 
+    // Runs a statement that yields no rows with the UTF-8 texts `values` bound to its "?" markers in order;
+    // the number of rows it inserted, updated or deleted. The texts are bound as they are, not copied. The
+    // prepared statement stays with the connection for the next run of the same text, so that work running
+    // one statement many times (a restore's inserts) prepares it once.
+    int32_t ExecuteTexts(std::u16string_view commandText, std::span<const std::string_view> values);
+
     // Transactions nest; BeginTrans returns the new level (1 for the outermost). Committing or rolling
     // back an inner level affects only the work done since its BeginTrans.
     int32_t BeginTrans();
@@ -56,6 +65,7 @@ private:
     sqlite3* handle_ = nullptr;
     std::u16string dataSource_;
     int32_t transactionLevel_ = 0;
+    std::unordered_map<std::u16string, std::unique_ptr<Statement>> kept_;  // by their command text
 };
 
 } // namespace db

@@ -123,6 +123,22 @@ void Statement::bindValues(const Parameters& values, int extraMarkers)
     }
 }
 
+void Statement::bindTexts(std::span<const std::string_view> values)
+{
+    if (int(values.size()) != sqlite3_bind_parameter_count(stmt_))
+        raiseError(err::MissingParameters, u"The number of values does not match the parameters of the statement.");
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (sqlite3_bind_text(stmt_, int(i) + 1, values[i].data(), int(values[i].size()), SQLITE_STATIC) != SQLITE_OK)
+            raiseEngineError(handle_);
+    }
+}
+
+void Statement::reset() noexcept
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
 bool Statement::step()
 {
     int rc = sqlite3_step(stmt_);

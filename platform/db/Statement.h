@@ -4,6 +4,7 @@
 #include "platform/com/Variant.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ public:
     void bind(const Parameters& values);
     // The same, with one more marker after them that takes the engine's row id `rowId`.
     void bind(const Parameters& values, int64_t rowId);
+    // Binds the UTF-8 texts `values` to the statement's "?" markers in order; their numbers must agree.
+    void bindTexts(std::span<const std::string_view> values);
+    // Makes the statement ready to run again, with no values bound.
+    void reset() noexcept;
     // Runs the statement to its next row; false when it has finished.
     bool step();
 

@@ -185,6 +185,10 @@ std::u16string Document::get_xml() const {
   return detail::toUtf16(detail::writeDocument(*state_->store, detail::Target::Text));
 }
 
+std::string Document::xmlUtf8() const {
+  return detail::writeDocument(*state_->store, detail::Target::Text);
+}
+
 Element Document::get_documentElement() const {
   pugi::xml_node root = state_->store->documentElement();
   if (!root)

@@ -77,6 +77,8 @@ public:
 
   // The serialised text (empty for an empty document).
   std::u16string get_xml() const;
+  // The same text in UTF-8, as it is made, for a caller that stores it so.
+  std::string xmlUtf8() const;
 
   // The root element, or a null element when the document is empty.
   Element get_documentElement() const;

@@ -5,6 +5,7 @@
 #include "platform/xml/detail/Checks.h"
 #include "platform/xml/detail/Store.h"
 #include "platform/xml/detail/Utf.h"
+#include "platform/xml/detail/Writer.h"
 
 #include <cstring>
 
@@ -134,6 +135,10 @@ Element Element::get_parentNode() const {
 Document Element::get_ownerDocument() const {
   checkedNode();
   return Document(owner_);
+}
+
+void ElementView::appendXml(std::string& out) const {
+  detail::appendSubtree(out, node_);
 }
 
 }  // namespace xml

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace xml {
@@ -39,6 +40,10 @@ public:
   // other nodes; a null view when there is none.
   ElementView firstChildElement() const { return elementFrom(node_.first_child()); }
   ElementView nextSiblingElement() const { return elementFrom(node_.next_sibling()); }
+
+  // Appends the element and everything below it to out in UTF-8, exactly as
+  // its document's text holds them, without copying the tree first.
+  void appendXml(std::string& out) const;
 
 private:
   friend class Element;

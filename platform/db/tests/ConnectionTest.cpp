@@ -241,6 +241,44 @@ TEST_F(ConnectionTest, OnlyOneStatementPerText)
     EXPECT_EQ(errorOf([&] { connection_->Execute(u"  -- nothing\n"); }), db::err::ProviderFailure);
 }
 
+// A statement run many times with UTF-8 texts: each run binds its own values, and a run that fails leaves
+// the kept statement ready for the next one, within the transaction and after the connection reopens.
+TEST_F(ConnectionTest, KeptStatementsRunAgainWithTheirOwnTexts)
+{
+    constexpr std::u16string_view kInsert = u"INSERT INTO t (k, v) VALUES (?, ?)";
+    connection_->Execute(u"CREATE UNIQUE INDEX byKey ON t (k)");
+    auto insert = [&](std::string_view k, std::string_view v) {
+        const std::string_view values[] = {k, v};
+        return connection_->ExecuteTexts(kInsert, values);
+    };
+    connection_->BeginTrans();
+    EXPECT_EQ(insert("1", "Gr\u00fc\u00dfe & <\"x\">"), 1);
+    EXPECT_EQ(insert("2", ""), 1);
+    EXPECT_EQ(errorOf([&] { insert("1", "again"); }), db::err::ProviderFailure);
+    EXPECT_EQ(errorOf([&] {
+                  const std::string_view one[] = {"3"};
+                  connection_->ExecuteTexts(kInsert, one);
+              }),
+              db::err::MissingParameters);
+    EXPECT_EQ(insert("3", "third"), 1);
+    connection_->CommitTrans();
+    EXPECT_EQ(count(u"k = ? AND v = ?", {Variant(1), Variant(std::u16string(u"Gr\u00fc\u00dfe & <\"x\">"))}), 1);
+    EXPECT_EQ(count(u"k = 2 AND v = ''"), 1);  // empty, not Null
+    EXPECT_EQ(count(), 3);
+
+    connection_->BeginTrans();
+    EXPECT_EQ(insert("4", "rolled back"), 1);
+    connection_->RollbackTrans();
+    EXPECT_EQ(count(), 3);
+
+    // The kept statement neither keeps the connection from closing nor outlives it.
+    connection_->Close();
+    connection_->Open(connectionStringFor(file_));
+    connection_->Execute(u"DROP INDEX byKey");
+    EXPECT_EQ(insert("1", "a second one"), 1);
+    EXPECT_EQ(count(u"k = 1"), 2);
+}
+
 TEST_F(ConnectionTest, EngineErrorsReachTheCaller)
 {
     auto select = [&] { connection_->Execute(u"SELECT * FROM nosuchtable"); };

@@ -1,5 +1,6 @@
 #include "platform/xml/detail/Writer.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -13,44 +14,68 @@ void appendCharRef(std::string& out, unsigned char c) {
   out += ';';
 }
 
-void appendText(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\r': out += "&#13;"; break;  // a reader turns a raw CR LF into LF
-      case '\n':
-      case '\t': out += c; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20)
-          appendCharRef(out, static_cast<unsigned char>(c));
-        else
-          out += c;
-    }
+// The bytes that a text or an attribute value holds as they are when written: all but the markup
+// characters, the controls and the null that ends a stored value.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 256; ++c)
+    plain[std::size_t(c)] = c != '&' && c != '<' && c != '>' && c != '"';
+  return plain;
+}();
+
+// Appends the stored value text, every run of plain bytes whole, and each other byte as escape(out, c)
+// writes it (as it stands when escape gives false).
+template <class Escape>
+void appendEscaped(std::string& out, const char* text, Escape escape) {
+  for (;;) {
+    const char* run = text;
+    while (kPlain[static_cast<unsigned char>(*text)])
+      ++text;
+    out.append(run, std::size_t(text - run));
+    if (*text == '\0')
+      return;
+    if (!escape(out, *text))
+      out += *text;
+    ++text;
   }
 }
 
-void appendAttributeValue(std::string& out, std::string_view value) {
-  for (char c : value) {
+void appendText(std::string& out, const char* text) {
+  appendEscaped(out, text, [](std::string& out, char c) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; return true;
+      case '<': out += "&lt;"; return true;
+      case '>': out += "&gt;"; return true;
+      case '\r': out += "&#13;"; return true;  // a reader turns a raw CR LF into LF
+      case '"':
+      case '\n':
+      case '\t': return false;
+      default:
+        appendCharRef(out, static_cast<unsigned char>(c));
+        return true;
+    }
+  });
+}
+
+void appendAttributeValue(std::string& out, const char* value) {
+  appendEscaped(out, value, [](std::string& out, char c) {
+    switch (c) {
+      case '&': out += "&amp;"; return true;
+      case '<': out += "&lt;"; return true;
+      case '>': out += "&gt;"; return true;
+      case '"': out += "&quot;"; return true;
       default:
         // CR, LF and TAB too: a reader turns raw ones into blanks.
-        if (static_cast<unsigned char>(c) < 0x20)
-          appendCharRef(out, static_cast<unsigned char>(c));
-        else
-          out += c;
+        appendCharRef(out, static_cast<unsigned char>(c));
+        return true;
     }
-  }
+  });
 }
 
-void appendAttributes(std::string& out, pugi::xml_node node, Target target) {
-  bool declaration = node.type() == pugi::node_declaration;
-  for (pugi::xml_attribute attribute : node.attributes()) {
+// `declaration` when node is the document's declaration.
+void appendAttributes(std::string& out, pugi::xml_node node, Target target, bool declaration = false) {
+  // Walked by hand: the range that attributes() gives costs several library calls per attribute.
+  for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
     out += ' ';
     out += attribute.name();
     out += "=\"";
@@ -74,8 +99,8 @@ void appendCdata(std::string& out, std::string_view value) {
   out += "]]>";
 }
 
-void appendLeaf(std::string& out, pugi::xml_node node, Target target) {
-  switch (node.type()) {
+void appendLeaf(std::string& out, pugi::xml_node node, pugi::xml_node_type type, Target target) {
+  switch (type) {
     case pugi::node_pcdata:
       appendText(out, node.value());
       break;
@@ -94,7 +119,7 @@ void appendLeaf(std::string& out, pugi::xml_node node, Target target) {
     case pugi::node_declaration:
       out += "<?";
       out += node.name();
-      appendAttributes(out, node, target);
+      appendAttributes(out, node, target, true);
       out += "?>";
       break;
     case pugi::node_doctype:
@@ -109,7 +134,8 @@ void appendLeaf(std::string& out, pugi::xml_node node, Target target) {
 void appendNode(std::string& out, pugi::xml_node root, Target target) {
   pugi::xml_node node = root;
   for (;;) {
-    if (node.type() == pugi::node_element) {
+    const pugi::xml_node_type type = node.type();
+    if (type == pugi::node_element) {
       out += '<';
       out += node.name();
       appendAttributes(out, node, target);
@@ -120,7 +146,7 @@ void appendNode(std::string& out, pugi::xml_node root, Target target) {
       }
       out += "/>";
     } else {
-      appendLeaf(out, node, target);
+      appendLeaf(out, node, type, target);
     }
 
     for (;;) {
@@ -137,6 +163,10 @@ void appendNode(std::string& out, pugi::xml_node root, Target target) {
 }
 
 }  // namespace
+
+void appendSubtree(std::string& out, pugi::xml_node node) {
+  appendNode(out, node, Target::Text);
+}
 
 std::string writeDocument(const Store& store, Target target) {
   std::string out;

@@ -22,4 +22,8 @@ enum class Target {
 // followed by LF.
 std::string writeDocument(const Store& store, Target target);
 
+// Appends `node` and everything below it to `out`, as writeDocument writes
+// them in the `xml` text.
+void appendSubtree(std::string& out, pugi::xml_node node);
+
 }  // namespace xml::detail

@@ -129,4 +129,23 @@ TEST(RoundTripTest, WrittenFormIsPlainAndExact) {
             u"<Root><Item Value=\"a&#13;&#10;b&#9;&quot;&lt;&amp;&gt;&quot;\">a&#13;\nb\t\"&lt;&amp;&gt;\"</Item></Root>\n");
 }
 
+// An element written alone, straight from its tree, reads as the same element copied into a document of
+// its own and written there; the document's UTF-8 text is its `xml` text.
+TEST(RoundTripTest, AnElementWrittenAloneIsWrittenAsItsCopy) {
+  for (const AwkwardText& c : kTexts) {
+    SCOPED_TRACE(c.label);
+    xml::Document source = makeDocument(c.text);
+    xml::Element item = source.get_documentElement().selectSingleNode(u"Item");
+    std::string alone = "<Root>";
+    item.view().appendXml(alone);
+    alone += "</Root>\n";
+
+    xml::Document copy;
+    ASSERT_TRUE(copy.loadXML(u"<Root/>"));
+    copy.get_documentElement().appendCopy(item);
+    EXPECT_EQ(alone, copy.xmlUtf8());
+    EXPECT_EQ(xml::detail::toUtf16(alone), copy.get_xml());
+  }
+}
+
 }  // namespace
