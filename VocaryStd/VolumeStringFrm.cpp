@@ -146,13 +146,17 @@ void VolumeStringFrm::FitColumns()
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) { return wanted[size_t(a)] < wanted[size_t(b)]; });
     int room = list->viewport()->width();
+    std::vector<int> widths(size_t(count), 0);
     for (int i = 0; i < count; ++i) {
         const int column = order[size_t(i)];
         const int share = std::max(room / (count - i), list->header()->sectionSizeHint(column));
-        const int width = std::min(wanted[size_t(column)], share);
-        list->SetColumnWidth(column, width);
-        room -= width;
+        widths[size_t(column)] = std::min(wanted[size_t(column)], share);
+        room -= widths[size_t(column)];
     }
+    // Room the texts do not need yet (a new or short volume) goes to every column alike, so that the strings
+    // typed next are read whole too.
+    for (int column = 0; column < count; ++column)
+        list->SetColumnWidth(column, widths[size_t(column)] + std::max(room, 0) / count);
 }
 
 void VolumeStringFrm::TranslateStep()

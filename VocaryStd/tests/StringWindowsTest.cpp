@@ -413,6 +413,25 @@ TEST_F(StringWindowPlacementTest, TheOnlyWindowFillsTheFreeAreaWithEveryLanguage
     EXPECT_LE(list->header()->length(), list->viewport()->width());
 }
 
+// A volume without strings yet: its columns share the grid, so that the first strings typed are read whole
+// rather than cut to "..." in columns as narrow as their headers.
+TEST_F(StringWindowPlacementTest, AnEmptyVolumesColumnsShareTheGrid)
+{
+    main->show();
+    settle();
+    auto volume = storedVolume(u"Empty");
+    volume->get_VocaryOwner()->get_Languages()->Add(KelbVocary::SystemLanguages()->ItemByID(kEnglish));
+    VolumeStringFrm* window = main->ShowStringFrm(volume);
+    settle();
+    VocaryUI::ListView* list = grid(window).List;
+    ASSERT_GT(list->columnCount(), 1);
+    // The columns fill the grid between them, each wider than its header.
+    EXPECT_GE(list->header()->length(), list->viewport()->width() - list->columnCount());
+    for (int column = 0; column < list->columnCount(); ++column)
+        EXPECT_GT(list->columnWidth(column), list->header()->sectionSizeHint(column) + 20) << column;
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
+}
+
 TEST_F(StringWindowPlacementTest, FurtherWindowsAreCascadedAndShowTheirGridsToo)
 {
     main->show();
