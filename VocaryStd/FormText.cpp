@@ -79,15 +79,6 @@ void ReportFailure(QWidget* form, const std::u16string& text, const std::u16stri
     ReportFailure(form, text, name, com::descriptionOf(error), translator);
 }
 
-void reportNotStored(const std::u16string& heading, const std::u16string& name, const std::u16string& reason,
-                     com::Object* translator)
-{
-    std::u16string text = VocaryXWrapper::TranslateText(heading, translator) + u" " + name;
-    if (!reason.empty())
-        text += u"\n" + reason;
-    MsgBoxT(text, qtp::mb::OKOnly | qtp::mb::Exclamation, u"Vocary Studio", translator);
-}
-
 std::u16string TranslateStudioText(const std::u16string& text)
 {
     MainFrm* main = mainForm();

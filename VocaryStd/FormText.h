@@ -46,11 +46,6 @@ void ReportFailure(QWidget* form, const std::u16string& text, const std::u16stri
 void ReportFailure(QWidget* form, const std::u16string& text, const std::u16string& name, const std::exception& error,
                    com::Object* translator);
 
-// Tells the user that an object could not be stored: heading (a translation key), the object's name, and
-// the reason when one is known.
-void reportNotStored(const std::u16string& heading, const std::u16string& name, const std::u16string& reason,
-                     com::Object* translator);
-
 // A text looked up through the main window's translator (the text itself while there is none).
 std::u16string TranslateStudioText(const std::u16string& text);
 

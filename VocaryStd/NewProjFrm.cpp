@@ -69,7 +69,7 @@ bool NewProjFrm::SaveProject()
 bool NewProjFrm::Store()
 {
     return storeFromDialog(
-        *oProject, [this] { return SaveProject(); }, u"The project could not be stored:", translator());
+        this, *oProject, [this] { return SaveProject(); }, u"The project \"%1\" could not be stored.", translator());
 }
 
 void NewProjFrm::btnApply_Click()

@@ -93,7 +93,8 @@ bool NewVolFrm::WriteFields()
 
 bool NewVolFrm::Store()
 {
-    return storeFromDialog(*Volume, [this] { return WriteFields(); }, u"The volume could not be stored:", translator());
+    return storeFromDialog(this, *Volume, [this] { return WriteFields(); }, u"The volume \"%1\" could not be stored.",
+                           translator());
 }
 
 void NewVolFrm::btnApply_Click()

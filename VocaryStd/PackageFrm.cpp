@@ -112,7 +112,8 @@ bool PackageFrm::Save()
     if (!saved) {
         // A new package without a name is simply not stored; anything else the database refused is said.
         if (!Package->get_Name().empty())
-            reportNotStored(u"The package could not be stored:", Package->get_Name(), {}, translator());
+            ReportFailure(this, u"The package \"%1\" could not be stored.", Package->get_Name(), std::u16string(),
+                          translator());
         Package->put_File(file);
         Package->put_Name(name);
         Package->put_Description(description);

@@ -77,8 +77,8 @@ bool ProjectFrm::SaveProject()
     if (!dirty_)
         return false;
     if (!Project->UpdateWith(Common->get_ProjectName(), Common->get_Description(), VolumeList->get_Volumes())) {
-        reportNotStored(u"The project could not be stored:", Common->get_ProjectName(), Project->failure(),
-                        translator());
+        ReportFailure(this, u"The project \"%1\" could not be stored.", Common->get_ProjectName(), Project->failure(),
+                      translator());
         return false;
     }
     SetDirty(false);

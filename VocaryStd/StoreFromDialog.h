@@ -11,9 +11,10 @@
 namespace VocaryStd {
 
 // object: a Volume or a Project. writeFields copies the dialog's fields into it and gives false (after
-// saying why) when it refused one. heading names the kind of object in the message. True when stored.
+// saying why) when it refused one. failure is the message (a translation key, "%1" for the object's name)
+// shown over the database's reason. True when stored.
 template <class Object, class WriteFields>
-bool storeFromDialog(Object& object, WriteFields&& writeFields, const std::u16string& heading,
+bool storeFromDialog(QWidget* form, Object& object, WriteFields&& writeFields, const std::u16string& failure,
                      com::Object* translator)
 {
     const std::u16string name = object.get_Name();
@@ -35,7 +36,7 @@ bool storeFromDialog(Object& object, WriteFields&& writeFields, const std::u16st
     }
     if (stored)
         return true;
-    reportNotStored(heading, object.get_Name(), object.failure(), translator);
+    ReportFailure(form, failure, object.get_Name(), object.failure(), translator);
     takeBack();
     return false;
 }
