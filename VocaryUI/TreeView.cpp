@@ -167,6 +167,10 @@ int TreeView::rowOf(const TreeNode* parent, const TreeNode* node)
     return parent->indexOfChild(const_cast<TreeNode*>(node));
 }
 
+// What a row taken from a shown branch costs is not the shift of its parent's list (rowOf takes it from
+// an end) but the model's bookkeeping: before every removal the model walks all its persistent indexes,
+// and an open branch holds one, so the walk runs over the whole table of them whichever branch the row
+// leaves, announced or not. Only a branch that the widget does not show (AddTopNodeAside) escapes it.
 void TreeView::detach(TreeNode* node)
 {
     if (TreeNode* parent = node->ParentNode())
