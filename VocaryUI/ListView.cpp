@@ -36,6 +36,13 @@ bool ListItem::operator<(const QTreeWidgetItem& other) const
     return textLess(*this, other, list ? list->sortColumn() : 0);
 }
 
+QVariant ListItem::data(int column, int role) const
+{
+    if (column == 0 && role == Qt::DecorationRole && !smallIconPicture_.isNull())
+        return smallIconPicture_;
+    return QTreeWidgetItem::data(column, role);
+}
+
 bool textLess(const QTreeWidgetItem& a, const QTreeWidgetItem& b, int column)
 {
     return a.text(column).compare(b.text(column), Qt::CaseInsensitive) < 0;
@@ -187,8 +194,8 @@ ListItem* ListView::AddRow(const std::u16string& key, const std::u16string& text
     auto* row = new ListItem;
     row->key_ = key;
     row->smallIcon_ = smallIcon;
+    row->smallIconPicture_ = icon;
     row->setText(0, QString::fromStdU16String(text));
-    row->setIcon(0, icon);
     if (checkboxes_) {
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, Qt::Unchecked);
@@ -207,7 +214,7 @@ std::vector<std::unique_ptr<ListItem>> ListView::newRows(size_t count, const std
     for (size_t i = 0; i < count; ++i) {
         std::unique_ptr<ListItem> row(new ListItem);
         row->smallIcon_ = smallIcon;
-        row->setIcon(0, icon);
+        row->smallIconPicture_ = icon;
         if (checkboxes_) {
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
             row->setCheckState(0, Qt::Unchecked);
@@ -258,8 +265,10 @@ void ListView::FormatRow(ListItem* row, const std::u16string& key, const std::u1
     if (!key.empty() && key != row->key_ && Find(key))
         err::keyNotUnique();
     if (smallIcon != row->smallIcon_) {
-        row->setIcon(0, iconFor(smallIcon));
+        row->smallIconPicture_ = iconFor(smallIcon);
         row->smallIcon_ = smallIcon;
+        // The picture is the row's own: the views learn of it as of any change of the row's data.
+        row->emitDataChanged();
     }
     if (key != row->key_) {
         forget(row);

@@ -44,6 +44,8 @@ public:
     std::u16string SubItem(int n) const { return text(n).toStdU16String(); }
 
     bool operator<(const QTreeWidgetItem& other) const override;
+    // The row's small icon comes from the row itself (see smallIconPicture_); other data as the item holds it.
+    QVariant data(int column, int role) const override;
 
 private:
     friend class ListView;
@@ -51,6 +53,10 @@ private:
 
     std::u16string key_;
     std::u16string smallIcon_;
+    // The picture of smallIcon_, which the list sets (a row's icon is set through its icon key, never with
+    // setIcon). It is kept here rather than in the item's own per-column data, where it would cost every
+    // row of a long list a list of its own.
+    QIcon smallIconPicture_;
     bool lastChecked_ = false;
 };
 
