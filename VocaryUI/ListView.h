@@ -10,13 +10,14 @@
 #include "VocaryUI/ImageList.h"
 #include "platform/com/Variant.h"
 
+#include <absl/container/flat_hash_map.h>
+
 #include <QTreeWidget>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace VocaryUI {
@@ -184,8 +185,9 @@ private:
     const ImageList* smallIcons_ = nullptr;
     bool checkboxes_ = false;
     int columns_ = 0;
-    // Keyed by views of the rows' own keys: a row leaves the index before its key changes or it goes.
-    std::unordered_map<std::u16string_view, ListItem*> byKey_;
+    // Keyed by views of the rows' own keys: a row leaves the index before its key changes or it goes. A flat
+    // map, so that a list of many rows does not allocate one node per row.
+    absl::flat_hash_map<std::u16string_view, ListItem*> byKey_;
     ListItem* editing_ = nullptr;
     bool committing_ = false;
     // The column the rows are kept sorted by (-1: none) and its order, which outlast the columns.
