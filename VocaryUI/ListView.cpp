@@ -36,6 +36,33 @@ bool ListItem::operator<(const QTreeWidgetItem& other) const
     return textLess(*this, other, list ? list->sortColumn() : 0);
 }
 
+QVariant ListItem::data(int column, int role) const
+{
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return column >= 0 && column < texts_.size() ? QVariant(texts_[column]) : QVariant();
+    if (column == 0 && role == Qt::DecorationRole && !smallIconPicture_.isNull())
+        return smallIconPicture_;
+    return QTreeWidgetItem::data(column, role);
+}
+
+void ListItem::setData(int column, int role, const QVariant& value)
+{
+    if (role != Qt::DisplayRole && role != Qt::EditRole) {
+        QTreeWidgetItem::setData(column, role, value);
+        return;
+    }
+    if (column < 0)
+        return;
+    QString text = value.toString();
+    if (column < texts_.size() && texts_[column] == text)
+        return;
+    if (column >= texts_.size())
+        texts_.resize(column + 1);
+    texts_[column] = std::move(text);
+    if (auto* list = static_cast<ListView*>(treeWidget()))
+        list->announce(this, column, {Qt::DisplayRole, Qt::EditRole});
+}
+
 bool textLess(const QTreeWidgetItem& a, const QTreeWidgetItem& b, int column)
 {
     return a.text(column).compare(b.text(column), Qt::CaseInsensitive) < 0;
@@ -185,10 +212,11 @@ ListItem* ListView::AddRow(const std::u16string& key, const std::u16string& text
         err::keyNotUnique();
     QIcon icon = iconFor(smallIcon);
     auto* row = new ListItem;
+    row->texts_.reserve(columns_);
     row->key_ = key;
     row->smallIcon_ = smallIcon;
+    row->smallIconPicture_ = icon;
     row->setText(0, QString::fromStdU16String(text));
-    row->setIcon(0, icon);
     if (checkboxes_) {
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, Qt::Unchecked);
@@ -206,8 +234,9 @@ std::vector<std::unique_ptr<ListItem>> ListView::newRows(size_t count, const std
     rows.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         std::unique_ptr<ListItem> row(new ListItem);
+        row->texts_.reserve(columns_);
         row->smallIcon_ = smallIcon;
-        row->setIcon(0, icon);
+        row->smallIconPicture_ = icon;
         if (checkboxes_) {
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
             row->setCheckState(0, Qt::Unchecked);
@@ -244,12 +273,9 @@ std::vector<ListItem*> ListView::addRows(std::vector<std::unique_ptr<ListItem>> 
 void ListView::SetSubItem(ListItem* row, int n, QStringView text)
 {
     // The shown text is compared where the row holds it, without a copy of its own.
-    const QVariant shown = row->data(n, Qt::DisplayRole);
-    const auto* current = shown.metaType() == QMetaType::fromType<QString>()
-                              ? static_cast<const QString*>(shown.constData())
-                              : nullptr;
-    if (!current || *current != text)
-        row->setText(n, text.toString());
+    if (n >= 0 && n < row->texts_.size() && row->texts_[n] == text)
+        return;
+    row->setText(n, text.toString());
 }
 
 void ListView::FormatRow(ListItem* row, const std::u16string& key, const std::u16string& text,
@@ -258,8 +284,9 @@ void ListView::FormatRow(ListItem* row, const std::u16string& key, const std::u1
     if (!key.empty() && key != row->key_ && Find(key))
         err::keyNotUnique();
     if (smallIcon != row->smallIcon_) {
-        row->setIcon(0, iconFor(smallIcon));
+        row->smallIconPicture_ = iconFor(smallIcon);
         row->smallIcon_ = smallIcon;
+        announce(row, 0, {Qt::DecorationRole});
     }
     if (key != row->key_) {
         forget(row);
@@ -267,6 +294,15 @@ void ListView::FormatRow(ListItem* row, const std::u16string& key, const std::u1
         index(row);
     }
     SetSubItem(row, 0, QStringView(text));
+}
+
+void ListView::announce(ListItem* row, int column, const QList<int>& roles)
+{
+    // What Qt's item does for the data it keeps itself: the change goes out on the model's own signal, for
+    // the one cell, so that the views repaint it and itemChanged names its column.
+    const QModelIndex cell = indexFromItem(row, column);
+    if (cell.isValid())
+        Q_EMIT model()->dataChanged(cell, cell, roles);
 }
 
 ListItem* ListView::Row(int index) const

@@ -10,13 +10,14 @@
 #include "VocaryUI/ImageList.h"
 #include "platform/com/Variant.h"
 
+#include <absl/container/flat_hash_map.h>
+
 #include <QTreeWidget>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace VocaryUI {
@@ -44,6 +45,12 @@ public:
     std::u16string SubItem(int n) const { return text(n).toStdU16String(); }
 
     bool operator<(const QTreeWidgetItem& other) const override;
+    // The row's texts and small icon come from the row itself (see texts_ and smallIconPicture_); other data
+    // as the item holds it.
+    QVariant data(int column, int role) const override;
+    // A text (display or edit role) goes into texts_, and a changed one is announced for its cell as Qt's
+    // item announces its own data. Other data as the item holds it.
+    void setData(int column, int role, const QVariant& value) override;
 
 private:
     friend class ListView;
@@ -51,6 +58,14 @@ private:
 
     std::u16string key_;
     std::u16string smallIcon_;
+    // The texts of the columns, in one list that the list sizes for its columns once. Qt's item keeps each
+    // text in a variant of a per-column list that grows column by column, which in a list of many rows
+    // costs several allocations per row and most of the time of a fill.
+    QList<QString> texts_;
+    // The picture of smallIcon_, which the list sets (a row's icon is set through its icon key, never with
+    // setIcon). It is kept here rather than in the item's own per-column data, where it would cost every
+    // row of a long list a list of its own.
+    QIcon smallIconPicture_;
     bool lastChecked_ = false;
 };
 
@@ -166,6 +181,8 @@ protected:
 private:
     friend class ListItem;
     void onItemChanged(QTreeWidgetItem* item, int column);
+    // Tells the views that these roles of a cell that the row keeps itself (its texts and icon) changed.
+    void announce(ListItem* row, int column, const QList<int>& roles);
     QIcon iconFor(const std::u16string& key) const;
     void index(ListItem* row);
     void forget(const ListItem* row);
@@ -178,8 +195,9 @@ private:
     const ImageList* smallIcons_ = nullptr;
     bool checkboxes_ = false;
     int columns_ = 0;
-    // Keyed by views of the rows' own keys: a row leaves the index before its key changes or it goes.
-    std::unordered_map<std::u16string_view, ListItem*> byKey_;
+    // Keyed by views of the rows' own keys: a row leaves the index before its key changes or it goes. A flat
+    // map, so that a list of many rows does not allocate one node per row.
+    absl::flat_hash_map<std::u16string_view, ListItem*> byKey_;
     ListItem* editing_ = nullptr;
     bool committing_ = false;
     // The column the rows are kept sorted by (-1: none) and its order, which outlast the columns.

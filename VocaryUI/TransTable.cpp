@@ -127,7 +127,10 @@ void TransTable::Load()
     List->ClearRows();
     if (!oVolume)
         return;
-    const std::vector<com::Ref<VocarySrv::TranslateString>> strings = oVolume->get_TranslationTable()->snapshot();
+    // Writing the rows changes nothing in the table: its strings are read where it keeps them, without a
+    // copy of the list and a reference count taken and dropped on every string.
+    const com::Ref<VocarySrv::TranslationTable> table = oVolume->get_TranslationTable();
+    const std::vector<com::Ref<VocarySrv::TranslateString>>& strings = table->inOrder();
     List->AddRows(strings.size(), kStringKey, [&](size_t i, ListItem& row) { return writeRow(row, strings[i]); });
 }
 
@@ -152,12 +155,13 @@ void TransTable::addColumn(int position, const com::Ref<KelbVocary::Language>& l
 }
 
 template <class Visit>
-void TransTable::forEachText(const com::Ref<VocarySrv::TranslateString>& str, Visit&& visit)
+void TransTable::forEachText(const VocarySrv::TranslateString& str, Visit&& visit)
 {
     // The cell of a language is the sub-item at the language's position in the string's own set. A text
-    // is the language's data value; one that is a string is read where it is, without a copy.
-    const com::Ref<KelbVocary::Languages> set = str->get_VocaryText()->get_Languages();
-    const std::vector<com::Ref<KelbVocary::Language>>& languages = set->inOrder();
+    // is the language's data value; one that is a string is read where it is, without a copy. The string
+    // holds its text and set while the row is written: no reference count is taken on either, as a grid
+    // of many rows would take and drop two per row.
+    const std::vector<com::Ref<KelbVocary::Language>>& languages = str.text().languages().inOrder();
     for (const com::Ref<KelbVocary::Language>& l : languages) {
         const int at = l->get_Index();
         if (at < 1 || at > int(languages.size()))
@@ -175,15 +179,15 @@ void TransTable::forEachText(const com::Ref<VocarySrv::TranslateString>& str, Vi
 void TransTable::fillRow(ListItem* row, const com::Ref<VocarySrv::TranslateString>& str)
 {
     // A refreshed row mostly shows what it showed (a key typed changes one cell): only the cells that
-    // differ are written.
-    List->FormatRow(row, str->get_UniqueID(), str->nativeString(), kStringKey);
-    forEachText(str, [&](int column, QStringView text) { List->SetSubItem(row, column, text); });
+    // differ are written. The row is the one found under the string's id, so its key stays as it is.
+    List->FormatRow(row, row->Key(), str->nativeString(), kStringKey);
+    forEachText(*str, [&](int column, QStringView text) { List->SetSubItem(row, column, text); });
 }
 
 std::u16string TransTable::writeRow(ListItem& row, const com::Ref<VocarySrv::TranslateString>& str)
 {
     row.setText(0, QStringView(str->nativeString()).toString());
-    forEachText(str, [&](int column, QStringView text) { row.setText(column, text.toString()); });
+    forEachText(*str, [&](int column, QStringView text) { row.setText(column, text.toString()); });
     row.Tag = com::Variant(str);
     return str->get_UniqueID();
 }

@@ -75,7 +75,7 @@ private:
     // Writes the texts and tag of a row that is not in the list yet; returns the row's key.
     static std::u16string writeRow(ListItem& row, const com::Ref<VocarySrv::TranslateString>& str);
     template <class Visit>
-    static void forEachText(const com::Ref<VocarySrv::TranslateString>& str, Visit&& visit);
+    static void forEachText(const VocarySrv::TranslateString& str, Visit&& visit);
     static com::Ref<VocarySrv::TranslateString> stringOf(const ListItem* row);
 
     std::u16string caption_ = u"String";

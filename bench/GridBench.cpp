@@ -164,6 +164,11 @@ void typeIntoGrid(benchmark::State& state, int sortedColumn)
     // What a key press does in the text box once the box has taken it: one character in, or one out.
     QTextCursor cursor = editor->MLineText->textCursor();
     cursor.movePosition(QTextCursor::End);
+    // The first change of the string selects its row, and the grid, never shown, then lays out all its rows
+    // for the first time (a shown grid did so when it was shown). That is no part of typing, and it would
+    // fall once into every repetition, weighing more the shorter they are: it comes before the timing.
+    cursor.insertText(QStringLiteral("a"));
+    cursor.deletePreviousChar();
     for (auto _ : state) {
         for (int i = 0; i < kTyped / 2; ++i)
             cursor.insertText(QStringLiteral("a"));
@@ -209,11 +214,22 @@ void plainUpdate(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(gridFill)->Name("grid-fill/ours")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
-BENCHMARK(plainFill)->Name("grid-fill/tree")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
-BENCHMARK(gridUpdate)->Name("grid-update/ours")->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
-BENCHMARK(plainUpdate)->Name("grid-update/row")->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
-BENCHMARK(gridUpdateSorted)->Name("grid-update-sorted/ours")->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
+// Each side is timed in many short repetitions, of which the ratio takes the median: other work on a shared
+// machine then disturbs a minority of them, where with three long ones a single disturbed repetition could
+// decide the figure. Run with --benchmark_enable_random_interleaving=true, the repetitions of the two sides
+// also take turns, so that a change in the machine's load falls on both alike.
+namespace {
+void shortRepetitions(benchmark::internal::Benchmark* b)
+{
+    b->UseRealTime()->Repetitions(9)->MinTime(0.15);
+}
+} // namespace
+
+BENCHMARK(gridFill)->Name("grid-fill/ours")->Unit(benchmark::kMillisecond)->Apply(shortRepetitions);
+BENCHMARK(plainFill)->Name("grid-fill/tree")->Unit(benchmark::kMillisecond)->Apply(shortRepetitions);
+BENCHMARK(gridUpdate)->Name("grid-update/ours")->Unit(benchmark::kMicrosecond)->Apply(shortRepetitions);
+BENCHMARK(plainUpdate)->Name("grid-update/row")->Unit(benchmark::kMicrosecond)->Apply(shortRepetitions);
+BENCHMARK(gridUpdateSorted)->Name("grid-update-sorted/ours")->Unit(benchmark::kMicrosecond)->Apply(shortRepetitions);
 
 namespace {
 const bool kRatios = (bench::addRatio("grid-fill", "grid-fill/ours", "grid-fill/tree"),

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace uitest {
 namespace {
 
@@ -178,6 +180,29 @@ TEST_F(PublishListTest, FollowsTheProjectsPackages)
     EXPECT_EQ(rows(), (std::vector<std::string>{"Renamed", "Second"}));
     ASSERT_TRUE(first->Delete());
     EXPECT_EQ(rows(), std::vector<std::string>{"Second"});
+}
+
+// A package's row goes into the list bare and takes its text and picture after: the view reads the picture
+// from the row and hears that it came.
+TEST_F(PublishListTest, APackageRowShowsThePublishPicture)
+{
+    list->putref_Packages(project->get_Packages());
+    std::vector<std::pair<QModelIndex, QList<int>>> changes;
+    QObject::connect(list->List->model(), &QAbstractItemModel::dataChanged,
+                     [&changes](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                         changes.emplace_back(from, roles);
+                     });
+    stored(u"First");
+    ASSERT_EQ(list->List->Count(), 1);
+
+    const QModelIndex cell = list->List->model()->index(0, 0);
+    const QIcon shown = list->List->model()->data(cell, Qt::DecorationRole).value<QIcon>();
+    EXPECT_EQ(shown.cacheKey(), list->Img16.Icon(u"Publish").cacheKey());
+    EXPECT_EQ(list->List->Row(1)->icon(0).cacheKey(), shown.cacheKey());
+    const bool pictureAnnounced = std::any_of(changes.begin(), changes.end(), [&cell](const auto& change) {
+        return change.first == cell && (change.second.isEmpty() || change.second.contains(Qt::DecorationRole));
+    });
+    EXPECT_TRUE(pictureAnnounced);
 }
 
 TEST_F(PublishListTest, AnUpdateForAPackageWithoutARowIsReportedAndTheListStaysUsable)

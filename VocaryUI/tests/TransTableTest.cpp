@@ -278,6 +278,30 @@ TEST_F(TransTableTest, TableEventsTouchOneRowEach)
     EXPECT_EQ(volume->get_TranslationTable()->count(), 1);
 }
 
+// The rows keep their texts themselves: a text typed into one language reaches the views as a change of that
+// one cell, and itemChanged names its column.
+TEST_F(TransTableTest, ATypedTextIsAnnouncedForItsOwnCell)
+{
+    make({kFrench, kGerman});
+    auto open = add(u"Open", {{kFrench, u"Ouvrir"}, {kGerman, u"Öffnen"}});
+    add(u"Close", {{kGerman, u"Schließen"}});
+    grid->putref_Volume(volume);
+    std::vector<std::pair<QModelIndex, QModelIndex>> cells;
+    std::vector<int> columns;
+    QObject::connect(grid->List->model(), &QAbstractItemModel::dataChanged,
+                     [&cells](const QModelIndex& from, const QModelIndex& to) { cells.emplace_back(from, to); });
+    QObject::connect(grid->List, &QTreeWidget::itemChanged,
+                     [&columns](QTreeWidgetItem*, int column) { columns.push_back(column); });
+
+    open->get_VocaryText()->put_Text(com::Variant(kGerman), u"Öffnen…");
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].first, grid->List->model()->index(0, 2));
+    EXPECT_EQ(cells[0].second, cells[0].first);
+    EXPECT_EQ(columns, std::vector<int>{2});
+    EXPECT_EQ(shown(), (Lines{"String|" + name(kFrench) + "|" + name(kGerman), "Open|Ouvrir|Öffnen…", "Close||Schließen"}));
+    EXPECT_EQ(grid->List->model()->data(grid->List->model()->index(0, 2), Qt::EditRole).toString(), QStringLiteral("Öffnen…"));
+}
+
 TEST_F(TransTableTest, LanguagesAddedOrRemovedMoveOnlyTheirColumn)
 {
     make({kFrench, kGerman, kEnglish});
