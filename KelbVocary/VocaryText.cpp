@@ -74,6 +74,8 @@ void VocaryText::setDataChanged(const com::Ref<Language>& lang, const com::Varia
     if (reading_)
         return;
     com::Ref<VocaryText> hold(this);
+    if (holder_)
+        holder_->textChanged();
     Changed.raise(lang, textOf(data));
 }
 

@@ -18,6 +18,17 @@
 
 namespace KelbVocary {
 
+// The one object that holds a text as a part of itself (a volume's string). It hears of each change of the
+// text's texts before the text's subscribers do, as a first subscriber would, by a direct call: a volume holds
+// a text per string, and a subscription each would cost blocks of memory to make and to end.
+class TextHolder {
+public:
+    virtual void textChanged() = 0;
+
+protected:
+    ~TextHolder() = default;
+};
+
 class VocaryText : public com::Object {
 public:
     // Unbound, with an empty set.
@@ -61,6 +72,9 @@ public:
     // A text bound to the same owner with a copy of this text's set; raises 91 for an unbound text.
     com::Ref<VocaryText> Clone() const;
 
+    // Inside the libraries: the object that holds the text as a part of itself, or null. The holder sets it
+    // and clears it before it ends.
+    void SetHolder(TextHolder* holder) { holder_ = holder; }
     // Inside the library: replaces the text's set. The set must be new (a set of no other text).
     void SetLanguages(com::Ref<Languages> set);
     bool reading() const { return reading_; }
@@ -86,6 +100,7 @@ private:
     com::Ref<Languages> languages_;
     com::Ref<VocaryOwner> owner_;
     bool reading_ = false;
+    TextHolder* holder_ = nullptr;
     com::ScopedConnection ownerLanguageChanged_;
     com::ScopedConnection ownerDefaultChanged_;
     LiveObject live_;
