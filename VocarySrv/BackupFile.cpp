@@ -46,9 +46,10 @@ void takeContents(Volume& vol, const xml::Element& element)
 // a row that the database did not keep.
 class RestoreRun {
 public:
-    // Restores one chosen volume from its element. A volume the database lacks is stored whole or not at
-    // all; when it cannot be, the error says why.
-    void restoreVolume(const xml::Element& element, const std::u16string& guid)
+    // Restores one chosen volume from its element, whose name the caller read. A volume the database lacks
+    // is stored whole or not at all; when it cannot be, the error says why.
+    void restoreVolume(const xml::Element& element, const std::u16string& guid,
+                       const std::optional<std::u16string>& name)
     {
         com::Ref<Volume> vol = ThreadState::current().systemVolumes()->find(guid);
         if (vol) {
@@ -60,7 +61,7 @@ public:
         }
         vol = com::make<Volume>();
         vol->put_GUID(guid);
-        vol->put_Name(attributeText(element, u"Name").value_or(u""));
+        vol->put_Name(name.value_or(u""));
         vol->put_Description(attributeText(element, u"Description").value_or(u""));
         // The strings go to the row as the file holds them, without objects made for them now: the volume
         // reads them on first use, as every volume of the database does.
@@ -252,9 +253,10 @@ bool BackupFile::restore(std::u16string_view fileName, const com::Ref<Volumes>& 
         try {
             for (size_t step = 0; step < steps.size(); ++step) {
                 const auto& [element, guid] = steps[step];
-                if (!reportStep(report, step, steps.size(), attributeText(element, u"Name").value_or(guid)))
+                const std::optional<std::u16string> name = attributeText(element, u"Name");
+                if (!reportStep(report, step, steps.size(), name.value_or(guid)))
                     break;
-                run.restoreVolume(element, guid);
+                run.restoreVolume(element, guid, name);
             }
         } catch (...) {
             // The volumes restored before the one that failed stay restored.

@@ -405,8 +405,8 @@ TEST(Backup, RestoredVolumesEachTakeTheLanguagesOfTheirOwnElement)
     const std::string german = "<VOCARY:Language LangID=\"7\" Default=\"True\"/>";
     for (const Case& c : cases) {
         const bool after = std::string(c.languages) == "after";
-        text += "\n<Volume GUID=\"" + narrow(c.guid) + "\" Name=\"" + narrow(c.guid).substr(1, 8) + "\" Description=\"\">" +
-                (after ? strings + german : c.languages + strings) + "</Volume>";
+        text += "\n<Volume GUID=\"" + narrow(c.guid) + "\" Name=\"" + narrow(c.guid).substr(1, 8) +
+                "\" Description=\"\">" + (after ? strings + german : c.languages + strings) + "</Volume>";
     }
     writeFile(file, text + "\n</VocaryBackup>\n");
     const auto described = [](const Ref<Volume>& vol) {

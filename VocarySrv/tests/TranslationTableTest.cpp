@@ -161,8 +161,10 @@ TEST_F(TableTest, ChangingATextAnnouncesAnUpdate)
         table->Add(s);
         log.clear();
         com::Ref<KelbVocary::VocaryText> text = s->get_VocaryText();
-        com::ScopedConnection heard = text->Changed.connect(
-            [&](com::Ref<KelbVocary::Language>, std::u16string value) { log.push_back("text " + srvtest::text(value)); });
+        com::ScopedConnection heard =
+            text->Changed.connect([&](com::Ref<KelbVocary::Language>, std::u16string value) {
+                log.push_back("text " + srvtest::text(value));
+            });
         text->put_Text(com::Variant(kEnglish), u"Open");
         EXPECT_EQ(log, (EventLog{"Open UPDATE", "text Open"}));
 
