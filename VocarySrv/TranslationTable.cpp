@@ -153,6 +153,7 @@ void TranslationTable::TransformFromNode(const xml::Element& node)
 {
     com::Ref<TranslationTable> self(this);
     try {
+        // Room for every string at once: a large stored table is read without the index growing step by step.
         const xml::NodeList elements = node.selectNodes(kStringElement);
         strings_.reserve(strings_.size() + elements.size());
         byKey_.reserve(byKey_.size() + elements.size());
