@@ -5,6 +5,7 @@
 #include "KelbVocary/KelbXML.h"
 #include "KelbVocary/ReadingFlag.h"
 #include "KelbVocary/VocaryNamespace.h"
+#include "KelbVocary/VocaryText.h"
 #include "platform/xml/Document.h"
 
 #include <algorithm>
@@ -266,6 +267,8 @@ void Languages::RaiseDataChanged(const com::Ref<Language>& lang, const com::Vari
     if (reading_)
         return;
     com::Ref<Languages> hold(this);
+    if (text_)
+        text_->setDataChanged(lang, vData.deref());
     DataChanged.raise(lang, vData.deref());
 }
 
@@ -274,6 +277,8 @@ void Languages::RaiseDefaultChanged(const com::Ref<Language>& def, const com::Re
     if (reading_)
         return;
     com::Ref<Languages> hold(this);
+    if (text_)
+        text_->setDefaultChanged(def, pre);
     DefaultChanged.raise(def, pre);
 }
 
@@ -282,6 +287,8 @@ void Languages::RaiseLanguageChanged(const com::Ref<Language>& lang, const std::
     if (reading_)
         return;
     com::Ref<Languages> hold(this);
+    if (text_)
+        text_->setLanguageChanged(lang, method);
     LanguageChanged.raise(lang, method);
 }
 

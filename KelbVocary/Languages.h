@@ -20,6 +20,8 @@
 
 namespace KelbVocary {
 
+class VocaryText;
+
 class Languages : public com::Object {
 public:
     Languages() = default;
@@ -92,6 +94,9 @@ public:
     void RaiseLanguageChanged(const com::Ref<Language>& lang, const std::u16string& method);
     // Language::put_Default(true) of a member.
     void makeDefault(const com::Ref<Language>& member);
+    // The text whose own set this is (null for none): it hears every change first, as a first subscriber
+    // would. The text sets and clears it.
+    void SetText(VocaryText* text) { text_ = text; }
 
     const com::MemberTable* members() const override;
 
@@ -105,6 +110,7 @@ private:
     com::Ref<Language> defaultLanguage_;
     bool preserveDefault_ = true;
     bool reading_ = false;
+    VocaryText* text_ = nullptr;
     LiveObject live_;
 };
 

@@ -68,12 +68,21 @@ com::Ref<Language> SystemDefaultLanguage() { return startUp().systemDefaultLangu
 
 com::Ref<KelbVocaryHelper> GetVocaryHelper() { return startUp().helper; }
 
-std::u16string NewUniqueID()
+int32_t NewUniqueNumber()
 {
     if (tCounter == std::numeric_limits<int32_t>::max())
         com::raise(com::err::Overflow, u"Overflow");
-    ++tCounter;
-    return u"vcy__" + com::fromUtf8(std::to_string(tCounter));
+    return ++tCounter;
+}
+
+std::u16string UniqueIDText(int32_t number)
+{
+    return u"vcy__" + com::fromUtf8(std::to_string(number));
+}
+
+std::u16string NewUniqueID()
+{
+    return UniqueIDText(NewUniqueNumber());
 }
 
 } // namespace KelbVocary

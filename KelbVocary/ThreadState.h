@@ -5,6 +5,7 @@
 
 #include "platform/com/Object.h"
 
+#include <cstdint>
 #include <string>
 
 namespace KelbVocary {
@@ -31,5 +32,9 @@ com::Ref<KelbVocaryHelper> GetVocaryHelper();
 // "vcy__" and the thread's next counter value, starting at 1; raises 6 (overflow) after the largest 32-bit
 // number.
 std::u16string NewUniqueID();
+// The same in two steps, for objects made by the thousand (the texts of a volume's strings): they keep the
+// number, which costs no block of memory of its own, and write the id when it is asked for.
+int32_t NewUniqueNumber();
+std::u16string UniqueIDText(int32_t number);
 
 } // namespace KelbVocary

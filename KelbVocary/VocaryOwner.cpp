@@ -51,12 +51,25 @@ bool VocaryOwner::TransformNode(xml::Element n) const { return languages_->Trans
 
 bool VocaryOwner::TransformFromNode(xml::Element n)
 {
-    ReadingFlag flag(reading_);
+    com::Ref<Languages> read = ReadFragment(n);
+    if (!read)
+        return false;
+    TakeRead(read);
+    return true;
+}
+
+com::Ref<Languages> VocaryOwner::ReadFragment(xml::Element n)
+{
     com::Ref<Languages> read = com::make<Languages>();
     if (!read->TransformFromNode(n))
-        return false;
+        return nullptr;
+    return read;
+}
+
+void VocaryOwner::TakeRead(const com::Ref<Languages>& read)
+{
+    ReadingFlag flag(reading_);
     languages_->Assign(read);
-    return true;
 }
 
 const com::MemberTable* VocaryOwner::members() const

@@ -38,6 +38,10 @@ public:
     // Reads a language fragment and, when it reads, assigns it to the set, silently; bound texts do not
     // follow what the read changes. False, and the set unchanged, when n holds no readable fragment.
     bool TransformFromNode(xml::Element n);
+    // The same in two steps, for a caller that gives many owners the languages of one fragment (a restore):
+    // the set read from n's fragment, null when it does not read; then its assignment to this owner's set.
+    static com::Ref<Languages> ReadFragment(xml::Element n);
+    void TakeRead(const com::Ref<Languages>& read);
 
     // Raises DefaultChanged unless the owner is reading.
     void RaiseDefaultChanged(const com::Ref<Language>& def, const com::Ref<Language>& pre);

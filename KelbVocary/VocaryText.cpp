@@ -32,36 +32,51 @@ std::u16string textOf(const com::Variant& data)
 
 } // namespace
 
-VocaryText::VocaryText() : uniqueID_(NewUniqueID()) { SetLanguages(com::make<Languages>()); }
+VocaryText::VocaryText() : uniqueNumber_(NewUniqueNumber()) { SetLanguages(com::make<Languages>()); }
 
-VocaryText::~VocaryText() = default;
+VocaryText::~VocaryText()
+{
+    // The set may outlive the text (a caller holds it): it must not call a text that is gone.
+    languages_->SetText(nullptr);
+}
 
 void VocaryText::SetLanguages(com::Ref<Languages> set)
 {
     if (!set)
         raiseObjectNotSet();
-    setDefaultChanged_.disconnect();
-    setLanguageChanged_.disconnect();
-    setDataChanged_.disconnect();
+    // The text hears its own set by a direct call rather than by subscribing to its three events: a volume
+    // holds a text, and so a set, per string, and three subscriptions each would cost that many blocks of
+    // memory to make and to end.
+    if (languages_)
+        languages_->SetText(nullptr);
     languages_ = std::move(set);
-    setDefaultChanged_ = languages_->DefaultChanged.connect([this](com::Ref<Language> def, com::Ref<Language> pre) {
-        if (reading_)
-            return;
-        com::Ref<VocaryText> hold(this);
-        DefaultChanged.raise(def, pre);
-    });
-    setLanguageChanged_ = languages_->LanguageChanged.connect([this](com::Ref<Language> lang, std::u16string method) {
-        if (reading_)
-            return;
-        com::Ref<VocaryText> hold(this);
-        LanguageChanged.raise(lang, method);
-    });
-    setDataChanged_ = languages_->DataChanged.connect([this](com::Ref<Language> lang, com::Variant data) {
-        if (reading_)
-            return;
-        com::Ref<VocaryText> hold(this);
-        Changed.raise(lang, textOf(data));
-    });
+    languages_->SetText(this);
+}
+
+void VocaryText::setDefaultChanged(const com::Ref<Language>& def, const com::Ref<Language>& pre)
+{
+    if (reading_)
+        return;
+    com::Ref<VocaryText> hold(this);
+    DefaultChanged.raise(def, pre);
+}
+
+void VocaryText::setLanguageChanged(const com::Ref<Language>& lang, const std::u16string& method)
+{
+    if (reading_)
+        return;
+    com::Ref<VocaryText> hold(this);
+    LanguageChanged.raise(lang, method);
+}
+
+void VocaryText::setDataChanged(const com::Ref<Language>& lang, const com::Variant& data)
+{
+    if (reading_)
+        return;
+    com::Ref<VocaryText> hold(this);
+    if (holder_)
+        holder_->textChanged();
+    Changed.raise(lang, textOf(data));
 }
 
 void VocaryText::followOwnerLanguage(const com::Ref<Language>& lang, const std::u16string& method)

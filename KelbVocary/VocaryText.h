@@ -4,6 +4,7 @@
 
 #include "KelbVocary/Languages.h"
 #include "KelbVocary/LiveObjects.h"
+#include "KelbVocary/ThreadState.h"
 #include "KelbVocary/VocaryOwner.h"
 #include "interfaces/KelbVocary.h"
 #include "platform/com/Dispatch.h"
@@ -16,6 +17,17 @@
 #include <string>
 
 namespace KelbVocary {
+
+// The one object that holds a text as a part of itself (a volume's string). It hears of each change of the
+// text's texts before the text's subscribers do, as a first subscriber would, by a direct call: a volume holds
+// a text per string, and a subscription each would cost blocks of memory to make and to end.
+class TextHolder {
+public:
+    virtual void textChanged() = 0;
+
+protected:
+    ~TextHolder() = default;
+};
 
 class VocaryText : public com::Object {
 public:
@@ -31,7 +43,7 @@ public:
     // Takes val's texts. With the same owner (or both unbound) the sets are assigned (languages follow val);
     // otherwise each of val's texts is written under its LangID, failing (91) at a language this text lacks.
     void Assign(const com::Ref<VocaryText>& val);
-    std::u16string get_UniqueID() const { return uniqueID_; }
+    std::u16string get_UniqueID() const { return UniqueIDText(uniqueNumber_); }
     com::Ref<VocaryOwner> get_VocaryOwner() const { return owner_; }
     // Binds the text to o: adds o's languages it lacks (empty texts), takes o's default, drops the languages
     // o lacks with their texts, then follows o. Raises 91 for a null o, changing nothing.
@@ -60,9 +72,17 @@ public:
     // A text bound to the same owner with a copy of this text's set; raises 91 for an unbound text.
     com::Ref<VocaryText> Clone() const;
 
-    // Inside the library: replaces the text's set.
+    // Inside the libraries: the object that holds the text as a part of itself, or null. The holder sets it
+    // and clears it before it ends.
+    void SetHolder(TextHolder* holder) { holder_ = holder; }
+    // Inside the library: replaces the text's set. The set must be new (a set of no other text).
     void SetLanguages(com::Ref<Languages> set);
     bool reading() const { return reading_; }
+    // Called by the text's own set when it changes, before the set's subscribers hear of it: the text relays
+    // the change as its own (silent while the text reads).
+    void setDefaultChanged(const com::Ref<Language>& def, const com::Ref<Language>& pre);
+    void setLanguageChanged(const com::Ref<Language>& lang, const std::u16string& method);
+    void setDataChanged(const com::Ref<Language>& lang, const com::Variant& data);
 
     com::Event<com::Ref<Language>, com::Ref<Language>> DefaultChanged{this, tlb::VocaryTextEvent::DefaultChanged};
     com::Event<com::Ref<Language>, std::u16string> LanguageChanged{this, tlb::VocaryTextEvent::LanguageChanged};
@@ -75,13 +95,12 @@ private:
     void followOwnerLanguage(const com::Ref<Language>& lang, const std::u16string& method);
     void followOwnerDefault(const com::Ref<Language>& def);
 
-    std::u16string uniqueID_;
+    // The number behind UniqueID: a volume holds a text per string, and a number needs no block of its own.
+    int32_t uniqueNumber_;
     com::Ref<Languages> languages_;
     com::Ref<VocaryOwner> owner_;
     bool reading_ = false;
-    com::ScopedConnection setDefaultChanged_;
-    com::ScopedConnection setLanguageChanged_;
-    com::ScopedConnection setDataChanged_;
+    TextHolder* holder_ = nullptr;
     com::ScopedConnection ownerLanguageChanged_;
     com::ScopedConnection ownerDefaultChanged_;
     LiveObject live_;

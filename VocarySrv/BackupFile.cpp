@@ -1,12 +1,16 @@
 #include "VocarySrv/BackupFile.h"
 
 #include "KelbVocary/Errors.h"
+#include "KelbVocary/VocaryNamespace.h"
 #include "VocarySrv/BackupTime.h"
 #include "VocarySrv/ServiceDocument.h"
 #include "VocarySrv/ThreadState.h"
+#include "VocarySrv/TranslationTable.h"
 #include "VocarySrv/Transaction.h"
 #include "VocarySrv/Volume.h"
 #include "platform/xml/Document.h"
+
+#include <absl/container/flat_hash_map.h>
 
 #include <exception>
 #include <optional>
@@ -42,9 +46,10 @@ void takeContents(Volume& vol, const xml::Element& element)
 // a row that the database did not keep.
 class RestoreRun {
 public:
-    // Restores one chosen volume from its element. A volume the database lacks is stored whole or not at
-    // all; when it cannot be, the error says why.
-    void restoreVolume(const xml::Element& element, const std::u16string& guid)
+    // Restores one chosen volume from its element, whose name the caller read. A volume the database lacks
+    // is stored whole or not at all; when it cannot be, the error says why.
+    void restoreVolume(const xml::Element& element, const std::u16string& guid,
+                       const std::optional<std::u16string>& name)
     {
         com::Ref<Volume> vol = ThreadState::current().systemVolumes()->find(guid);
         if (vol) {
@@ -56,11 +61,12 @@ public:
         }
         vol = com::make<Volume>();
         vol->put_GUID(guid);
-        vol->put_Name(attributeText(element, u"Name").value_or(u""));
+        vol->put_Name(name.value_or(u""));
         vol->put_Description(attributeText(element, u"Description").value_or(u""));
         // The strings go to the row as the file holds them, without objects made for them now: the volume
         // reads them on first use, as every volume of the database does.
-        vol->get_VocaryOwner()->TransformFromNode(element);
+        readElement(element);
+        const std::string& languages = takeLanguages(*vol, element);
         if (!transaction_) {
             try {
                 transaction_.emplace(ThreadState::current().connection());
@@ -68,7 +74,7 @@ public:
                 // The volume's own attempt to store itself fails alike and says why, naming the volume.
             }
         }
-        vol->StoreWhole(element, tableText_);
+        vol->StoreWhole(languages, tableText_);
         restored_.push_back({vol, true});
     }
 
@@ -99,9 +105,62 @@ public:
     }
 
 private:
+    // The languages of a volume's element, read once per restore for each fragment the file holds, and the
+    // text of them that the volume's row gets.
+    struct Fragment {
+        com::Ref<KelbVocary::Languages> read;  // null when the fragment does not read
+        std::string rowText;
+    };
+
+    // Writes the language fragment of a new volume's element, as the file holds it, and the string table its
+    // row gets, straight from the backup's tree (no tree is built per volume), in one walk over the element's
+    // children: a volume has one per string, and a second walk would read them all from memory again.
+    void readElement(const xml::Element& element)
+    {
+        static const std::string languageTag = com::toUtf8(KelbVocary::kLanguageElement);
+        static const std::string stringTag = com::toUtf8(kStringElement);
+        fragmentText_.clear();
+        tableText_.assign(Volume::stringTableOpening());
+        for (xml::ElementView child = element.view().firstChildElement(); child; child = child.nextSiblingElement()) {
+            if (child.tagIs(stringTag))
+                child.appendXml(tableText_);
+            else if (child.tagIs(languageTag))
+                child.appendXml(fragmentText_);
+        }
+        tableText_ += Volume::stringTableClosing();
+    }
+
+    // Gives a new volume the languages of its element (whose fragment readElement wrote), as
+    // VocaryOwner::TransformFromNode would, and returns the text of them for its row. Most volumes of a
+    // backup share their languages: a fragment read before is not read, nor its text written, again.
+    // Fragments are told apart by their text in the file, and a new volume's set comes from the same start
+    // (the system's default language) for all of them, so equal fragments give equal sets and texts.
+    const std::string& takeLanguages(Volume& vol, const xml::Element& element)
+    {
+        auto [at, isNew] = fragments_.try_emplace(fragmentText_);
+        Fragment& fragment = at->second;
+        if (!isNew) {
+            if (fragment.read)
+                vol.get_VocaryOwner()->TakeRead(fragment.read);
+            return fragment.rowText;
+        }
+        try {
+            fragment.read = KelbVocary::VocaryOwner::ReadFragment(element);
+            if (fragment.read)
+                vol.get_VocaryOwner()->TakeRead(fragment.read);
+            fragment.rowText = vol.languagesText();
+        } catch (...) {
+            fragments_.erase(at);
+            throw;
+        }
+        return fragment.rowText;
+    }
+
+    absl::flat_hash_map<std::string, Fragment> fragments_;
+    std::string fragmentText_;  // the language fragment of the volume being restored, as the file holds it
     std::optional<Transaction> transaction_;
     std::vector<std::pair<com::Ref<Volume>, bool>> restored_;  // and whether it is new to the database
-    std::string tableText_;  // the string table of the volume being stored
+    std::string tableText_;  // the string table of the volume being stored; its room is made once per restore
 };
 
 void checkArgumentCount(const com::Args& args, size_t count)
@@ -194,9 +253,10 @@ bool BackupFile::restore(std::u16string_view fileName, const com::Ref<Volumes>& 
         try {
             for (size_t step = 0; step < steps.size(); ++step) {
                 const auto& [element, guid] = steps[step];
-                if (!reportStep(report, step, steps.size(), attributeText(element, u"Name").value_or(guid)))
+                const std::optional<std::u16string> name = attributeText(element, u"Name");
+                if (!reportStep(report, step, steps.size(), name.value_or(guid)))
                     break;
-                run.restoreVolume(element, guid);
+                run.restoreVolume(element, guid, name);
             }
         } catch (...) {
             // The volumes restored before the one that failed stay restored.

@@ -33,11 +33,19 @@ std::optional<int32_t> langIDOf(const xml::Element& element)
 
 TranslateString::TranslateString() : text_(com::make<KelbVocary::VocaryText>())
 {
-    onTextChanged_ = text_->Changed.connect(
-        [this](com::Ref<KelbVocary::Language>, std::u16string) { RaiseChanged(u"UPDATE"); });
+    text_->SetHolder(this);
 }
 
-TranslateString::~TranslateString() = default;
+TranslateString::~TranslateString()
+{
+    // The text may outlive the string (a caller holds it): it must not call a string that is gone.
+    text_->SetHolder(nullptr);
+}
+
+void TranslateString::textChanged()
+{
+    RaiseChanged(u"UPDATE");
+}
 
 void TranslateString::SetTable(TranslationTable* table)
 {

@@ -16,7 +16,7 @@ namespace VocarySrv {
 
 class TranslationTable;
 
-class TranslateString : public ServiceObject {
+class TranslateString : public ServiceObject, private KelbVocary::TextHolder {
 public:
     TranslateString();
     ~TranslateString() override;
@@ -52,10 +52,12 @@ public:
     const com::MemberTable* members() const override;
 
 private:
+    // A change of the string's text is the string's change ("UPDATE").
+    void textChanged() override;
+
     std::u16string nativeString_;
     com::Ref<KelbVocary::VocaryText> text_;
     com::WeakRef<TranslationTable> table_;
-    com::ScopedConnection onTextChanged_;
 };
 
 } // namespace VocarySrv

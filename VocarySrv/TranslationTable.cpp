@@ -153,7 +153,11 @@ void TranslationTable::TransformFromNode(const xml::Element& node)
 {
     com::Ref<TranslationTable> self(this);
     try {
-        for (const xml::Element& element : node.selectNodes(kStringElement)) {
+        // Room for every string at once: a large stored table is read without the index growing step by step.
+        const xml::NodeList elements = node.selectNodes(kStringElement);
+        strings_.reserve(strings_.size() + elements.size());
+        byKey_.reserve(byKey_.size() + elements.size());
+        for (const xml::Element& element : elements) {
             com::Ref<TranslateString> s = com::make<TranslateString>();
             s->TransformFromNode(element, owner_);
             Add(s);

@@ -11,10 +11,11 @@
 #include "platform/com/Event.h"
 #include "platform/xml/Element.h"
 
+#include <absl/container/flat_hash_map.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace VocarySrv {
@@ -65,7 +66,9 @@ private:
     void eraseFromOrder(const TranslateString* s);
 
     std::vector<com::Ref<TranslateString>> strings_;
-    std::unordered_map<std::u16string, com::Ref<TranslateString>> byKey_;  // keyed by the folded native string
+    // Keyed by the folded native string. A flat map holds its entries in one block rather than one per
+    // string: a volume of many strings is made and ended with that many fewer blocks.
+    absl::flat_hash_map<std::u16string, com::Ref<TranslateString>> byKey_;
     com::Ref<KelbVocary::VocaryOwner> owner_;
 };
 

@@ -202,35 +202,42 @@ void Volume::InsertWhole()
 
 void Volume::StoreWhole()
 {
+    std::string languages;
     std::string document;
-    storeWhole([&] {
-        document = stringTableXml().xmlUtf8();
-        return std::string_view(document);
-    });
+    storeWhole(
+        [&] {
+            languages = languagesText();
+            return std::string_view(languages);
+        },
+        [&] {
+            document = stringTableXml().xmlUtf8();
+            return std::string_view(document);
+        });
 }
 
-void Volume::StoreWhole(const xml::Element& element, std::string& document)
+std::string Volume::languagesText() const
 {
-    // The strings are written straight from the backup's tree, as a copy of them under the table's root would
-    // be written: no tree is built per volume. The empty table's text is its root in one tag ("<.../>\n"),
-    // opened here and closed after the strings.
-    static const std::string emptyTable = newServiceDocument(u"<TranslationTable/>").xmlUtf8();
-    static const std::string_view start = std::string_view(emptyTable).substr(0, emptyTable.rfind("/>"));
-    storeWhole([&] {
-        document.assign(start);
-        document += '>';
-        const std::string name = com::toUtf8(kStringElement);
-        for (xml::ElementView string = element.view().firstChildElement(); string;
-             string = string.nextSiblingElement()) {
-            if (string.tagIs(name))
-                string.appendXml(document);
-        }
-        document += "</TranslationTable>\n";
-        return std::string_view(document);
-    });
+    return languagesXml().xmlUtf8();
 }
 
-void Volume::storeWhole(const std::function<std::string_view()>& strings)
+std::string_view Volume::stringTableOpening()
+{
+    // The empty table's text is its root in one tag ("<.../>\n"): the same, opened.
+    static const std::string opening = [] {
+        std::string text = newServiceDocument(u"<TranslationTable/>").xmlUtf8();
+        text.erase(text.rfind("/>"));
+        return text + '>';
+    }();
+    return opening;
+}
+
+void Volume::StoreWhole(std::string_view languages, std::string_view strings)
+{
+    storeWhole([&] { return languages; }, [&] { return strings; });
+}
+
+void Volume::storeWhole(const std::function<std::string_view()>& languages,
+                        const std::function<std::string_view()>& strings)
 {
     const std::u16string guid = get_GUID();
     std::u16string why;
@@ -239,7 +246,7 @@ void Volume::storeWhole(const std::function<std::string_view()>& strings)
     } else {
         try {
             // One statement: the row is written whole or not at all.
-            ProjectDatabase::forThread().volumeInsert(guid_, name_, description_, languagesXml().xmlUtf8(), strings());
+            ProjectDatabase::forThread().volumeInsert(guid_, name_, description_, languages(), strings());
         } catch (const com::Error& e) {
             why = e.description();
         } catch (const std::exception& e) {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace VocarySrv {
 
@@ -86,11 +87,17 @@ public:
     void StoreWhole();
     // StoreWhole, then joins the system volumes.
     void InsertWhole();
-    // As StoreWhole, for a volume restored from a backup element: the row gets the volume's languages and the
-    // "TranslateString" children of element as they stand, and the volume reads its strings from the row on
-    // first use, as it does after a load. The document is written into `document`: a caller that stores many
-    // volumes passes the same string each time, so that its room is made once rather than per volume.
-    void StoreWhole(const xml::Element& element, std::string& document);
+    // As StoreWhole, for a volume restored from a backup: the row gets `languages`, the document of the
+    // volume's languages as languagesText gives it (a caller that stores many volumes of the same languages
+    // writes it once), and `strings`, a string-table document that the caller wrote from the backup's
+    // "TranslateString" elements as they stand (see the table's opening and closing below); the volume reads
+    // its strings from the row on first use, as it does after a load.
+    void StoreWhole(std::string_view languages, std::string_view strings);
+    // The document of the volume's languages as its row holds it, in UTF-8.
+    std::string languagesText() const;
+    // The text of a string-table document before its "TranslateString" elements, and after them, in UTF-8.
+    static std::string_view stringTableOpening();
+    static std::string_view stringTableClosing() { return "</TranslationTable>\n"; }
     // Marks languages and strings as changed since they were saved: a restore holds them in memory, and the
     // next Save (the studio's save command) writes the languages along with the strings.
     void MarkRestored()
@@ -114,8 +121,10 @@ private:
     std::u16string languagesDocument() const;
     xml::Document stringTableXml();
     std::u16string stringTableDocument();
-    // `strings` gives the string-table document in UTF-8, valid until the row is written.
-    void storeWhole(const std::function<std::string_view()>& strings);
+    // `languages` and `strings` give the languages and string-table documents in UTF-8, valid until the row
+    // is written.
+    void storeWhole(const std::function<std::string_view()>& languages,
+                    const std::function<std::string_view()>& strings);
     void setStringTable(com::Ref<TranslationTable> table);
     void languageSetChanged(const com::Ref<KelbVocary::Language>& language, const std::u16string& method);
     void defaultLanguageChanged(const com::Ref<KelbVocary::Language>& def, const com::Ref<KelbVocary::Language>& pre);

@@ -217,6 +217,36 @@ TEST(VocaryText, WritingATextAnnouncesIt)
     });
 }
 
+// A text relays each change of its own set before the set's subscribers hear of it, as the set's first
+// subscriber; a set that outlives its text goes on announcing to its own subscribers only.
+TEST(VocaryText, ATextRelaysItsSetFirstAndItsSetOutlivesIt)
+{
+    onFreshThread([] {
+        com::Ref<VocaryOwner> owner = ownerOf({9, 7});
+        com::Ref<VocaryText> text = boundText(owner);
+        com::Ref<Languages> set = text->get_Languages();
+        EventLog log;
+        log.listen(*text);
+        log.listen(*set);
+
+        text->put_Text(com::Variant(int32_t(7)), u"Hallo");
+        set->Add(catalogueLanguage(12));
+        set->put_Default(com::Variant(int32_t(12)));
+        EXPECT_EQ(log.take(), (Lines{"Changed L7 Hallo", "DataChanged L7 Hallo", "LanguageChanged L12 INSERT",
+                                     "LanguageChanged L12 INSERT", "DefaultChanged L12 L9", "DefaultChanged L12 L9"}));
+
+        // A clone's set is its own: changes of the clone reach neither this text nor its set.
+        com::Ref<VocaryText> copy = text->Clone();
+        copy->put_Text(com::Variant(int32_t(7)), u"Servus");
+        EXPECT_TRUE(log.take().empty());
+
+        text.reset();
+        set->ItemByID(7)->LetData(com::Variant(u"Tschüss"));
+        set->Remove(com::Variant(int32_t(9)));
+        EXPECT_EQ(log.take(), (Lines{"DataChanged L7 Tschüss", "LanguageChanged L9 DELETE"}));
+    });
+}
+
 TEST(VocaryText, AssignWithinOneOwnerTakesTheSet)
 {
     onFreshThread([] {

@@ -325,13 +325,13 @@ TEST(Backup, RestoreOfAChosenVolumeIntoAnEmptyDatabaseStoresIt)
     });
 }
 
-// The string-table column of a volume's row as stored, byte for byte.
-std::string storedStringTable(const Workspace& workspace, const std::u16string& guid)
+// A column of a volume's row as stored, byte for byte.
+std::string storedColumn(const Workspace& workspace, const std::string& column, const std::u16string& guid)
 {
     sqlite3* handle = nullptr;
     sqlite3_open(workspace.database().c_str(), &handle);
     sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(handle, "SELECT TranslationTable FROM Volume WHERE GUID = ?", -1, &select, nullptr);
+    sqlite3_prepare_v2(handle, ("SELECT " + column + " FROM Volume WHERE GUID = ?").c_str(), -1, &select, nullptr);
     const std::string key = narrow(guid);
     sqlite3_bind_text(select, 1, key.data(), int(key.size()), SQLITE_STATIC);
     std::string text = "<no row>";
@@ -342,6 +342,11 @@ std::string storedStringTable(const Workspace& workspace, const std::u16string& 
     sqlite3_finalize(select);
     sqlite3_close(handle);
     return text;
+}
+
+std::string storedStringTable(const Workspace& workspace, const std::u16string& guid)
+{
+    return storedColumn(workspace, "TranslationTable", guid);
 }
 
 // A restored volume's strings go to its row as the file holds them; the row must read exactly as the row
@@ -366,6 +371,79 @@ TEST(Backup, RestoredStringTableIsStoredAsTheVolumeItselfStoresIt)
     const std::string saved = storedStringTable(source, kFirst);
     EXPECT_NE(saved.find("Sichern"), std::string::npos) << saved;
     EXPECT_EQ(storedStringTable(target, kFirst), saved);
+}
+
+// Volumes of several language sets restored together: each takes the languages, in memory and in its row,
+// that it takes when it is restored alone, whether its language fragment repeats an earlier volume's, differs
+// only in its default, names a language the catalogue lacks, stands after its strings or is missing.
+TEST(Backup, RestoredVolumesEachTakeTheLanguagesOfTheirOwnElement)
+{
+    struct Case {
+        const char16_t* guid;
+        const char* languages;  // the volume's language elements in the file
+        const char* expected;   // its languages once restored
+    };
+    const Case cases[] = {
+        {u"{00000001-0000-4000-8000-000000000000}",
+         "<VOCARY:Language LangID=\"9\" Default=\"True\"/><VOCARY:Language LangID=\"7\"/>", "L9 L7 default 9"},
+        {u"{00000002-0000-4000-8000-000000000000}",
+         "<VOCARY:Language LangID=\"9\"/><VOCARY:Language LangID=\"7\" Default=\"True\"/>", "L9 L7 default 7"},
+        {u"{00000003-0000-4000-8000-000000000000}",
+         "<VOCARY:Language LangID=\"9\" Default=\"True\"/><VOCARY:Language LangID=\"7\"/>", "L9 L7 default 9"},
+        {u"{00000004-0000-4000-8000-000000000000}",
+         "<VOCARY:Language LangID=\"12\" Default=\"True\"/><VOCARY:Language LangID=\"99999\"/>",
+         "L12 default 12"},
+        {u"{00000005-0000-4000-8000-000000000000}", "", "L9 default 9"},
+        {u"{00000006-0000-4000-8000-000000000000}", "after", "L7 default 7"},
+    };
+    Workspace source;
+    const std::u16string file = source.file("mixed.vbk");
+    std::string text = "<?xml version=\"1.0\"?>\n<VocaryBackup xmlns:VOCARY=\"urn:quorvane:kelbvocary\" Name=\"Mixed\" "
+                       "Description=\"\" Time=\"2024-03-05 14:30:00\">";
+    const std::string strings = "<TranslateString NativeString=\"Open\"><VOCARY:Text LangID=\"7\">Offen</VOCARY:Text>"
+                                "</TranslateString>";
+    const std::string german = "<VOCARY:Language LangID=\"7\" Default=\"True\"/>";
+    for (const Case& c : cases) {
+        const bool after = std::string(c.languages) == "after";
+        text += "\n<Volume GUID=\"" + narrow(c.guid) + "\" Name=\"" + narrow(c.guid).substr(1, 8) +
+                "\" Description=\"\">" + (after ? strings + german : c.languages + strings) + "</Volume>";
+    }
+    writeFile(file, text + "\n</VocaryBackup>\n");
+    const auto described = [](const Ref<Volume>& vol) {
+        return vol ? languagesOf(vol) + " default " + std::to_string(vol->get_VocaryOwner()->get_Default())
+                   : std::string("<none>");
+    };
+
+    Workspace together;
+    onFreshThread([&] {
+        Ref<VocarySrvHelper> helper = openService(together);
+        Ref<Volumes> all = com::make<Volumes>();
+        for (const Case& c : cases)
+            all->Insert(choiceOf({c.guid})->get_Item(com::Variant(int32_t(1))));
+        ASSERT_TRUE(helper->Restore(file, all));
+        for (const Case& c : cases)
+            EXPECT_EQ(described(helper->get_SystemVolumes()->get_Item(com::Variant(std::u16string(c.guid)))),
+                      c.expected)
+                << narrow(c.guid);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.guid));
+        Workspace alone;
+        onFreshThread([&] {
+            Ref<VocarySrvHelper> helper = openService(alone);
+            ASSERT_TRUE(helper->Restore(file, choiceOf({c.guid})));
+            EXPECT_EQ(described(helper->get_SystemVolumes()->get_Item(com::Variant(std::u16string(c.guid)))),
+                      c.expected);
+        });
+        // The rows hold the same languages, byte for byte, and a later start reads them back.
+        EXPECT_EQ(storedColumn(together, "Languages", c.guid), storedColumn(alone, "Languages", c.guid));
+        EXPECT_EQ(storedStringTable(together, c.guid), storedStringTable(alone, c.guid));
+        onFreshThread([&] {
+            Ref<VocarySrvHelper> helper = openService(together);
+            EXPECT_EQ(described(helper->get_SystemVolumes()->get_Item(com::Variant(std::u16string(c.guid)))),
+                      c.expected);
+        });
+    }
 }
 
 TEST(Backup, RestoreOfANewVolumeThatCannotBeStoredWholeLeavesNoRowAndSaysWhy)

@@ -152,14 +152,28 @@ TEST_F(TableTest, RemovingAString)
     });
 }
 
+// The string hears its text's change before the text's own subscribers; a text that outlives its string
+// announces to its own subscribers only.
 TEST_F(TableTest, ChangingATextAnnouncesAnUpdate)
 {
     run([&] {
         auto s = newString(u"Open");
         table->Add(s);
         log.clear();
-        s->get_VocaryText()->put_Text(com::Variant(kEnglish), u"Open");
-        EXPECT_EQ(log, EventLog{"Open UPDATE"});
+        com::Ref<KelbVocary::VocaryText> text = s->get_VocaryText();
+        com::ScopedConnection heard =
+            text->Changed.connect([&](com::Ref<KelbVocary::Language>, std::u16string value) {
+                log.push_back("text " + srvtest::text(value));
+            });
+        text->put_Text(com::Variant(kEnglish), u"Open");
+        EXPECT_EQ(log, (EventLog{"Open UPDATE", "text Open"}));
+
+        log.clear();
+        table->Remove(com::Variant(u"Open"));
+        s.reset();
+        log.clear();
+        text->put_Text(com::Variant(kGerman), u"Offen");
+        EXPECT_EQ(log, EventLog{"text Offen"});
     });
 }
 

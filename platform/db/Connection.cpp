@@ -146,15 +146,9 @@ com::Ref<Recordset> Connection::Execute(std::u16string_view commandText, const P
 int32_t Connection::ExecuteTexts(std::u16string_view commandText, std::span<const std::string_view> values)
 {
     sqlite3* db = handle();
-    auto [at, isNew] = kept_.try_emplace(std::u16string(commandText));
-    if (isNew) {
-        try {
-            at->second = std::make_unique<Statement>(db, commandText);
-        } catch (...) {
-            kept_.erase(at);
-            throw;
-        }
-    }
+    auto at = kept_.find(commandText);
+    if (at == kept_.end())
+        at = kept_.emplace(std::u16string(commandText), std::make_unique<Statement>(db, commandText)).first;
     Statement& statement = *at->second;
     // Ready for the next run however this one ends; the bound texts are the caller's, valid only now.
     struct ResetAfterRun {

@@ -5,6 +5,7 @@
 #include "platform/db/Statement.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -65,7 +66,13 @@ private:
     sqlite3* handle_ = nullptr;
     std::u16string dataSource_;
     int32_t transactionLevel_ = 0;
-    std::unordered_map<std::u16string, std::unique_ptr<Statement>> kept_;  // by their command text
+    // The kept statements by their command text, found by the text as the caller gives it, without a copy of
+    // the text per run.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view text) const noexcept { return std::hash<std::u16string_view>{}(text); }
+    };
+    std::unordered_map<std::u16string, std::unique_ptr<Statement>, TextHash, std::equal_to<>> kept_;
 };
 
 } // namespace db

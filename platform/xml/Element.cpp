@@ -97,10 +97,12 @@ Element Element::removeChild(const Element& child) {
 
 NodeList Element::selectNodes(std::u16string_view name) const {
   pugi::xml_node node = checkedNode();
-  std::string wanted = detail::toUtf8(name);
+  const std::string wanted = detail::toUtf8(name);
   NodeList found;
+  // Each name is compared as stored, without measuring it first: an element may have many children of
+  // another name (a volume has one per string beside its few languages).
   for (pugi::xml_node child : node.children()) {
-    if (child.type() == pugi::node_element && wanted == child.name())
+    if (child.type() == pugi::node_element && ElementView::sameName(child.name(), wanted))
       found.push_back(wrap(child));
   }
   return found;
@@ -108,9 +110,9 @@ NodeList Element::selectNodes(std::u16string_view name) const {
 
 Element Element::selectSingleNode(std::u16string_view name) const {
   pugi::xml_node node = checkedNode();
-  std::string wanted = detail::toUtf8(name);
+  const std::string wanted = detail::toUtf8(name);
   for (pugi::xml_node child : node.children()) {
-    if (child.type() == pugi::node_element && wanted == child.name())
+    if (child.type() == pugi::node_element && ElementView::sameName(child.name(), wanted))
       return wrap(child);
   }
   return {};
