@@ -82,6 +82,7 @@ void BackupFrm::btnOK_Click()
     } catch (const std::exception& e) {
         why = com::fromUtf8(e.what());
     }
+    progress.finish();
     if (progress.stopped())
         return;  // the dialog stays open, nothing written
     if (!written) {

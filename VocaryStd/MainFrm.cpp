@@ -444,6 +444,7 @@ bool MainFrm::SaveAll()
     WorkProgress progress(this, u"Save", u"Saving:", unsaved.size() + 2, WorkProgress::Stopping::Offered);
     std::u16string failures;
     const bool finished = SaveChangedVolumes(unsaved, progress, failures) && SaveFolderProfiles(progress, failures);
+    progress.finish();
     if (failures.empty())
         return finished;
     MsgBoxT(TranslateStudioText(u"Not everything could be saved; what failed stays unsaved:") + failures,

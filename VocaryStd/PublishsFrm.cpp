@@ -16,7 +16,9 @@ void PublishPackage(VocarySrv::Package& package, com::Object* translator, QWidge
 {
     // Stopped at a volume nothing is written; stopped at a file, the files before it are whole.
     WorkProgress progress(parent, u"Publish", u"Publishing:", 0, WorkProgress::Stopping::Offered);
-    if (package.Publish(progress.report())) {
+    const bool published = package.Publish(progress.report());
+    progress.finish();
+    if (published) {
         MsgBoxT(u"Publish OK!", qtp::mb::Information, u"Information", translator);
         return;
     }

@@ -136,6 +136,7 @@ void RestoreFrm::btnOK_Click()
     } catch (const std::exception& e) {
         why = com::fromUtf8(e.what());
     }
+    progress.finish();
     if (restored && progress.stopped())
         MsgBoxT(u"Restore stopped.", qtp::mb::Information, u"Information", translator());
     else if (restored)

@@ -76,6 +76,13 @@ VocarySrv::StepReport WorkProgress::report()
     return [this](size_t step, size_t steps, std::u16string_view name) { return this->step(step, steps, name); };
 }
 
+void WorkProgress::finish()
+{
+    // A reset stops the clock that shows the dialog after its wait; the dialog closes only by itself.
+    dialog_->reset();
+    dialog_->hide();
+}
+
 void WorkProgress::setShowAfter(std::chrono::milliseconds wait) { showAfter() = wait; }
 
 void WorkProgress::setWatcher(std::function<void(WorkProgress&)> watcher) { VocaryStd::watcher() = std::move(watcher); }

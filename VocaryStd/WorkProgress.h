@@ -35,6 +35,9 @@ public:
     bool step(size_t step, size_t steps, std::u16string_view name);
     // The form the service takes.
     VocarySrv::StepReport report();
+    // The work has ended: the dialog goes, and does not show later. Called before the outcome is told, as
+    // the dialog would otherwise show itself, finished, over the message once its wait is over.
+    void finish();
 
     // True once a step was refused: the work ended before its end.
     bool stopped() const { return stopped_; }

@@ -12,6 +12,7 @@
 #include "VocaryStd/RestoreFrm.h"
 #include "VocaryStd/ToolList.h"
 #include "VocaryStd/ToolsFrm.h"
+#include "VocaryStd/WorkProgress.h"
 #include "VocarySrv/SetFolder.h"
 #include "VocarySrv/SetItem.h"
 #include "VocarySrv/TranslateString.h"
@@ -23,12 +24,15 @@
 #include "VocaryUI/VolumeCheckList.h"
 #include "common/KelbListView/KelbListView.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -415,6 +419,47 @@ TEST_F(ToolsTest, ABackupShowsItsStepsAndWritesNothingWhenCancelled)
     EXPECT_TRUE(studiotest::messages(script).empty());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(std::filesystem::exists(com::toUtf8(path)));
+}
+
+// The progress of a finished backup or restore is gone when the outcome is told, and does not show later
+// over it once its wait is over.
+TEST_F(ToolsTest, TheProgressIsGoneWhenTheOutcomeIsTold)
+{
+    auto forms = storedVolume(u"Forms", {u"Open"});
+    std::vector<std::u16string> progressShownWith;
+    script.onMsgBox = [&](const qtp::ScriptedPrompt::Record& box) {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible())
+                progressShownWith.push_back(box.text);
+        }
+    };
+    {
+        studiotest::ProgressSteps steps;  // the progress shows at once
+        VocaryStd::BackupFrm backup(main.get());
+        tick(*backup.List, forms);
+        answerBackupInfo(backupFile("forms.vbk"));
+        backup.btnOK->click();
+        ASSERT_EQ(studiotest::messages(script), std::vector<std::u16string>{u"Backup OK!"});
+        ASSERT_EQ(steps.shown.size(), 2u);
+
+        script.records.clear();
+        VocaryStd::RestoreFrm restore(main.get());
+        choose(restore, backupFile("forms.vbk"));
+        script.records.clear();
+        restore.btnOK->click();
+        ASSERT_EQ(studiotest::messages(script), std::vector<std::u16string>{u"Restore OK!"});
+    }
+    EXPECT_EQ(progressShownWith, std::vector<std::u16string>{});
+
+    // Work that ends before the progress shows: its wait runs out while the outcome is told.
+    VocaryStd::WorkProgress::setShowAfter(std::chrono::milliseconds(20));
+    VocaryStd::WorkProgress progress(main.get(), u"Backup", u"Backing up:", 1,
+                                     VocaryStd::WorkProgress::Stopping::Offered);
+    ASSERT_TRUE(progress.step(u"Forms"));
+    progress.finish();
+    QTest::qWait(100);
+    VocaryStd::WorkProgress::setShowAfter(VocaryStd::WorkProgress::kShowAfter);
+    EXPECT_FALSE(progress.dialog()->isVisible());
 }
 
 // A restore shows each volume it restores; cancelled, the volumes before stay restored, the rest untouched,

@@ -166,6 +166,8 @@ std::u16string ScriptedPrompt::nextText()
 int ScriptedPrompt::MsgBox(const std::u16string& prompt, int buttons, const std::u16string& title)
 {
     records.push_back({Kind::MsgBox, prompt, title, buttons});
+    if (onMsgBox)
+        onMsgBox(records.back());
     if (msgBoxAnswers.empty())
         return mb::OK;
     const int answer = msgBoxAnswers.front();

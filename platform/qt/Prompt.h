@@ -110,6 +110,9 @@ public:
     std::deque<ModalHandler> modalHandlers;
     std::vector<Record> records;
     std::u16string clipboard;
+    // Called with each message box's record before it is answered, as the box would show: a test may look
+    // at the windows shown beside it.
+    std::function<void(const Record&)> onMsgBox;
     bool helpViewer = true;   // whether the desktop has a viewer that opens help files
 
     int MsgBox(const std::u16string& prompt, int buttons, const std::u16string& title) override;
