@@ -115,7 +115,13 @@ std::u16string codePageOf(int32_t langID)
 
 std::span<const CatalogueRow> catalogueRows() { return kRows; }
 
-std::u16string keyOfLangID(int32_t langID) { return u"L" + decimal(langID); }
+std::u16string keyOfLangID(int32_t langID)
+{
+    // Appended rather than `u"L" + ...`, which g++ 12 at -O3 warns about wrongly (-Wrestrict).
+    std::u16string key(1, u'L');
+    key += decimal(langID);
+    return key;
+}
 
 std::u16string foldKey(std::u16string_view key)
 {

@@ -508,8 +508,10 @@ bool MainFrm::QueryUnload()
     if (unsaved.empty())
         return true;
     std::u16string names;
-    for (const com::Ref<VocarySrv::Volume>& volume : unsaved)
-        names += u"\n" + volume->get_Name();
+    for (const com::Ref<VocarySrv::Volume>& volume : unsaved) {
+        names += u'\n';
+        names += volume->get_Name();
+    }
     const std::u16string question =
         TranslateStudioText(u"These volumes have changes that are not saved. Save them before closing?");
     const int answer =

@@ -16,7 +16,13 @@ std::u16string decimalForm(uint16_t id)
     return widened(digits, result.ptr);
 }
 
-std::u16string keyForm(uint16_t id) { return u"L" + decimalForm(id); }
+std::u16string keyForm(uint16_t id)
+{
+    // Appended rather than `u"L" + ...`, which g++ 12 at -O3 warns about wrongly (-Wrestrict).
+    std::u16string key(1, u'L');
+    key += decimalForm(id);
+    return key;
+}
 
 std::u16string hexForm(uint16_t id)
 {
