@@ -22,6 +22,13 @@ com::Variant cut(std::u16string_view s)
     return com::Variant(ProjectDatabase::cutToLength(s));
 }
 
+// Where a faulty value lies, as the errors about stored rows name it.
+std::u16string cellName(std::u16string_view table, std::u16string_view row, std::u16string_view column)
+{
+    return u"table \"" + std::u16string(table) + u"\", row " + std::u16string(row) + u", column \"" +
+           std::u16string(column) + u"\"";
+}
+
 // A value read from a text column. Binary data there (written by another program, or damaged) cannot be
 // read as text: the error names the table, the row and the column, so that the row can be found and mended.
 com::Variant textField(const com::Variant& value, std::u16string_view table, std::u16string_view row,
@@ -29,8 +36,7 @@ com::Variant textField(const com::Variant& value, std::u16string_view table, std
 {
     if (value.deref().isArray())
         com::raise(com::err::TypeMismatch,
-                   u"Type mismatch: table \"" + std::u16string(table) + u"\", row " + std::u16string(row) +
-                       u", column \"" + std::u16string(column) + u"\" holds binary data where text belongs",
+                   u"Type mismatch: " + cellName(table, row, column) + u" holds binary data where text belongs",
                    u"VocarySrv");
     return value;
 }
@@ -111,8 +117,7 @@ std::u16string ProjectDatabase::nameText(const com::Variant& value, std::u16stri
 {
     if (value.deref().isNull())
         com::raise(com::err::InvalidUseOfNull,
-                   u"Invalid use of Null: table \"" + std::u16string(table) + u"\", row " + std::u16string(row) +
-                       u", column \"" + std::u16string(column) + u"\" holds no name",
+                   u"Invalid use of Null: " + cellName(table, row, column) + u" holds no name",
                    u"VocarySrv");
     return value.toString();
 }
