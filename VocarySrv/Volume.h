@@ -107,6 +107,8 @@ public:
     }
     // The GUID as held, without making one.
     const std::u16string& guidField() const { return guid_; }
+    // The name, without a copy.
+    const std::u16string& nameField() const { return name_; }
 
     com::Event<std::u16string> Changed{this, tlb::VolumeEvent::Changed};
     com::Event<com::Ref<KelbVocary::Language>, std::u16string> LanguageChanged{this,

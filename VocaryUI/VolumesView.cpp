@@ -240,7 +240,7 @@ void VolumesView::insertNode(const com::Ref<com::Object>& obj)
         Tree->PutNode(parent, std::move(takenNode_));
         formatVolumeNode(node, *vol, guid);
     } else {
-        TreeNode* node = Tree->AddLabelledNode(parent, guid, volumeLabel(vol->get_Name(), guid), u"Volume");
+        TreeNode* node = Tree->AddLabelledNode(parent, guid, volumeLabel(vol->nameField(), guid), u"Volume");
         node->Tag = com::Variant(obj);
     }
 }
@@ -259,7 +259,7 @@ QString VolumesView::volumeLabel(std::u16string_view name, std::u16string_view g
 
 void VolumesView::formatVolumeNode(TreeNode* node, Volume& vol, std::u16string_view guid)
 {
-    const std::u16string name = vol.get_Name();
+    const std::u16string& name = vol.nameField();
     // A moved node mostly shows its volume as it is already.
     const QString shown = node->text(0);
     const QStringView label(shown);
