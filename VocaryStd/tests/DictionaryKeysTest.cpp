@@ -14,6 +14,7 @@
 #include "VocaryStd/ProjectFrm.h"
 #include "VocaryStd/PublishsFrm.h"
 #include "VocaryStd/RestoreFrm.h"
+#include "VocaryStd/Studio.h"
 #include "VocaryStd/TipFrm.h"
 #include "VocaryStd/VolumeFrm.h"
 #include "VocaryStd/VolumeStringFrm.h"
@@ -79,6 +80,9 @@ TEST_F(DictionaryKeysTest, EveryKeyTheStudioLooksUpIsInTheEnglishDictionary)
         VocaryStd::ProjectFrm project(main.get());
         VocaryStd::PackageFrm package(main.get());
         VocaryStd::PublishsFrm publishs(main.get());
+        // A desktop without a help viewer is told where the help is.
+        script.helpViewer = false;
+        VocaryStd::ShowHelp();
     }
     VocaryXWrapper::setFindObserver(nullptr);
 
