@@ -230,11 +230,8 @@ bool Package::Publish(const StepReport& report)
         else if (written < targets.size())
             publishFailure_ = languageNames[written] + u": " + com::fromUtf8(why);
         return written == targets.size() && named;
-    } catch (const com::Error& e) {
-        publishFailure_ = e.description();
-        return false;
     } catch (const std::exception& e) {
-        publishFailure_ = com::fromUtf8(e.what());
+        publishFailure_ = com::descriptionOf(e);
         return false;
     }
 }

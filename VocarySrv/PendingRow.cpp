@@ -19,10 +19,8 @@ bool PendingRow::commit(std::u16string* why) noexcept
         recordset->Close();
         return true;
     } catch (const std::exception& e) {
-        if (why) {
-            const auto* error = dynamic_cast<const com::Error*>(&e);
-            *why = error ? error->description() : com::fromUtf8(e.what());
-        }
+        if (why)
+            *why = com::descriptionOf(e);
         recordset->CancelUpdate();
         recordset->Close();
         return false;

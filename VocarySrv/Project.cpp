@@ -184,7 +184,7 @@ bool Project::read(std::vector<SkippedRow>* skipped)
         } catch (const std::exception& e) {
             if (!skipped)
                 throw;
-            skipped->push_back({skippedRowName(u"package", packageRow), reasonOf(e)});
+            skipped->push_back({skippedRowName(u"package", packageRow), com::descriptionOf(e)});
         }
     }
     loading_ = false;

@@ -90,13 +90,6 @@ std::u16string skippedRowName(std::u16string_view table, const ListedRow& row)
     return std::u16string(table) + u" \"" + row.guid.str() + u"\"";
 }
 
-std::u16string reasonOf(const std::exception& e)
-{
-    if (const auto* error = dynamic_cast<const com::Error*>(&e))
-        return error->description();
-    return com::fromUtf8(e.what());
-}
-
 ProjectDatabase ProjectDatabase::forThread()
 {
     return ProjectDatabase(ThreadState::current().connection());

@@ -67,8 +67,6 @@ struct SkippedRow {
 
 // How a skipped row is named: its table and its GUID, or its number where the GUID cannot be read.
 std::u16string skippedRowName(std::u16string_view table, const ListedRow& row);
-// What an error says: a service error's description, or the text of any other.
-std::u16string reasonOf(const std::exception& e);
 
 class ProjectDatabase {
 public:

@@ -3,6 +3,7 @@
 #include "KelbVocary/Errors.h"
 #include "VocarySrv/ProjectDatabase.h"
 #include "VocarySrv/UniqueID.h"
+#include "platform/com/Error.h"
 
 #include <exception>
 
@@ -115,7 +116,7 @@ void Projects::Load()
             prj->QuerySkipping(skipped_);
             AddProject(prj);
         } catch (const std::exception& e) {
-            skipped_.push_back({skippedRowName(u"project", row), reasonOf(e)});
+            skipped_.push_back({skippedRowName(u"project", row), com::descriptionOf(e)});
         }
     }
 }

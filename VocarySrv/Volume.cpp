@@ -247,10 +247,8 @@ void Volume::storeWhole(const std::function<std::string_view()>& languages,
         try {
             // One statement: the row is written whole or not at all.
             ProjectDatabase::forThread().volumeInsert(guid_, name_, description_, languages(), strings());
-        } catch (const com::Error& e) {
-            why = e.description();
         } catch (const std::exception& e) {
-            why = com::fromUtf8(e.what());
+            why = com::descriptionOf(e);
         }
     }
     if (!why.empty())

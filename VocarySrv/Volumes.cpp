@@ -5,6 +5,7 @@
 #include "VocarySrv/ProjectDatabase.h"
 #include "VocarySrv/UniqueID.h"
 #include "common/KelbID/KelbID.h"
+#include "platform/com/Error.h"
 
 #include <algorithm>
 #include <exception>
@@ -129,7 +130,7 @@ void Volumes::Load()
             vol->Query();
             AddVolume(vol);
         } catch (const std::exception& e) {
-            skipped_.push_back({skippedRowName(u"Volume", row), reasonOf(e)});
+            skipped_.push_back({skippedRowName(u"Volume", row), com::descriptionOf(e)});
             if (!row.unreadable && row.guid.isString())
                 skippedGUIDs_.push_back(row.guid.str());
         }

@@ -48,9 +48,7 @@ std::u16string InputBoxT(const std::u16string& prompt, const std::u16string& tit
 void reportError(QWidget* form, const std::exception& error)
 {
     try {
-        const auto* automation = dynamic_cast<const com::Error*>(&error);
-        const std::u16string text = automation ? automation->description() : com::fromUtf8(error.what());
-        qtp::prompts().MsgBox(text, qtp::mb::OKOnly | qtp::mb::Critical,
+        qtp::prompts().MsgBox(com::descriptionOf(error), qtp::mb::OKOnly | qtp::mb::Critical,
                               form ? form->windowTitle().toStdU16String() : std::u16string());
     } catch (...) {
         // Nothing is left to report to.

@@ -214,10 +214,7 @@ bool SaveConfig()
         XmlCfg::SaveFile(file);
         return true;
     } catch (const std::exception& e) {
-        std::u16string reason = com::fromUtf8(e.what());
-        if (const auto* error = dynamic_cast<const com::Error*>(&e))
-            reason = error->description();
-        MsgBoxT(TranslateStudioText(u"The configuration could not be saved.") + u"\n" + reason,
+        MsgBoxT(TranslateStudioText(u"The configuration could not be saved.") + u"\n" + com::descriptionOf(e),
                 qtp::mb::Exclamation, u"Vocary Studio", nullptr);
         return false;
     }

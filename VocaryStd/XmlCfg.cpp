@@ -1,6 +1,7 @@
 #include "VocaryStd/XmlCfg.h"
 
 #include "platform/com/Error.h"
+#include "platform/fs/Files.h"
 #include "platform/xml/Error.h"
 
 #include <exception>
@@ -40,8 +41,7 @@ bool LoadFile(const std::u16string& path)
     if (document.load(path) && document.get_documentElement())
         return true;
     document.loadXML(kEmptyConfiguration);
-    std::error_code ignored;
-    return !std::filesystem::is_regular_file(std::filesystem::path(com::toUtf8(path)), ignored);
+    return !fs::isFile(com::toUtf8(path));
 }
 
 std::u16string KeepDamagedFile(const std::u16string& path)
