@@ -29,6 +29,17 @@ std::u16string quotedPath(const std::u16string& path)
     raiseError(number, std::move(description));
 }
 
+// Runs a statement that returns no rows to its end; how many rows it changed. sqlite3_changes() keeps the
+// count of the last statement that changed rows, which may be an earlier one; the total tells whether this
+// statement changed any.
+int32_t runToEnd(sqlite3* db, Statement& statement)
+{
+    const int64_t before = sqlite3_total_changes64(db);
+    while (statement.step()) {
+    }
+    return sqlite3_total_changes64(db) == before ? 0 : int32_t(sqlite3_changes64(db));
+}
+
 } // namespace
 
 Connection::~Connection()
@@ -133,13 +144,9 @@ com::Ref<Recordset> Connection::Execute(std::u16string_view commandText, const P
         return result;
     }
 
-    // sqlite3_changes() keeps the count of the last statement that changed rows, which may be an
-    // earlier one; the total tells whether this statement changed any.
-    int64_t before = sqlite3_total_changes64(db);
-    while (statement.step()) {
-    }
+    const int32_t changed = runToEnd(db, statement);
     if (recordsAffected)
-        *recordsAffected = sqlite3_total_changes64(db) == before ? 0 : int32_t(sqlite3_changes64(db));
+        *recordsAffected = changed;
     return result;
 }
 
@@ -156,10 +163,7 @@ int32_t Connection::ExecuteTexts(std::u16string_view commandText, std::span<cons
         ~ResetAfterRun() { statement.reset(); }
     } resetAfterRun{statement};
     statement.bindTexts(values);
-    int64_t before = sqlite3_total_changes64(db);
-    while (statement.step()) {
-    }
-    return sqlite3_total_changes64(db) == before ? 0 : int32_t(sqlite3_changes64(db));
+    return runToEnd(db, statement);
 }
 
 void Connection::runFixed(const char16_t* text)
