@@ -180,7 +180,7 @@ void TransTable::fillRow(ListItem* row, const com::Ref<VocarySrv::TranslateStrin
 {
     // A refreshed row mostly shows what it showed (a key typed changes one cell): only the cells that
     // differ are written. The row is the one found under the string's id, so its key stays as it is.
-    List->FormatRow(row, row->Key(), str->nativeString(), kStringKey);
+    List->SetSubItem(row, 0, QStringView(str->nativeString()));
     forEachText(*str, [&](int column, QStringView text) { List->SetSubItem(row, column, text); });
 }
 
@@ -242,7 +242,7 @@ void TransTable::List_AfterLabelEdit(ListItem* row, const std::u16string& text)
         return;
     str->put_NativeString(text);
     if (List->Find(str->get_UniqueID()) == row)
-        List->FormatRow(row, row->Key(), str->nativeString(), kStringKey);
+        List->SetSubItem(row, 0, QStringView(str->nativeString()));
 }
 
 void TransTable::oVolume_LanguageChanged(const com::Ref<KelbVocary::Language>& l, const std::u16string& method)
