@@ -78,14 +78,6 @@ Element Element::appendChild(const Element& child) {
   return wrap(moved);
 }
 
-Element Element::appendCopy(const Element& source) {
-  pugi::xml_node node = checkedNode();
-  pugi::xml_node copy = node.append_copy(source.checkedNode());
-  if (!copy)
-    throw Error("appendCopy: the node cannot be copied here");
-  return wrap(copy);
-}
-
 Element Element::removeChild(const Element& child) {
   pugi::xml_node node = checkedNode();
   pugi::xml_node removing = child.checkedNode();

@@ -50,10 +50,6 @@ public:
   // element or holds it, or belongs to another document.
   Element appendChild(const Element& child);
 
-  // Appends a deep copy of `source`, which may belong to another document, to
-  // the end of this element's children and returns the copy.
-  Element appendCopy(const Element& source);
-
   // Takes `child` out of the tree and returns it; it stays usable and may be
   // appended again. Throws xml::Error when `child` is not a child of this element.
   Element removeChild(const Element& child);

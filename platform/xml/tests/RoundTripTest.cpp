@@ -129,9 +129,9 @@ TEST(RoundTripTest, WrittenFormIsPlainAndExact) {
             u"<Root><Item Value=\"a&#13;&#10;b&#9;&quot;&lt;&amp;&gt;&quot;\">a&#13;\nb\t\"&lt;&amp;&gt;\"</Item></Root>\n");
 }
 
-// An element written alone, straight from its tree, reads as the same element copied into a document of
-// its own and written there; the document's UTF-8 text is its `xml` text.
-TEST(RoundTripTest, AnElementWrittenAloneIsWrittenAsItsCopy) {
+// An element written alone, straight from its tree, reads as it does in its document written whole (the
+// document holds it alone under its root); the document's UTF-8 text is its `xml` text.
+TEST(RoundTripTest, AnElementWrittenAloneIsWrittenAsInItsDocument) {
   for (const AwkwardText& c : kTexts) {
     SCOPED_TRACE(c.label);
     xml::Document source = makeDocument(c.text);
@@ -140,11 +140,8 @@ TEST(RoundTripTest, AnElementWrittenAloneIsWrittenAsItsCopy) {
     item.view().appendXml(alone);
     alone += "</Root>\n";
 
-    xml::Document copy;
-    ASSERT_TRUE(copy.loadXML(u"<Root/>"));
-    copy.get_documentElement().appendCopy(item);
-    EXPECT_EQ(alone, copy.xmlUtf8());
-    EXPECT_EQ(xml::detail::toUtf16(alone), copy.get_xml());
+    EXPECT_EQ(alone, source.xmlUtf8());
+    EXPECT_EQ(xml::detail::toUtf16(alone), source.get_xml());
   }
 }
 
