@@ -2,6 +2,8 @@
 
 #include "VocarySpy/AppProcesses.h"
 
+#include <set>
+
 namespace VocarySpy {
 
 Module& Module::instance()
@@ -94,9 +96,28 @@ void Module::connectionClosed(uint64_t connection)
     auto list = std::move(found->second.list);
     byConnection_.erase(found);
     // The registry is released, if it is idle now, once for all of them rather than after each.
-    for (const auto& w : list)
-        if (com::Ref<AppProcess> p = w.lock(); p && p->get_Active())
+    std::set<pid_t> peers;
+    for (const auto& w : list) {
+        com::Ref<AppProcess> p = w.lock();
+        if (!p)
+            continue;
+        peers.insert(p->ownerProcess());
+        if (p->get_Active())
             p->end();
+    }
+    // A server outlives the many hosts that come and go: a peer process keeps an entry only while it has
+    // an active process.
+    for (pid_t peer : peers) {
+        auto tracked = byPeerProcess_.find(peer);
+        if (tracked == byPeerProcess_.end())
+            continue;
+        std::erase_if(tracked->second.list, [](const com::WeakRef<AppProcess>& w) {
+            com::Ref<AppProcess> p = w.lock();
+            return !p || !p->get_Active();
+        });
+        if (tracked->second.list.empty())
+            byPeerProcess_.erase(tracked);
+    }
     releaseRegistryIfIdle();
 }
 

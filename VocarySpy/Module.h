@@ -38,8 +38,11 @@ public:
     void objectMade(pid_t peerProcess) { ++objects_[peerProcess]; }
     void objectGone(pid_t peerProcess);
     size_t objectsOf(pid_t peerProcess) const;
-    // A peer's connection ended: its processes become inactive, so crashed hosts do not stay active.
+    // A peer's connection ended: its processes become inactive, so crashed hosts do not stay active. A
+    // peer process left with no active process is forgotten.
     void connectionClosed(uint64_t connection);
+    // The peer processes that have active processes, or had them when their last connection ended.
+    size_t trackedPeerProcesses() const { return byPeerProcess_.size(); }
 
 private:
     struct Tracked {

@@ -326,6 +326,27 @@ TEST_F(Registry, APeerProcessRegistersABoundedNumberOfProcesses)
     EXPECT_EQ(errorOf([] { AppProcess::create(); }), 7);
 }
 
+// A server outlives many hosts: a peer process is forgotten once its connections have ended, and not
+// while another connection of it still has an active process.
+TEST_F(Registry, APeerProcessIsForgottenOnceItsConnectionsHaveEnded)
+{
+    VocarySpy::Module& module = VocarySpy::Module::instance();
+    const size_t before = module.trackedPeerProcesses();
+    const rpc::Peer first{21, 4011, ::getuid()}, second{22, 4011, ::getuid()};
+    std::vector<com::Ref<AppProcess>> made;
+    for (const rpc::Peer& peer : {first, second}) {
+        rpc::CallerScope scope(peer);
+        made.push_back(AppProcess::create());
+    }
+    EXPECT_EQ(module.trackedPeerProcesses(), before + 1);
+    module.connectionClosed(first.connection);
+    EXPECT_EQ(module.trackedPeerProcesses(), before + 1) << "the second connection's process is active";
+    module.connectionClosed(second.connection);
+    EXPECT_EQ(module.trackedPeerProcesses(), before);
+    EXPECT_FALSE(made[0]->get_Active());
+    EXPECT_FALSE(made[1]->get_Active());
+}
+
 TEST_F(Registry, APeerProcessHoldsABoundedNumberOfSpyObjects)
 {
     using VocarySpy::limits::kMaxObjectsPerPeerProcess;
