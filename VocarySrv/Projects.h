@@ -43,7 +43,8 @@ public:
     void Clear();
     // Reads every project of the database (with its volumes and packages), the first time only. A project,
     // membership or package row that cannot be read is left out and noted in skippedRows; the others load.
-    // Errors of the database itself reach the caller.
+    // A failure to list the rows reaches the caller; a row whose own reading fails for any reason (a locked
+    // file included) is left out with that reason.
     void Load();
     const std::vector<SkippedRow>& skippedRows() const { return skipped_; }
 

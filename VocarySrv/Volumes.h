@@ -47,7 +47,8 @@ public:
     void Clear();
     // Reads every volume of the database, the first time only. A row that cannot be read as a volume (a
     // GUID that is none, a Null name, binary data where text belongs) is left out and noted in
-    // skippedRows; the others load. Errors of the database itself reach the caller.
+    // skippedRows; the others load. A failure to list the rows reaches the caller; a row whose own reading
+    // fails for any reason (a locked file included) is left out with that reason.
     void Load();
     const std::vector<SkippedRow>& skippedRows() const { return skipped_; }
     // Whether Load left out a row of this GUID (compared as the database compares GUIDs).
