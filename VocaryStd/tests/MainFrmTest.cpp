@@ -17,8 +17,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <functional>
 
@@ -82,25 +80,6 @@ protected:
         string->put_NativeString(u"Unsaved");
         ASSERT_TRUE(volume->get_TranslationTable()->Add(string));
         ASSERT_TRUE(volume->get_DataChanged());
-    }
-
-    // The stored string table of the volume, "<null>" while none was saved.
-    std::string storedTable(const com::Ref<VocarySrv::Volume>& volume) const
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT TranslationTable FROM Volume WHERE GUID = ?", -1, &statement, nullptr);
-        const std::string guid = com::toUtf8(volume->get_GUID());
-        sqlite3_bind_text(statement, 1, guid.c_str(), -1, SQLITE_TRANSIENT);
-        std::string value = "<no row>";
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(statement, 0);
-            value = text ? reinterpret_cast<const char*>(text) : "<null>";
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return value;
     }
 
     std::unique_ptr<MainFrm> main;
@@ -424,7 +403,7 @@ TEST_F(MainFrmTest, ClosingWithUnsavedChangesAsksAndStaysOnCancelOrAFailedSaveAn
     EXPECT_NE(shown[1].find(u"database is locked"), std::u16string::npos);
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(volume->get_DataChanged());
-    EXPECT_EQ(storedTable(volume), "<null>");
+    EXPECT_EQ(storedTable(volume->get_GUID()), "<null>");
 
     execSql("DROP TRIGGER refuse");
     shown = closeAnswering(*main, script, qtp::mb::Yes);
@@ -432,7 +411,7 @@ TEST_F(MainFrmTest, ClosingWithUnsavedChangesAsksAndStaysOnCancelOrAFailedSaveAn
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(main->volumesFrm(), nullptr);
     EXPECT_FALSE(volume->get_DataChanged());
-    EXPECT_NE(storedTable(volume).find("Unsaved"), std::string::npos);
+    EXPECT_NE(storedTable(volume->get_GUID()).find("Unsaved"), std::string::npos);
 }
 
 TEST_F(MainFrmTest, ClosingWithUnsavedChangesAndDiscardingThemClosesWithoutSaving)
@@ -445,7 +424,7 @@ TEST_F(MainFrmTest, ClosingWithUnsavedChangesAndDiscardingThemClosesWithoutSavin
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(main->volumesFrm(), nullptr);
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
-    EXPECT_EQ(storedTable(volume), "<null>");
+    EXPECT_EQ(storedTable(volume->get_GUID()), "<null>");
 }
 
 // F1 and the "Content" tool open the help file; where the desktop has no viewer for it, a message names the

@@ -13,8 +13,6 @@
 
 #include <filesystem>
 
-#include <sqlite3.h>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -142,11 +140,8 @@ TEST_F(StartUpTest, UnreadableRowsAreNamedOnceAndTheOthersLoad)
         "INSERT INTO Volume (GUID, Volume, Description) "
         "VALUES ('{00000000-0000-4000-8000-000000000003}', 'Blob', x'00')",
     };
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
     for (const std::string& statement : planted)
-        ASSERT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statement;
-    sqlite3_close(db);
+        execSql(statement);
 
     ASSERT_EQ(VocaryStd::StartUp(), VocaryStd::StartUpResult::Run);
     const auto shown = studiotest::messages(script);

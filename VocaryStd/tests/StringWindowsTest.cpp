@@ -27,8 +27,6 @@
 #include <QMenu>
 #include <QTest>
 
-#include <sqlite3.h>
-
 namespace {
 
 using Strings = std::vector<std::u16string>;
@@ -152,17 +150,7 @@ TEST_F(StringWindowsTest, TypingInThePaneChangesTheGridAtOnceAndSaveStoresIt)
 
     main->RunTool(QStringLiteral("Save"));
     EXPECT_FALSE(volume->get_DataChanged());
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* query = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT TranslationTable FROM Volume WHERE GUID = ?", -1, &query, nullptr),
-              SQLITE_OK);
-    const std::string guid = com::toUtf8(volume->get_GUID());
-    sqlite3_bind_text(query, 1, guid.c_str(), -1, SQLITE_TRANSIENT);
-    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
-    const std::string stored = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-    sqlite3_finalize(query);
-    sqlite3_close(db);
+    const std::string stored = storedTable(volume->get_GUID());
     EXPECT_NE(stored.find("Öffnen"), std::string::npos) << stored;
 }
 
@@ -344,7 +332,6 @@ TEST_F(StringWindowsTest, TheWindowTranslatesItsToolsAndTheGridHeader)
               QString::fromUtf8("Text hinzufügen"));
 }
 
-} // namespace
 
 // A new string window opens at a size that shows its grid, never as a bare title bar: alone it fills the
 // free area of the main window, beside others it is cascaded below the last one; its language columns are
@@ -565,3 +552,5 @@ TEST_F(WindowMenuTest, TheWindowListNamesEveryWindowChecksTheActiveOneAndActivat
     windowMenu()->hide();
     EXPECT_EQ(listed, 3);
 }
+
+} // namespace

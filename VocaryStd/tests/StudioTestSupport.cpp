@@ -111,6 +111,26 @@ void StudioTest::execSql(const std::string& sql) const
     sqlite3_close(db);
 }
 
+std::string StudioTest::storedTable(const std::u16string& guid) const
+{
+    sqlite3* db = nullptr;
+    std::string value = "<no row>";
+    EXPECT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT TranslationTable FROM Volume WHERE GUID = ?", -1, &statement, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    const std::string key = com::toUtf8(guid);
+    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(statement, 0);
+        value = text ? reinterpret_cast<const char*>(text) : "<null>";
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
 std::unique_ptr<VocaryStd::MainFrm> StudioTest::openStudio()
 {
     if (VocaryStd::StartUp() != VocaryStd::StartUpResult::Run)

@@ -53,6 +53,9 @@ protected:
     // Runs a statement on the studio's database behind the studio's back (a trigger that refuses a write,
     // a row that goes).
     void execSql(const std::string& sql) const;
+    // The string table stored in the row of the volume with this GUID: "<null>" while none was saved,
+    // "<no row>" when the volume has no row.
+    std::string storedTable(const std::u16string& guid) const;
     // Runs the start-up steps and opens the main window (the tip dialog goes through the script).
     std::unique_ptr<VocaryStd::MainFrm> openStudio();
     // Lets posted events arrive.

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include <sqlite3.h>
 
 namespace {
 
@@ -184,10 +183,7 @@ TEST_F(VolumeDialogsTest, AnUpdateThatFailsNamesTheVolumeInTheUsersLanguage)
 {
     VocaryStd::MainFrm main;  // the studio's dictionary and language
     Ref<Volume> vol = storedVolume(u"Alpha");
-    sqlite3* db = nullptr;  // the volume's row goes behind the studio's back
-    ASSERT_EQ(sqlite3_open(file("/Data/VocaryDat.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM Volume", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    execSql("DELETE FROM Volume");  // the volume's row goes behind the studio's back
 
     const struct {
         int langID;
