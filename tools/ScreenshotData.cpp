@@ -1,6 +1,5 @@
 #include "tools/ScreenshotData.h"
 
-#include "VocaryStd/MainFrm.h"
 #include "KelbVocary/Languages.h"
 #include "KelbVocary/ThreadState.h"
 #include "KelbVocary/VocaryText.h"
@@ -163,9 +162,8 @@ com::Ref<VocarySrv::Volume> screenshotStringsVolume()
     return storedSample(kVolumes[0]);
 }
 
-void seedScreenshotData(MainFrm& form)
+void seedScreenshotData()
 {
-    (void)form;
     addSampleStrings(screenshotStringsVolume());
     com::Ref<VocarySrv::SetFolder> root = com::make<VocarySrv::VocarySrvHelper>()->get_SystemVolumesFolder();
     for (const SampleVolume& sample : kVolumes) {

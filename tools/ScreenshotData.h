@@ -7,12 +7,10 @@
 
 namespace VocaryStd {
 
-class MainFrm;
-
 // Stores the sample volumes, projects and package that the database lacks (they keep fixed GUIDs, so a
 // second run adds nothing) and arranges them in folders of the volume and project trees in memory; the
 // folder profiles are not written.
-void seedScreenshotData(MainFrm& form);
+void seedScreenshotData();
 
 // The sample volume whose strings the string window's picture shows; it holds sample strings in English,
 // German and Chinese (in memory: nothing is saved).

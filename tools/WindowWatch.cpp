@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include <poll.h>
 #include <signal.h>
@@ -26,6 +27,19 @@ double secondsSince(Clock::time_point from)
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
+// This process's environment with entry ("NAME=value") in place of the variable of the same name.
+std::vector<std::string> environmentWith(const std::string& entry)
+{
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::vector<std::string> result;
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string_view(*variable).substr(0, name.size()) != name)
+            result.emplace_back(*variable);
+    }
+    result.push_back(entry);
+    return result;
+}
+
 template <class Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
@@ -36,7 +50,7 @@ unsigned internAtom(xcb_connection_t* c, const char* name)
     return reply ? reply->atom : unsigned(XCB_ATOM_NONE);
 }
 
-// The ping asks for no answer of its own; its time field numbers the pings so that answers are told apart.
+// A program that answers this many pings in a row is taken to be up and handling its events.
 constexpr int kPings = 2;
 
 } // namespace
@@ -98,22 +112,20 @@ std::string WindowWatch::titleOf(unsigned window)
 
 void WindowWatch::ping(unsigned window)
 {
-    static uint32_t sent = 0;
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
     event.type = wmProtocols_;
     event.data.data32[0] = netWmPing_;
-    event.data.data32[1] = ++sent;
+    event.data.data32[1] = XCB_CURRENT_TIME;
     event.data.data32[2] = window;
     // Sent with no mask: it goes to the client that made the window.
     xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
     xcb_flush(connection_);
 }
 
-Start WindowWatch::start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                         double timeoutSeconds)
+Start WindowWatch::start(const std::vector<std::string>& argv, double timeoutSeconds)
 {
     Start result;
     if (!connection_ || argv.empty()) {
@@ -124,6 +136,8 @@ Start WindowWatch::start(const std::vector<std::string>& argv, const std::vector
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    // The window is looked for on this display, whatever platform the caller's environment gives Qt.
+    const std::vector<std::string> environment = environmentWith("QT_QPA_PLATFORM=xcb");
     for (const std::string& entry : environment)
         env.push_back(const_cast<char*>(entry.c_str()));
     env.push_back(nullptr);
@@ -182,22 +196,6 @@ Start WindowWatch::start(const std::vector<std::string>& argv, const std::vector
     }
     result.failure = window == 0 ? "showed no window" : "mapped a window but did not answer";
     result.failure += " within " + std::to_string(static_cast<int>(timeoutSeconds)) + " s";
-    return result;
-}
-
-std::vector<std::string> environmentWith(const std::vector<std::string>& entries)
-{
-    std::vector<std::string> result;
-    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-    for (char** variable = environ; *variable; ++variable) {
-        const std::string entry(*variable);
-        bool replaced = false;
-        for (const std::string& given : entries)
-            replaced = replaced || nameOf(given) == nameOf(entry);
-        if (!replaced)
-            result.push_back(entry);
-    }
-    result.insert(result.end(), entries.begin(), entries.end());
     return result;
 }
 

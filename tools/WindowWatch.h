@@ -38,11 +38,10 @@ public:
     bool connected() const { return connection_ != nullptr; }
     const std::string& error() const { return error_; }
 
-    // Starts argv (argv[0] looked up in PATH) with the environment environment ("NAME=value" entries) and
-    // waits up to timeoutSeconds for its first window. A process that ends meanwhile is reaped; one that
-    // is still running is left to the caller (stop()).
-    Start start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                double timeoutSeconds);
+    // Starts argv (argv[0] looked up in PATH) on this display (a Qt program on its X platform, whatever
+    // QT_QPA_PLATFORM says) and waits up to timeoutSeconds for its first window. A process that ends
+    // meanwhile is reaped; one that is still running is left to the caller (stop()).
+    Start start(const std::vector<std::string>& argv, double timeoutSeconds);
 
 private:
     bool belongsTo(unsigned window, pid_t pid);
@@ -54,9 +53,6 @@ private:
     unsigned wmProtocols_ = 0, netWmPing_ = 0, netWmPid_ = 0, netWmName_ = 0, utf8String_ = 0;
     std::string error_;
 };
-
-// This process's environment with the given entries ("NAME=value") put in place of those of the same names.
-std::vector<std::string> environmentWith(const std::vector<std::string>& entries);
 
 // Whether pid is still running after seconds; when it ended, its wait status goes to *status.
 bool staysUp(pid_t pid, double seconds, int* status);

@@ -135,7 +135,6 @@ bool saveSpyPicture(VocaryStd::MainFrm& form, const QDir& into)
     return qtp::windowPicture(form).save(into.filePath(QStringLiteral("VocaryStd-spy.png")));
 }
 
-// The volumes pane with the sample volumes in their folders, every folder open and one volume selected.
 // The projects pane in front of the work space, its sample projects in their folders, every node open.
 bool saveProjectsPicture(VocaryStd::MainFrm& form, const QDir& into)
 {
@@ -146,6 +145,7 @@ bool saveProjectsPicture(VocaryStd::MainFrm& form, const QDir& into)
     return qtp::windowPicture(form).save(into.filePath(QStringLiteral("VocaryStd-projects.png")));
 }
 
+// The volumes pane with the sample volumes in their folders, every folder open and one volume selected.
 bool saveVolumesPicture(VocaryStd::MainFrm& form, const QDir& into)
 {
     VocaryStd::Band* workSpace = form.bar().band(QStringLiteral("WorkSpace"));
@@ -250,7 +250,7 @@ int takeScreenshots(const QString& folder)
     const QDir into(folder);
     VocaryStd::MainFrm form;
     form.resize(1180, 780);
-    VocaryStd::seedScreenshotData(form);
+    VocaryStd::seedScreenshotData();
     form.show();
     int failed = 0;
     for (int langID : {1033, 1031, 2052}) {

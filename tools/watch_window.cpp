@@ -37,7 +37,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "watch-window: %s\n", watch.error().c_str());
         return 2;
     }
-    const windowwatch::Start start = watch.start(program, windowwatch::environmentWith({}), timeout);
+    const windowwatch::Start start = watch.start(program, timeout);
     if (!start.shown) {
         std::fprintf(stderr, "%s: %s\n", name, start.failure.c_str());
         windowwatch::stop(start.pid);
