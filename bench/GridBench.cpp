@@ -8,6 +8,7 @@
 //                 header), against the same floor.
 #include "OffscreenApplication.h"
 #include "Ratios.h"
+#include "SampleVolumes.h"
 
 #include "KelbVocary/Languages.h"
 #include "KelbVocary/ThreadState.h"
@@ -15,7 +16,6 @@
 #include "VocaryUI/VocaryTextEdit.h"
 #include "VocarySrv/TranslateString.h"
 #include "VocarySrv/TranslationTable.h"
-#include "VocarySrv/VocarySrvHelper.h"
 #include "VocarySrv/Volume.h"
 #include "VocaryX/ProcessState.h"
 #include "tools/MakeDatabase.h"
@@ -64,10 +64,10 @@ com::Ref<VocarySrv::Volume> volume()
 {
     static VocarySrv::Volume* made = [] {
         application();
-        const auto folder = bench::makeTemporaryFolder("grid");
-        tools::makeDatabase(folder / "VocaryDat.db");
-        com::make<VocarySrv::VocarySrvHelper>()->put_ConnectionString(u"Data Source=" + u16((folder / "VocaryDat.db").string()) +
-                                                                      u";");
+        // The database's folder goes as the program ends.
+        static const bench::TemporaryFolder folder{"grid"};
+        tools::makeDatabase(folder.path() / "VocaryDat.db");
+        bench::connectTo(folder.path() / "VocaryDat.db");
         auto vol = com::make<VocarySrv::Volume>();
         com::Ref<KelbVocary::Languages> languages = vol->get_VocaryOwner()->get_Languages();
         languages->put_PreserveDefault(false);

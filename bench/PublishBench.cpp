@@ -12,7 +12,6 @@
 #include "VocarySrv/Project.h"
 #include "VocarySrv/TranslateString.h"
 #include "VocarySrv/TranslationTable.h"
-#include "VocarySrv/VocarySrvHelper.h"
 #include "VocarySrv/Volume.h"
 #include "VocarySrv/Volumes.h"
 #include "platform/com/Error.h"
@@ -39,7 +38,6 @@ std::u16string u16(const std::string& s)
 {
     return com::fromUtf8(s);
 }
-
 
 // The generated project, its package and the files it publishes; the folder goes when the program ends.
 struct Corpus {
@@ -72,8 +70,7 @@ Corpus& corpus()
     Corpus& c = *made;
     c.folder = bench::makeTemporaryFolder("publish");
     tools::makeDatabase(c.folder / "VocaryDat.db");
-    auto helper = com::make<VocarySrv::VocarySrvHelper>();
-    helper->put_ConnectionString(u"Data Source=" + u16((c.folder / "VocaryDat.db").string()) + u";");
+    bench::connectTo(c.folder / "VocaryDat.db");
 
     c.project = com::make<VocarySrv::Project>();
     c.project->put_Name(u"Bench");

@@ -7,7 +7,6 @@
 #include "SampleVolumes.h"
 
 #include "VocarySrv/BackupFile.h"
-#include "VocarySrv/VocarySrvHelper.h"
 #include "VocarySrv/Volumes.h"
 #include "tools/MakeDatabase.h"
 
@@ -36,18 +35,12 @@ void fail(const char* what)
     std::exit(1);
 }
 
-void connect(const std::filesystem::path& database)
-{
-    auto helper = com::make<VocarySrv::VocarySrvHelper>();
-    helper->put_ConnectionString(u"Data Source=" + com::fromUtf8(database.string()) + u";");
-}
-
 // Restores every volume of the backup into the database on a thread of its own; the time of the restore.
 double restoreOnce(const std::filesystem::path& backup, const std::filesystem::path& database)
 {
     double seconds = 0;
     std::thread worker([&] {
-        connect(database);
+        bench::connectTo(database);
         VocarySrv::VocaryBackupInfo info;
         com::Ref<VocarySrv::Volumes> volumes;
         if (!VocarySrv::BackupFile::readInfo(com::fromUtf8(backup.string()), info, volumes))
@@ -93,12 +86,10 @@ struct Corpus {
     Corpus()
     {
         std::thread writer([&] {
-            connect(newDatabase());
+            bench::connectTo(newDatabase());
             auto selected = com::make<VocarySrv::Volumes>();
             for (int v = 0; v < kVolumes; ++v) {
-                com::Ref<VocarySrv::Volume> volume = bench::makeSampleVolume(v, kStringsPerVolume);
-                volume->get_GUID();
-                selected->AddVolume(volume);
+                selected->AddVolume(bench::makeSampleVolume(v, kStringsPerVolume));
             }
             VocarySrv::VocaryBackupInfo info{u"Bench", u"Generated volumes", 46000.5};
             if (!VocarySrv::BackupFile::write(selected, com::fromUtf8(backup.string()), info))

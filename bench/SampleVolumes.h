@@ -7,14 +7,23 @@
 #include "KelbVocary/VocaryText.h"
 #include "VocarySrv/TranslateString.h"
 #include "VocarySrv/TranslationTable.h"
+#include "VocarySrv/VocarySrvHelper.h"
 #include "VocarySrv/Volume.h"
 #include "platform/com/Error.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 
 namespace bench {
+
+// Connects the calling thread's service to the project database at database.
+inline void connectTo(const std::filesystem::path& database)
+{
+    com::make<VocarySrv::VocarySrvHelper>()->put_ConnectionString(u"Data Source=" + com::fromUtf8(database.string()) +
+                                                                  u";");
+}
 
 inline constexpr int32_t kSampleLanguages[] = {9, 7, 12};  // English, German, French
 

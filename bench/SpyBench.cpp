@@ -8,13 +8,12 @@
 //                  weighs little.
 // The spy server is the real program, started on first use in a private socket folder.
 #include "Ratios.h"
+#include "SpyServer.h"
 
 #include "interfaces/VocarySpy.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Dispatch.h"
-#include "platform/com/Registry.h"
 #include "platform/rpc/Activator.h"
-#include "platform/rpc/Launcher.h"
 #include "platform/rpc/Protocol.h"
 #include "platform/rpc/Socket.h"
 #include "platform/rpc/Wire.h"
@@ -33,13 +32,10 @@
 #include <chrono>
 #include <csignal>
 #include <poll.h>
-#include <spawn.h>
 #include <thread>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -88,18 +84,7 @@ struct SpyHost {
         }
         folder = pattern;
         rpc::installLocalActivator();
-        rpc::setSocketFolder(folder + "/run");
-        rpc::setLaunchArguments({"--linger-ms", "100"});
-        com::Registry::setPath(folder + "/classes.xml");
-        std::string registry = folder + "/classes.xml";
-        const char* argv[] = {SPY_PROGRAM_PATH, "--regserver", "--registry", registry.c_str(), nullptr};
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawn(&pid, SPY_PROGRAM_PATH, nullptr, nullptr, const_cast<char**>(argv), environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || status != 0) {
-            std::fprintf(stderr, "cannot register %s\n", SPY_PROGRAM_PATH);
-            std::exit(1);
-        }
+        bench::registerSpyServer(folder);
         process = com::createObject(u"VocarySpy.AppProcess");
         com::putProperty(*process, u"ProcessID", com::Variant(int32_t(::getpid())));
         com::putProperty(*process, u"Application", com::Variant(u"SpyBench"));

@@ -7,16 +7,14 @@
 // spy pane, polling as in the studio, with the studio's connections served from the event loop.
 #include "OffscreenApplication.h"
 #include "Ratios.h"
+#include "SpyServer.h"
 
 #include "VocaryStd/SpyFrm.h"
 #include "VocaryStd/SpyView.h"
-#include "platform/com/Registry.h"
 #include "platform/qt/ChannelPumps.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/rpc/Channel.h"
-#include "platform/rpc/Launcher.h"
 #include "platform/rpc/Proxy.h"
-#include "platform/rpc/Socket.h"
 #include "platform/win/ScopedWindowSystem.h"
 
 #include <QEventLoop>
@@ -31,11 +29,6 @@
 #include <filesystem>
 #include <memory>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -45,7 +38,8 @@ constexpr std::chrono::milliseconds kFrame{16};
 
 // The studio's spy pane bound to a spy server of its own.
 struct WatchedServer {
-    std::filesystem::path folder = bench::makeTemporaryFolder("spy-stall");
+    // Removed as the program ends; the rest lives on with the Qt application.
+    static inline const bench::TemporaryFolder folder{"spy-stall"};
     qtp::QtWindowSystem windows;
     std::unique_ptr<win::ScopedWindowSystem> current;
     std::unique_ptr<qtp::ChannelPumps> pumps;
@@ -56,18 +50,7 @@ struct WatchedServer {
     {
         bench::offscreenApplication();
         current = std::make_unique<win::ScopedWindowSystem>(windows);
-        const std::string registry = (folder / "classes.xml").string();
-        rpc::setSocketFolder((folder / "run").string());
-        rpc::setLaunchArguments({"--linger-ms", "100"});
-        com::Registry::setPath(registry);
-        const char* argv[] = {SPY_PROGRAM_PATH, "--regserver", "--registry", registry.c_str(), nullptr};
-        pid_t pid = 0;
-        int status = 0;
-        if (::posix_spawn(&pid, SPY_PROGRAM_PATH, nullptr, nullptr, const_cast<char**>(argv), environ) != 0 ||
-            ::waitpid(pid, &status, 0) != pid || status != 0) {
-            std::fprintf(stderr, "cannot register %s\n", SPY_PROGRAM_PATH);
-            std::exit(1);
-        }
+        bench::registerSpyServer(folder.path());
         pumps = std::make_unique<qtp::ChannelPumps>();
         if (!VocaryStd::SpyFrm::ReachSpyServer()) {
             std::fprintf(stderr, "no spy server answers\n");
@@ -84,19 +67,10 @@ struct WatchedServer {
     }
 };
 
-// Made on first use and never destroyed, as the Qt application it lives in; only its folder is removed as
-// the program ends.
+// Made on first use and never destroyed, as the Qt application it lives in.
 WatchedServer& watched()
 {
-    static WatchedServer* w = [] {
-        auto* made = new WatchedServer;
-        static std::filesystem::path folder = made->folder;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-        return made;
-    }();
+    static WatchedServer* w = new WatchedServer;
     return *w;
 }
 

@@ -35,7 +35,7 @@ constexpr int kRepetitions = 5;
 // the tip of the day off.
 class StudioFolder {
 public:
-    StudioFolder() : folder_(bench::makeTemporaryFolder("studio-start"))
+    StudioFolder()
     {
         const fs::path stage = STUDIO_STAGE;
         fs::copy_file(stage / "VocaryStd", program());
@@ -43,7 +43,6 @@ public:
         fs::copy_file(stage / "VocaryStd.html", folder_ / "VocaryStd.html");
         tools::makeDatabase(pristineDatabase());
     }
-    ~StudioFolder() { fs::remove_all(folder_); }
 
     fs::path program() const { return folder_ / "VocaryStd"; }
 
@@ -60,7 +59,8 @@ public:
 private:
     fs::path pristineDatabase() const { return folder_ / "Empty.db"; }
 
-    fs::path folder_;
+    const bench::TemporaryFolder temporary_{"studio-start"};
+    const fs::path& folder_ = temporary_.path();
 };
 
 // The times of every start, in seconds, in the order they were made; failure says why they stopped short.
@@ -73,9 +73,7 @@ struct Starts {
 bool timeStart(windowwatch::WindowWatch& watch, const std::string& program, std::vector<double>& times,
                std::string& failure)
 {
-    // Both programs on the X display, whatever platform the benchmark run was given.
-    const windowwatch::Start start = watch.start({program}, windowwatch::environmentWith({"QT_QPA_PLATFORM=xcb"}),
-                                                 kTimeoutSeconds);
+    const windowwatch::Start start = watch.start({program}, kTimeoutSeconds);
     windowwatch::stop(start.pid);
     if (!start.shown) {
         failure = program + ": " + start.failure;

@@ -4,7 +4,6 @@
 #include "Ratios.h"
 #include "SampleVolumes.h"
 
-#include "VocarySrv/VocarySrvHelper.h"
 #include "tools/MakeDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -24,9 +23,7 @@ struct Corpus {
     Corpus()
     {
         tools::makeDatabase(folder.path() / "VocaryDat.db");
-        auto helper = com::make<VocarySrv::VocarySrvHelper>();
-        helper->put_ConnectionString(u"Data Source=" + com::fromUtf8((folder.path() / "VocaryDat.db").string()) +
-                                     u";");
+        bench::connectTo(folder.path() / "VocaryDat.db");
         com::Ref<VocarySrv::Volume> volume = bench::makeSampleVolume(0, kStrings);
         volume->InsertWhole();
         guid = volume->get_GUID();
