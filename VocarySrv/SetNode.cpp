@@ -51,12 +51,9 @@ void SetNode::setID(std::u16string_view id)
         renamed_ = true;
         return;
     }
-    // Looked at whole, without stopping at the first letter to fold, which lets the compiler take many
-    // characters at a time: ids are looked at by the thousand as trees are filled.
-    uint16_t toFold = 0;
-    for (char16_t c : id)
-        toFold |= uint16_t(c & 0xff80) | uint16_t(uint16_t(c - u'a') < 26 ? 1 : 0);
-    const bool foldsToItself = toFold == 0;
+    // Most ids (GUID texts in capitals) are their own key.
+    const bool foldsToItself =
+        std::none_of(id.begin(), id.end(), [](char16_t c) { return c >= 0x80 || (c >= u'a' && c <= u'z'); });
     std::u16string newKey = foldsToItself ? std::u16string() : fold(id);
     const size_t hash = hashOf(foldsToItself ? std::u16string_view(newID) : std::u16string_view(newKey));
     id_.swap(newID);
