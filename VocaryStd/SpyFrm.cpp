@@ -195,6 +195,9 @@ bool SpyFrm::bind()
 // No server answers: the tree keeps only its root and says so.
 void SpyFrm::lost()
 {
+    // The server has just failed to answer: what the loss sets off (the studio's own reports to the server
+    // as the tree changes) does not wait on it again.
+    rpc::WaitLimit none(std::chrono::milliseconds(0));
     bound_ = false;
     try {
         View->putref_AppProcesses(nullptr);
@@ -222,9 +225,6 @@ void SpyFrm::Timer_Timer()
     if (answered) {
         backOff_.succeeded();
     } else {
-        // The server has just failed to answer: what the loss sets off (the studio's own reports to the
-        // server as the tree changes) does not wait on it again.
-        rpc::WaitLimit none(std::chrono::milliseconds(0));
         if (bound_)
             lost();
         backOff_.failed();
