@@ -28,7 +28,7 @@ QString studioText(const std::u16string& text) { return QString::fromStdU16Strin
 
 WorkProgress::WorkProgress(QWidget* parent, std::u16string title, std::u16string step, size_t steps,
                            Stopping stopping)
-    : dialog_(new QProgressDialog(parent)), step_(std::move(step))
+    : dialog_(new QProgressDialog(parent)), step_(studioText(step))
 {
     dialog_->setObjectName(QStringLiteral("Progress"));
     dialog_->setWindowTitle(studioText(title));
@@ -56,7 +56,7 @@ bool WorkProgress::step(size_t step, size_t steps, std::u16string_view name)
     }
     next_ = step + 1;
     dialog_->setMaximum(int(steps));
-    dialog_->setLabelText(studioText(step_) + QLatin1Char(' ') + QString::fromStdU16String(std::u16string(name)));
+    dialog_->setLabelText(step_ + QLatin1Char(' ') + QStringView(name).toString());
     // Past the wait the dialog shows itself.
     dialog_->setValue(int(step) + 1);
     // The studio repaints between steps; the user's clicks and keys reach only the dialog, once it shows.

@@ -6,6 +6,8 @@
 
 #include "VocarySrv/StepReport.h"
 
+#include <QString>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -50,7 +52,7 @@ public:
 
 private:
     QProgressDialog* dialog_;
-    std::u16string step_;
+    QString step_;  // translated once, shown before each step's name
     size_t next_ = 0;
     bool stopped_ = false;
 };
