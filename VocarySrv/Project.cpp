@@ -194,7 +194,7 @@ bool Project::read(std::vector<SkippedRow>* skipped)
 bool Project::Insert()
 {
     if (!IsGUIDWellFormed()) {
-        failure_ = u"its GUID is not well formed";
+        failure_ = kGUIDNotWellFormed;
         valid_ = false;
         return false;
     }
@@ -262,7 +262,7 @@ void Project::synchroniseMembers()
 bool Project::Update()
 {
     if (!IsGUIDWellFormed()) {
-        failure_ = u"its GUID is not well formed";
+        failure_ = kGUIDNotWellFormed;
         return false;
     }
     std::u16string document;

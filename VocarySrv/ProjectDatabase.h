@@ -65,6 +65,9 @@ struct SkippedRow {
     std::u16string reason;
 };
 
+// Why a volume or project whose GUID is not well formed is not stored.
+inline constexpr char16_t kGUIDNotWellFormed[] = u"its GUID is not well formed";
+
 // How a skipped row is named: its table and its GUID, or its number where the GUID cannot be read.
 std::u16string skippedRowName(std::u16string_view table, const ListedRow& row);
 

@@ -180,7 +180,7 @@ bool Volume::Query()
 bool Volume::Insert()
 {
     if (!IsGUIDWellFormed()) {
-        failure_ = u"its GUID is not well formed";
+        failure_ = kGUIDNotWellFormed;
         valid_ = false;
         return false;
     }
@@ -242,7 +242,7 @@ void Volume::storeWhole(const std::function<std::string_view()>& languages,
     const std::u16string guid = get_GUID();
     std::u16string why;
     if (!IsGUIDWellFormed()) {
-        why = u"its GUID is not well formed";
+        why = kGUIDNotWellFormed;
     } else {
         try {
             // One statement: the row is written whole or not at all.
@@ -278,7 +278,7 @@ bool Volume::Delete()
 bool Volume::Update()
 {
     if (!IsGUIDWellFormed()) {
-        failure_ = u"its GUID is not well formed";
+        failure_ = kGUIDNotWellFormed;
         return false;
     }
     PendingRow row = ProjectDatabase::forThread().volumeUpdate(guid_, name_, description_, languagesDocument());
