@@ -2,8 +2,11 @@
 
 #include "VocaryStd/StudioIcons.h"
 
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace VocaryStd {
 
@@ -11,6 +14,8 @@ namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kIconSize = 32;
+// Room beside a caption within its cell, for the item's own margins.
+constexpr int kCaptionMargin = 12;
 
 } // namespace
 
@@ -49,6 +54,18 @@ void ToolList::showCaption(const QString& key, const QString& caption)
 {
     if (QListWidgetItem* tool = item(key))
         tool->setText(caption);
+    fitGrid();
+}
+
+// A caption is shown whole, even a word longer than the icon's cell (German's "Wiederherstellen"): the
+// cells widen to the longest caption.
+void ToolList::fitGrid()
+{
+    const QFontMetrics metrics(List->font());
+    int width = kIconSize * 3;
+    for (int row = 0; row < List->count(); ++row)
+        width = std::max(width, metrics.horizontalAdvance(List->item(row)->text()) + kCaptionMargin);
+    List->setGridSize(QSize(width, kIconSize * 2 + 8));
 }
 
 void ToolList::Load()
@@ -61,6 +78,7 @@ void ToolList::Load()
         tool->setData(kKeyRole, key);
         tool->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
+    fitGrid();
 }
 
 QListWidgetItem* ToolList::item(const QString& key) const

@@ -44,6 +44,7 @@ protected:
 
 private:
     void showCaption(const QString& key, const QString& caption);
+    void fitGrid();
 
     QString backupCaption_ = QStringLiteral("Backup");
     QString restoreCaption_ = QStringLiteral("Restore");

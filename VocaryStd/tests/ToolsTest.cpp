@@ -188,6 +188,21 @@ TEST_F(ToolsTest, DoubleClickingAToolOpensItsDialogAndEmptySpaceNothing)
     EXPECT_EQ(studiotest::modals(script), (std::vector<std::u16string>{u"RestoreFrm", u"BackupFrm"}));
 }
 
+// A caption longer than an icon's cell, as the German "Wiederherstellen", is shown whole, not cut short.
+TEST_F(ToolsTest, ALongCaptionIsShownWhole)
+{
+    main->ShowFrm(main->toolsFrm(), true);
+    tools().put_RestoreCaption(QStringLiteral("Wiederherstellen"));
+    settle();
+    QListWidget* list = tools().List;
+    const QFontMetrics metrics(list->font());
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem* tool = list->item(row);
+        SCOPED_TRACE(tool->text().toStdString());
+        EXPECT_GE(list->visualItemRect(tool).width(), metrics.horizontalAdvance(tool->text()));
+    }
+}
+
 TEST_F(ToolsTest, RightClickPopsUpTheDockingCommandsCheckedByWhereThePaneSits)
 {
     main->ShowFrm(main->toolsFrm(), true);
