@@ -152,7 +152,9 @@ protected:
 
 TEST_P(PublishHostile, TheReaderFindsExactlyWhatWasPublishedOrNothingIsWritten)
 {
-    const auto& [c, codePage] = GetParam();
+    // Named one by one: clang 14 does not let a lambda capture structured bindings.
+    const HostileCase& c = std::get<0>(GetParam());
+    const uint32_t codePage = std::get<1>(GetParam());
     run([&] {
         ASSERT_TRUE(locale::setSystemAnsiCodePage(codePage));
         // The volume before has a GUID that the hostile texts name, and a string of the same key as theirs.
